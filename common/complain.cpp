@@ -1,0 +1,17 @@
+#include "complain.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+void complain(const char *prog, const char *file, long line, const char *fmt, ...)
+{
+    va_list ap;
+
+    fprintf(stderr, "%s: %s: ", prog, file);
+    if (line > 0)
+        fprintf(stderr, "line %ld: ", line);
+    va_start(ap, fmt);
+    vfprintf(stderr, fmt, ap);
+    va_end(ap);
+    fputc('\n', stderr);
+}

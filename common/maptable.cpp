@@ -1,0 +1,60 @@
+#include "maptable.h"
+
+#include <ctype.h>
+#include <stdlib.h>
+
+#include "complain.h"
+#include "wholeline.h"
+
+/* A map row is parsed whole, however long, so that no number is cut.
+ * Returns the number of values read, or -1 for a line of white space only
+ * and at the end of the file. A line that holds anything else, a NUL byte
+ * included, is no end of the data even when no number can be read from it. */
+int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourth)
+{
+    char *line = NULL;
+    size_t size = 0;
+    long len = get_wholeline(fp, &line, &size);
+    int r = sscanf(line, "%lf%lf%lf%lf", phi, psi, energy, fourth);
+
+    if (r == EOF) {
+        r = -1;
+        for (long k = 0; k < len; k++)
+            if (!isspace((unsigned char)line[k]))
+                r = 0;
+    }
+    free(line);
+    return r;
+}
+
+/* Reads the next data row as point i of the table. The fourth number goes to
+ * the table's fourth column when fourth is NULL, else to *fourth. */
+int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth)
+{
+    double phi = 0.0, psi = 0.0, energy = 0.0, extra = 0.0;
+    int r = readmaprow(fp, &phi, &psi, &energy, &extra);
+
+    if (r == -1)
+        return MAPROW_END;
+    if (r < 3)
+        return MAPROW_SHORT;
+    if (i >= MAXPOINTS)
+        return MAPROW_FULL;
+    t->phi[i] = phi;
+    t->psi[i] = psi;
+    t->energy[i] = energy;
+    if (fourth != NULL)
+        *fourth = extra;
+    else
+        t->fourth[i] = extra;
+    return r;
+}
+
+/* Data row i of a map file stands on line i + 3, after the two header lines. */
+void maprowerror(const char *prog, const char *file, int i, int result)
+{
+    if (result == MAPROW_FULL)
+        complain(prog, file, i + 3, "more than %d data rows", MAXPOINTS);
+    else
+        complain(prog, file, i + 3, "fewer than three numbers");
+}

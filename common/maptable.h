@@ -1,0 +1,31 @@
+#ifndef MAPTABLE_H
+#define MAPTABLE_H
+
+#include <stdio.h>
+
+enum {
+    MAXPOINTS = 1500, /* capacity of the table */
+    ROWPOINTS = 37    /* points in one grid row of a complete 10-degree map */
+};
+
+/* Points of a phi/psi map, in file order. */
+struct maptable {
+    double phi[MAXPOINTS];
+    double psi[MAXPOINTS];
+    double energy[MAXPOINTS];
+    double fourth[MAXPOINTS];
+    int n;
+};
+
+/* Results of readmappoint besides the number of values read. */
+enum {
+    MAPROW_END = -1,   /* a blank line or the end of the file: no more data */
+    MAPROW_SHORT = -2, /* a data row of fewer than three numbers */
+    MAPROW_FULL = -3   /* a data row beyond the capacity of the table */
+};
+
+int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourth);
+int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth);
+void maprowerror(const char *prog, const char *file, int i, int result);
+
+#endif

@@ -1,0 +1,36 @@
+#ifndef SINPUT_H
+#define SINPUT_H
+
+#include <stdio.h>
+
+/* Result codes of getvalue. */
+enum {
+    VALUE_OK = 0,
+    VALUE_EOF = 1,
+    VALUE_NOMEM = 2,
+    VALUE_BAD = 3,
+    VALUE_BADTYPE = 4
+};
+
+/* Type selectors of getvalue. */
+enum {
+    TYPE_INT = 0,
+    TYPE_REAL = 1,
+    TYPE_STRING = 2
+};
+
+/* Non-zero makes get_line and enter_name echo every line they read. */
+extern short debug;
+
+int get_line(FILE *fp, char *buf, unsigned length);
+int putline(FILE *fp, const char *text);
+int enter_name(const char *prompt, char *buf);
+int yesorno(const char *prompt);
+int getvalue(const char *prompt, unsigned type, void *dest);
+int printerror(unsigned code);
+int getinteger(const char *prompt);
+double getreal(const char *prompt);
+char *getstring(const char *prompt);
+void wline(char c, unsigned short count);
+
+#endif

@@ -1,0 +1,61 @@
+#include "fileoper.h"
+
+#include <gtest/gtest.h>
+
+TEST(FileOpen, FailureMessageNamesTheModeByItsFirstLetter)
+{
+    const struct {
+        const char *mode;
+        const char *message;
+    } cases[] = {
+        {"rt", "Can't open /nonexistent/x.map for reading\n"},
+        {"wt", "Can't open /nonexistent/x.map for writing\n"},
+        {"a", "Can't open /nonexistent/x.map for appending\n"},
+        {"q", "Can't open /nonexistent/x.map for strange mode\n"},
+    };
+
+    for (const auto &c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(fileopen("/nonexistent/x.map", c.mode), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.mode;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fileopen("", "rt"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't open  for reading\n");
+}
+
+TEST(FileOpen, OpensQuietly)
+{
+    testing::internal::CaptureStderr();
+    FILE *fp = fileopen("/dev/null", "rt");
+    EXPECT_NE(fp, nullptr);
+    EXPECT_EQ(fileclose("/dev/null", fp), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(FileClose, NullStreamIsHarmless)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fileclose("x", nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(FileClose, LostWritesAreAFailure)
+{
+    FILE *fp = fileopen("/dev/full", "wt");
+
+    ASSERT_NE(fp, nullptr);
+    fputs("data\n", fp);
+    testing::internal::CaptureStderr();
+    int r = fileclose("/dev/full", fp);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error closing /dev/full\n");
+    EXPECT_EQ(r, (int)sizeof "Error closing /dev/full\n" - 1);
+
+    /* A write that already failed, flushed before the close. */
+    fp = fileopen("/dev/full", "wt");
+    setvbuf(fp, nullptr, _IONBF, 0);
+    fputs("data\n", fp);
+    testing::internal::CaptureStderr();
+    EXPECT_GT(fileclose("/dev/full", fp), 0);
+    testing::internal::GetCapturedStderr();
+}

@@ -1,0 +1,114 @@
+#include "maptable.h"
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include "progress.h"
+#include "tempfile.h"
+#include "wholeline.h"
+
+TEST(ReadMapRow, CountsTheNumbersOfARow)
+{
+    const struct {
+        const char *line;
+        int count;
+    } cases[] = {
+        {"10.0 20.0 -3.5 1.0\n", 4},
+        {"10.0 20.0 -3.5 1.0 99 junk\n", 4},
+        {"10.0 20.0 -3.5\n", 3},
+        {"10.0 20.0\n", 2},
+        {"phi psi E\n", 0},
+        {"\n", -1},
+        {" \t \n", -1},
+        {"", -1},
+        {"10 20 30", 3}, /* last row without newline */
+    };
+
+    for (const auto &c : cases) {
+        FILE *fp = streamof(c.line);
+        double phi = 7, psi = 7, e = 7, f = 7;
+        EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), c.count) << c.line;
+        fclose(fp);
+    }
+}
+
+TEST(ReadMapRow, NulByteIsNoBlankLine)
+{
+    FILE *fp = streamof(std::string("\0 1 2 3\n", 8));
+    double phi, psi, e, f;
+
+    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), 0);
+    fclose(fp);
+}
+
+TEST(ReadMapRow, LongRowIsParsedWhole)
+{
+    std::string row = std::string(75, ' ') + "10.0 20.0 -3.25 123.5\nnext\n";
+    FILE *fp = streamof(row);
+    double phi = 0, psi = 0, e = 0, f = 0;
+
+    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), 4);
+    EXPECT_EQ(phi, 10.0);
+    EXPECT_EQ(e, -3.25);
+    EXPECT_EQ(f, 123.5);
+    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), 0);
+    fclose(fp);
+}
+
+TEST(ReadMapRow, UnreachedDestinationsKeepTheirValues)
+{
+    FILE *fp = streamof("1 2 3\n");
+    double phi = 0, psi = 0, e = 0, f = 42;
+
+    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), 3);
+    EXPECT_EQ(f, 42);
+    fclose(fp);
+}
+
+TEST(ReadMapPoint, StopsAtTheCapacityOfTheTable)
+{
+    static struct maptable t;
+    FILE *fp = streamof("1 2 3\n");
+    double dropped;
+
+    EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS, &dropped), MAPROW_FULL);
+    fclose(fp);
+    fp = streamof("1 2 3 4\n\n");
+    EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS - 1, nullptr), 4);
+    EXPECT_EQ(t.fourth[MAXPOINTS - 1], 4.0);
+    EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS, nullptr), MAPROW_END);
+    fclose(fp);
+    fp = streamof("1 2\n");
+    EXPECT_EQ(readmappoint(fp, &t, 0, nullptr), MAPROW_SHORT);
+    fclose(fp);
+}
+
+TEST(GetWholeLine, ReadsLinesOfAnyLength)
+{
+    std::string big(5000, 'x');
+    FILE *fp = streamof(big + "\n\nlast");
+    char *line = nullptr;
+    size_t size = 0;
+
+    EXPECT_EQ(get_wholeline(fp, &line, &size), 5000);
+    EXPECT_EQ(std::string(line), big);
+    EXPECT_EQ(get_wholeline(fp, &line, &size), 0);
+    EXPECT_EQ(get_wholeline(fp, &line, &size), 4);
+    EXPECT_STREQ(line, "last");
+    EXPECT_EQ(get_wholeline(fp, &line, &size), -1);
+    EXPECT_STREQ(line, "");
+    free(line);
+    fclose(fp);
+}
+
+TEST(Progress, RulerAndAMarkLinePerGridRow)
+{
+    testing::internal::CaptureStdout();
+    putruler(1);
+    for (int k = 0; k < 40; k++)
+        putmark(k == 0 ? 'M' : '+', k);
+    putruler(0);
+    std::string want = "\n+---------+---------+---------+---------+\nM" + std::string(36, '+') +
+                       "\n++++---------+---------+---------+---------+\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), want);
+}

@@ -1,0 +1,15 @@
+#ifndef WHOLELINE_H
+#define WHOLELINE_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+/* Reads one line of any length into *line, which is grown with realloc as
+ * needed (start with NULL and 0; free it when done). The newline is not
+ * kept. Returns the number of characters stored, which may include NUL
+ * bytes; a last line without a newline counts like any other. Returns -1,
+ * with an empty string stored, when the file has no further line. An
+ * allocation failure ends the program. */
+long get_wholeline(FILE *fp, char **line, size_t *size);
+
+#endif
