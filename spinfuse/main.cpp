@@ -1,0 +1,217 @@
+/*
+ * spinfuse: merges optical rotation maps point by point, keeping at each grid
+ * point the line of lowest energy with its angles and optical rotation, and
+ * writes the merged optical rotation file with relative energies.
+ */
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "complain.h"
+#include "fileoper.h"
+#include "maptable.h"
+#include "progress.h"
+#include "sinput.h"
+#include "wholeline.h"
+
+static const char prog[] = "spinfuse";
+static const char MAPPROMPT[] = "Write name on Optical Rotation map file: ";
+static const double ECAP = 20.0;
+static const double ORCAP = -200.0;
+
+/* The table's fourth column holds the optical rotation. */
+struct minimum {
+    double energy;
+    double phi;
+    double psi;
+    double rot;
+};
+
+static void putminimum(FILE *fp, const char *format, const struct minimum *min)
+{
+    fprintf(fp, format, min->phi, min->psi, min->energy, min->rot);
+}
+
+static const char MINLINE[] =
+    "\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n\n";
+
+/* A line of an optical rotation map holds phi, psi, the energy, two numbers
+ * that are not used, and the optical rotation. The line is parsed whole,
+ * however long. Returns the number of values read (6 for a point, -1 for a
+ * line of white space only), or -2 when the file has no further line. */
+static int readorline(FILE *fp, char **line, size_t *size, double *phi, double *psi, double *energy,
+                      double *rot)
+{
+    double unused;
+
+    if (get_wholeline(fp, line, size) < 0)
+        return -2;
+    return sscanf(*line, "%lf%lf%lf%lf%lf%lf", phi, psi, energy, &unused, &unused, rot);
+}
+
+/* Reads the first map into the table with its progress marks; its points end
+ * at the first line that is no point. Returns 0, or 1 when the map holds more
+ * points than the table. */
+static int readfirst(FILE *fp, const char *name, struct maptable *t, struct minimum *min)
+{
+    char *line = NULL;
+    size_t size = 0;
+    double phi = 0.0, psi = 0.0, energy = 0.0, rot = 0.0;
+    int k, r;
+
+    for (k = 0; (r = readorline(fp, &line, &size, &phi, &psi, &energy, &rot)) == 6; k++) {
+        char mark = '+';
+
+        if (k >= MAXPOINTS) {
+            complain(prog, name, k + 1, "more than %d points", MAXPOINTS);
+            free(line);
+            return 1;
+        }
+        t->phi[k] = phi;
+        t->psi[k] = psi;
+        t->energy[k] = energy;
+        t->fourth[k] = rot;
+        if (energy < min->energy) {
+            min->energy = energy;
+            printf("Eminr = %.3lf no = %d nch = %d \n", min->energy, k, r);
+            min->phi = phi;
+            min->psi = psi;
+            min->rot = rot;
+            mark = 'M';
+        }
+        putmark(mark, k);
+    }
+    putmark('+', k);
+    t->n = k;
+    free(line);
+    return 0;
+}
+
+/* Reads and checks all n lines of a further map before any is merged, so
+ * that a map which does not match the first one changes nothing. */
+static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n)
+{
+    char *line = NULL;
+    size_t size = 0;
+    int status = 0;
+
+    for (int j = 0; j < n && status == 0; j++) {
+        int r = readorline(fp, &line, &size, &rows->phi[j], &rows->psi[j], &rows->energy[j],
+                           &rows->fourth[j]);
+
+        if (r == -2) {
+            complain(prog, name, j + 1, "map ends after %d of %d lines; map skipped", j, n);
+            status = 1;
+        } else if (r != 6) {
+            complain(prog, name, j + 1, "fewer than six numbers; map skipped");
+            status = 1;
+        }
+    }
+    free(line);
+    return status;
+}
+
+static void merge(struct maptable *t, const struct maptable *rows, struct minimum *min)
+{
+    for (int j = 0; j < t->n; j++) {
+        char mark = ' ';
+
+        if (t->energy[j] > rows->energy[j]) {
+            t->phi[j] = rows->phi[j];
+            t->psi[j] = rows->psi[j];
+            t->energy[j] = rows->energy[j];
+            t->fourth[j] = rows->fourth[j];
+            mark = '+';
+            if (min->energy > rows->energy[j]) {
+                min->energy = rows->energy[j];
+                min->phi = rows->phi[j];
+                min->psi = rows->psi[j];
+                min->rot = rows->fourth[j];
+                mark = 'M';
+            }
+        }
+        putmark(mark, j);
+    }
+}
+
+/* Points more than ECAP above the entered global minimum go to a plateau
+ * ECAP above the lowest energy found, with the rotation ORCAP. Negative
+ * angles are shifted up once. */
+static void writemerged(FILE *fp, struct maptable *t, const struct minimum *min, double global)
+{
+    putminimum(fp, "MINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n", min);
+    fputs("     phi       psi            Erel            OR\n", fp);
+    for (int j = 0; j < t->n; j++) {
+        if (t->energy[j] - global > ECAP) {
+            t->energy[j] = min->energy + ECAP;
+            t->fourth[j] = ORCAP;
+        }
+        if (t->phi[j] < 0.0)
+            t->phi[j] += 360.0;
+        if (t->psi[j] < 0.0)
+            t->psi[j] += 360.0;
+        fprintf(fp, "%10.1lf%10.1lf%15.2lf%15.2lf\n", t->phi[j], t->psi[j],
+                t->energy[j] - min->energy, t->fourth[j]);
+    }
+}
+
+int main(void)
+{
+    static struct maptable table, rows;
+    /* Angles and rotation read 0.00 until some point becomes the minimum. */
+    struct minimum min = {10000.0, 0.0, 0.0, 0.0};
+    double global;
+    char *name;
+    FILE *fp;
+    int status = 0;
+
+    table.n = 0;
+    global = getreal("Write global energy minimum: ");
+
+    name = getstring(MAPPROMPT);
+    fp = fileopen(name, "rt");
+    if (fp != NULL) {
+        printf("OR map file %s opened for read-only access\n\n", name);
+        putruler(1);
+        if (readfirst(fp, name, &table, &min) != 0) {
+            fileclose(name, fp);
+            free(name);
+            return 1;
+        }
+    } else {
+        status = 1;
+    }
+    fileclose(name, fp);
+    free(name);
+    putruler(1);
+    putminimum(stdout, MINLINE, &min);
+
+    for (;;) {
+        name = getstring(MAPPROMPT);
+        fp = fileopen(name, "rt");
+        if (fp == NULL)
+            break;
+        printf("OR map file %s opened for read-only access\n\n", name);
+        putruler(1);
+        if (readfurther(fp, name, &rows, table.n) == 0)
+            merge(&table, &rows, &min);
+        putruler(0);
+        putminimum(stdout, MINLINE, &min);
+        fileclose(name, fp);
+        free(name);
+    }
+    free(name);
+    putminimum(stdout, MINLINE, &min);
+
+    name = getstring("Write name on Optical Rotation target file : ");
+    fp = fileopen(name, "wt");
+    if (fp == NULL) {
+        free(name);
+        return 1;
+    }
+    printf("Merged OR file %s opened for write access\n\n", name);
+    writemerged(fp, &table, &min, global);
+    if (fileclose(name, fp) != 0)
+        status = 1;
+    free(name);
+    return status;
+}
