@@ -1,0 +1,139 @@
+/*
+ * basinmeter: measures the region of a phi/psi energy map that lies below a
+ * relative energy cutoff: its area, the occupied fraction of the map, the
+ * volume under the cutoff region and the shares of that volume in three
+ * ranges of phi.
+ */
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "fileoper.h"
+#include "maptable.h"
+#include "sinput.h"
+
+static const char prog[] = "basinmeter";
+
+/* Points at the 360-degree edge repeat those at 0 degrees. */
+static const double EDGE = 360.0;
+/* Each counted point stands for one 10 by 10 degree cell of the grid. */
+static const double CELL = 100.0;
+
+struct minimum {
+    double energy;
+    double phi;
+    double psi;
+};
+
+struct basin {
+    double area;
+    double total;
+    double energy;
+    double range[3];
+};
+
+static void skipheader(FILE *fp)
+{
+    char line[80];
+
+    get_line(fp, line, sizeof line);
+    get_line(fp, line, sizeof line);
+}
+
+/* Reads the map into the table and finds its first lowest point. Returns 0,
+ * or 1 when the map does not fit the table or holds a row that is no point. */
+static int readmap(FILE *fp, const char *name, struct maptable *t, struct minimum *min)
+{
+    int i, r;
+
+    skipheader(fp);
+    for (i = 0; (r = readmappoint(fp, t, i, NULL)) >= 0; i++)
+        if (t->energy[i] < min->energy) {
+            min->energy = t->energy[i];
+            min->phi = t->phi[i];
+            min->psi = t->psi[i];
+        }
+    if (r != MAPROW_END) {
+        maprowerror(prog, name, i, r);
+        return 1;
+    }
+    t->n = i;
+    return 0;
+}
+
+static void measure(const struct maptable *t, double emin, double cutoff, struct basin *b)
+{
+    for (int j = 0; j < t->n; j++) {
+        if (t->phi[j] == EDGE || t->psi[j] == EDGE)
+            continue;
+        double e = t->energy[j] - emin;
+        double phi = t->phi[j];
+
+        if (e < cutoff) {
+            b->area += CELL;
+            b->energy += e;
+            if (phi >= 0.0 && phi < 120.0)
+                b->range[0] += e;
+            else if (phi >= 120.0 && phi < 240.0)
+                b->range[1] += e;
+            else if (phi >= 240.0 && phi < 360.0)
+                b->range[2] += e;
+        }
+        b->total += CELL;
+    }
+}
+
+/* A quotient over a zero divisor is not a number; it is printed without the
+ * sign that the division may leave on it. */
+static void putquotient(const char *label, double q)
+{
+    if (isnan(q))
+        printf("%s%10s\n\n", label, "nan");
+    else
+        printf("%s%10.3lf\n\n", label, q);
+}
+
+static void putresults(const struct basin *b)
+{
+    printf("         AREA of potential energy surface: %10.3lf\n\n", b->area);
+    printf("   TOTAL AREA of potential energy surface: %10.3lf\n\n", b->total);
+    putquotient("OCCUPIED AREA of potential energy surface: ", b->area / b->total);
+    printf("    3D VOLUME of potential energy surface: %10.3lf\n\n", b->energy * CELL);
+    putquotient("    phi [  0; 120[: ", b->range[0] / b->energy);
+    putquotient("    phi [120; 240[: ", b->range[1] / b->energy);
+    putquotient("    phi [240; 360[: ", b->range[2] / b->energy);
+}
+
+int main(void)
+{
+    static struct maptable table;
+    struct minimum min = {1.0e10, 0.0, 0.0};
+    struct basin basin = {0.0, 0.0, 0.0, {0.0, 0.0, 0.0}};
+    char *name;
+    FILE *fp;
+    double cutoff;
+    int status = 0;
+
+    table.n = 0;
+    name = getstring("Write name on UNIRAS map file: ");
+    fp = fileopen(name, "rt");
+    if (fp != NULL) {
+        printf("UNIRAS map file %s opened for read-only access\n\n", name);
+        if (readmap(fp, name, &table, &min) != 0) {
+            fileclose(name, fp);
+            free(name);
+            return 1;
+        }
+    } else {
+        status = 1;
+    }
+    fileclose(name, fp);
+    free(name);
+    printf("\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol\n\n", min.phi, min.psi,
+           min.energy);
+
+    cutoff = getreal("Write relative energy cutoff (kcal/mol): ");
+    measure(&table, min.energy, cutoff, &basin);
+    putresults(&basin);
+    return status;
+}
