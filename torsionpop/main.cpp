@@ -1,0 +1,173 @@
+/*
+ * torsionpop: thermal populations of the points of a one-torsion energy
+ * profile, with the sum of the populations and the trans and gauche
+ * fractions.
+ *
+ *     torsionpop <input> <output> [temperature in K, default 298.0]
+ */
+#include <math.h>
+#include <stdio.h>
+
+#include "complain.h"
+#include "fileoper.h"
+#include "sinput.h"
+
+static const char prog[] = "torsionpop";
+
+static const double KB = 1.38062e-23; /* J/K */
+static const double NA = 6.0221e23;   /* 1/mol */
+static const float JPERKCAL = 4185.5f;
+static const float EMINSTART = 1.0e6f;  /* kcal/mol */
+static const float TRANSLIMIT = 120.0f; /* degrees */
+static const double PERCENT = 100.0;
+static const double TDEFAULT = 298.0;
+
+enum { MAXPROFILE = 1500 };
+
+static void usage(void)
+{
+    printf("\n%s\n", "Usage:");
+    printf("\nUsage: %s <input> <output> <temp>\n", "Executable");
+    printf("\n%s\n", "Usage:");
+}
+
+/* Reads the temperature from the start of the argument, as "%lf" does; an
+ * empty or blank argument leaves the default. Returns 0, or 1 after a
+ * message when the argument gives no usable temperature. */
+static int temperature(const char *arg, double *t)
+{
+    int r = sscanf(arg, "%lf", t);
+
+    if (r < 0) {
+        *t = TDEFAULT;
+        return 0;
+    }
+    if (r == 0) {
+        complain(prog, arg, 0, "not a temperature in kelvin");
+        return 1;
+    }
+    if (!isfinite(*t)) {
+        complain(prog, arg, 0, "temperature is not finite");
+        return 1;
+    }
+    if (*t <= 0.0) {
+        complain(prog, arg, 0, "temperature must be above 0 K");
+        return 1;
+    }
+    return 0;
+}
+
+/* Reads the records "label angle energy" until one does not give all three;
+ * the label may be of any length and is dropped. Returns the number of
+ * points, or -1 when the profile holds more than the table takes. */
+static int readprofile(FILE *fp, double *angle, double *energy, double *emin)
+{
+    double a, e;
+    int k = 0;
+
+    /* %*s assigns nothing, so a complete record gives 2. */
+    while (fscanf(fp, "%*s%lf%lf", &a, &e) == 2) {
+        if (k == MAXPROFILE)
+            return -1;
+        if (e < *emin)
+            *emin = e;
+        angle[k] = a;
+        energy[k] = e;
+        k++;
+    }
+    return k;
+}
+
+static double lowest(const double *energy, int k)
+{
+    double emin = HUGE_VAL;
+
+    for (int i = 0; i < k; i++)
+        if (energy[i] < emin)
+            emin = energy[i];
+    return emin;
+}
+
+/* Stores the thermal weight of every point relative to emin and returns
+ * their sum. The point at emin weighs exactly 1, also when RT has
+ * underflowed to 0 at a temperature just above 0 K. */
+static double weigh(const double *energy, double *w, int k, double emin, double rt)
+{
+    double z = 0.0;
+
+    for (int i = 0; i < k; i++) {
+        double rel = energy[i] - emin;
+
+        w[i] = rel == 0.0 ? 1.0 : exp((-rel) / rt);
+        z = z + w[i];
+    }
+    return z;
+}
+
+static void putsummary(FILE *fp, double sum, double trans, double gauche)
+{
+    fprintf(fp, "\n\nSUM(pi)         = %.5lf\n", sum);
+    fprintf(fp, "trans fraction  = %.1lf\n", PERCENT * trans);
+    fprintf(fp, "gauche fraction = %.1lf\n", PERCENT * gauche);
+}
+
+int main(int argc, char *argv[])
+{
+    static double angle[MAXPROFILE], energy[MAXPROFILE], pop[MAXPROFILE];
+    double emin = EMINSTART;
+    double t = TDEFAULT, rt, z;
+    double sum = 0.0, trans = 0.0, gauche = 0.0;
+    char info[80];
+    FILE *fp;
+    int k;
+
+    printf("PROGRAM = %s\n\n", argc > 0 ? argv[0] : prog);
+    if (argc < 3) {
+        usage();
+        return 0;
+    }
+    if (argc > 3 && temperature(argv[3], &t) != 0)
+        return 1;
+    printf("TEMPERATURE = %lf\n\n", t);
+    rt = ((KB * t) * NA) / JPERKCAL;
+    printf("INPUT FILE NAME = %s\n\n", argv[1]);
+    printf("OUTPUT FILE NAME = %s\n\n", argv[2]);
+
+    fp = fileopen(argv[1], "rt");
+    if (fp == NULL)
+        return 1;
+    get_line(fp, info, sizeof info);
+    printf("INFO: %s\n\n", info);
+    k = readprofile(fp, angle, energy, &emin);
+    fileclose(argv[1], fp);
+    if (k < 0) {
+        complain(prog, argv[1], 0, "more than %d points; profile refused", MAXPROFILE);
+        return 1;
+    }
+
+    /* With every energy far above the start of the search all weights
+     * underflow; the lowest energy read then serves as the reference. */
+    z = weigh(energy, pop, k, emin, rt);
+    if (k > 0 && (z == 0.0 || !isfinite(z)))
+        z = weigh(energy, pop, k, lowest(energy, k), rt);
+
+    fp = fileopen(argv[2], "wt");
+    if (fp == NULL)
+        return 1;
+    fprintf(fp, "%s\n", info);
+    for (int i = 0; i < k; i++) {
+        pop[i] = pop[i] / z;
+        printf("pi[%5.1lf] = %.5lf\n", angle[i], pop[i]);
+        fprintf(fp, "%7.1lf%20.10lf\n", angle[i], pop[i]);
+    }
+    for (int i = 0; i < k; i++) {
+        sum = sum + pop[i];
+        if (fabs(angle[i]) > TRANSLIMIT)
+            trans = trans + pop[i];
+        else
+            gauche = gauche + pop[i];
+    }
+    putsummary(fp, sum, trans, gauche);
+    putsummary(stdout, sum, trans, gauche);
+    return fileclose(argv[2], fp) != 0 ? 1 : 0;
+}
