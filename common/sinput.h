@@ -4,20 +4,10 @@
 #include <stdio.h>
 
 /* Result codes of getvalue. */
-enum {
-    VALUE_OK = 0,
-    VALUE_EOF = 1,
-    VALUE_NOMEM = 2,
-    VALUE_BAD = 3,
-    VALUE_BADTYPE = 4
-};
+enum { VALUE_OK = 0, VALUE_EOF = 1, VALUE_NOMEM = 2, VALUE_BAD = 3, VALUE_BADTYPE = 4 };
 
 /* Type selectors of getvalue. */
-enum {
-    TYPE_INT = 0,
-    TYPE_REAL = 1,
-    TYPE_STRING = 2
-};
+enum { TYPE_INT = 0, TYPE_REAL = 1, TYPE_STRING = 2 };
 
 /* Non-zero makes get_line and enter_name echo every line they read. */
 extern short debug;

@@ -126,12 +126,8 @@ TEST(GetValue, ConvertsTheStartOfTheLineAndReportsBadInput)
         int code;
         double value;
     } cases[] = {
-        {"3.5 kcal\n", VALUE_OK, 3.5},
-        {"  -2e1\n", VALUE_OK, -20.0},
-        {"\n", VALUE_BAD, 0.0},
-        {"   \n", VALUE_BAD, 0.0},
-        {"kcal\n", VALUE_BAD, 0.0},
-        {"", VALUE_EOF, 0.0},
+        {"3.5 kcal\n", VALUE_OK, 3.5}, {"  -2e1\n", VALUE_OK, -20.0}, {"\n", VALUE_BAD, 0.0},
+        {"   \n", VALUE_BAD, 0.0},     {"kcal\n", VALUE_BAD, 0.0},    {"", VALUE_EOF, 0.0},
         {"4.0", VALUE_EOF, 0.0}, /* a last line without newline ends the input */
     };
 
