@@ -1,0 +1,166 @@
+/*
+ * gridpop: turns a table of grid points with energies (kcal/mol) into
+ * cumulative thermal weights at a temperature given on the command line.
+ *
+ *   gridpop input_file output_file [temperature]
+ *
+ * The input's first line is free text; then come four numbers a point, the
+ * fourth being the energy. The output repeats that line, then each point's
+ * first three numbers and the running sum of the weights exp(-E/RT) up to
+ * that point divided by the sum over all points (1 at the last row).
+ */
+#include <math.h>
+#include <stdio.h>
+
+#include "complain.h"
+#include "fileoper.h"
+#include "sinput.h"
+
+static const char prog[] = "gridpop";
+
+enum {
+    MAXGRID = 1500, /* points a table may hold */
+    INFOLEN = 80    /* buffer of the info line: 79 characters kept */
+};
+
+static const double KBOLTZ = 1.38062e-23; /* J/K */
+static const double AVOGADRO = 6.0221e23; /* per mole */
+static const float JPERKCAL = 4185.5f;    /* joules per kilocalorie */
+static const double TDEFAULT = 298.0;     /* K */
+
+struct grid {
+    double col1[MAXGRID], col2[MAXGRID], col3[MAXGRID];
+    double energy[MAXGRID];
+    double cum[MAXGRID]; /* running sum of the weights, then cumulative weight */
+    int n;
+};
+
+/* Takes the number at the start of the argument (anything after it is
+ * ignored). Returns 0, or 1 after a message when the argument gives no
+ * usable temperature. */
+static int taketemperature(const char *arg, double *t)
+{
+    if (sscanf(arg, "%lf", t) != 1) {
+        complain(prog, arg, 0, "temperature is not a number");
+        return 1;
+    }
+    if (!isfinite(*t)) {
+        complain(prog, arg, 0, "temperature is not finite");
+        return 1;
+    }
+    if (*t <= 0.0) {
+        complain(prog, arg, 0, "temperature must be above 0 K");
+        return 1;
+    }
+    return 0;
+}
+
+/* Reads points until a scan does not yield four numbers. Each scan goes into
+ * locals first, so the one that ends the reading stores nothing. Returns 0,
+ * or 1 after a message when the table holds more points than fit. */
+static int readpoints(FILE *fp, const char *name, struct grid *g)
+{
+    double a, b, c, e;
+
+    g->n = 0;
+    while (fscanf(fp, "%lf%lf%lf%lf", &a, &b, &c, &e) == 4) {
+        if (g->n == MAXGRID) {
+            complain(prog, name, 0, "more than %d points; table refused", MAXGRID);
+            return 1;
+        }
+        g->col1[g->n] = a;
+        g->col2[g->n] = b;
+        g->col3[g->n] = c;
+        g->energy[g->n] = e;
+        g->n++;
+    }
+    return 0;
+}
+
+/* Stores the running sums of the raw weights and prints them. Returns the
+ * total. */
+static double rawsums(struct grid *g, double rt)
+{
+    double total = 0.0;
+
+    for (int i = 0; i < g->n; i++) {
+        total += exp((-g->energy[i]) / rt);
+        g->cum[i] = total;
+        printf("pi[%d] = %.3lf\n", i, total);
+    }
+    return total;
+}
+
+/* Energies hundreds of kcal/mol from zero overflow or underflow every raw
+ * weight; measured from the lowest energy the weights lie in (0, 1] and the
+ * lowest point's is exactly 1, so the total is at least 1. The quotients are
+ * the same as the raw ones wherever those are finite. Returns the total. */
+static double shiftedsums(struct grid *g, double rt)
+{
+    double lowest = g->energy[0];
+    double total = 0.0;
+
+    for (int i = 1; i < g->n; i++)
+        if (g->energy[i] < lowest)
+            lowest = g->energy[i];
+    for (int i = 0; i < g->n; i++) {
+        double d = g->energy[i] - lowest;
+
+        /* d == 0 gives exp(-0) = 1, also where RT has underflowed to 0. */
+        total += d == 0.0 ? 1.0 : exp((-d) / rt);
+        g->cum[i] = total;
+    }
+    return total;
+}
+
+static void writegrid(FILE *fp, const char *info, struct grid *g, double total)
+{
+    fprintf(fp, "%s\n", info);
+    for (int i = 0; i < g->n; i++) {
+        g->cum[i] = g->cum[i] / total;
+        printf("pi[%d] = %.9lf\n", i, g->cum[i]);
+        fprintf(fp, "%7.1lf%7.1lf%7.1lf%20.10lf\n", g->col1[i], g->col2[i], g->col3[i], g->cum[i]);
+    }
+}
+
+int main(int argc, char **argv)
+{
+    static struct grid g;
+    char info[INFOLEN];
+    double t = TDEFAULT, rt, total;
+    FILE *fp;
+
+    printf("PROGRAM = %s\n\n", argv[0]);
+    if (argc < 3) {
+        putchar(7);
+        printf("\n\tusage: %s input_file output_file temperature\n\n", argv[0]);
+        return 0;
+    }
+    /* With four or more arguments the temperature is not taken. */
+    if (argc == 4 && taketemperature(argv[3], &t) != 0)
+        return 1;
+    printf("TEMPERATURE = %.2f\n\n", t);
+    rt = ((KBOLTZ * t) * AVOGADRO) / JPERKCAL;
+    printf("INPUT FILE NAME = %s\n\n", argv[1]);
+    printf("OUTPUT FILE NAME = %s\n\n", argv[2]);
+
+    fp = fileopen(argv[1], "rt");
+    if (fp == NULL)
+        return 1;
+    get_line(fp, info, sizeof info);
+    printf("INFO: %s\n\n", info);
+    if (readpoints(fp, argv[1], &g) != 0) {
+        fileclose(argv[1], fp);
+        return 1;
+    }
+    total = rawsums(&g, rt);
+    fileclose(argv[1], fp);
+    if (g.n > 0 && (!isfinite(total) || total == 0.0))
+        total = shiftedsums(&g, rt);
+
+    fp = fileopen(argv[2], "wt");
+    if (fp == NULL)
+        return 1;
+    writegrid(fp, info, &g, total);
+    return fileclose(argv[2], fp) != 0 ? 1 : 0;
+}
