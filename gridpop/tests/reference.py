@@ -17,6 +17,14 @@ import os
 import re
 import sys
 
+
+def exp(x):
+    """C's exp: an overflow gives inf rather than an error."""
+    try:
+        return math.exp(x)
+    except OverflowError:
+        return math.inf
+
 KB = 1.38062e-23
 NA = 6.0221e23
 JPERKCAL = 4185.5  # exact as a float
@@ -90,7 +98,7 @@ def run(args, files):
     total = 0.0
     sums = []
     for i, p in enumerate(points):
-        total += math.exp((-p[3]) / rt)
+        total += exp((-p[3]) / rt)
         sums.append(total)
         out.append("pi[%d] = %.3f\n" % (i, total))
     if points and (not math.isfinite(total) or total == 0.0):
@@ -99,7 +107,7 @@ def run(args, files):
         sums = []
         for p in points:
             d = p[3] - low
-            total += 1.0 if d == 0.0 else math.exp((-d) / rt)
+            total += 1.0 if d == 0.0 else exp((-d) / rt)
             sums.append(total)
     if outname.startswith("nodir/"):
         err.append("Can't open %s for writing\n" % outname)
@@ -165,8 +173,8 @@ def write_limit(top):
             if n == LIMIT:
                 f.write("a table of exactly 1500 points is read whole and written\n")
             else:
-                f.write("1501 points are refused before pop.dat is created, "
-                        "with nothing stored past the table\n")
+                f.write("1501 points: the table is refused, naming the file and the "
+                        "limit, before pop.dat is created\n")
         write_case(case)
 
 
