@@ -21,5 +21,22 @@ cp "$top"/gridfuse/examples/*.map .
 printf '\nFirst rows of the merged map ala2_merged.map:\n'
 head -6 ala2_merged.map
 
+step "basinmeter: measure the merged map below 5 kcal/mol"
+"$bin/basinmeter" <"$top/basinmeter/examples/answers"
+
+step "spinfuse: merge two optical rotation maps"
+cp "$top"/spinfuse/examples/*.or .
+"$bin/spinfuse" <"$top/spinfuse/examples/answers"
+printf '\nFirst rows of the merged optical rotation file or_merged.or:\n'
+head -6 or_merged.or
+
+step "gridpop: cumulative thermal weights of the C7eq basin of the vacuum map at 300 K"
+cp "$top"/gridpop/examples/ala2_c7eq.tab .
+"$bin/gridpop" ala2_c7eq.tab ala2_c7eq.pop 300
+
+step "torsionpop: populations of the n-butane MP2 torsion scan at 298 K"
+cp "$top"/torsionpop/examples/butane_mp2_rigid_scan.tor .
+"$bin/torsionpop" butane_mp2_rigid_scan.tor butane_mp2_rigid_scan.pop 298
+
 printf '\nFiles written, in %s:\n' "$out"
 ls -l
