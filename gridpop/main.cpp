@@ -15,6 +15,7 @@
 #include "complain.h"
 #include "fileoper.h"
 #include "sinput.h"
+#include "temperature.h"
 
 static const char prog[] = "gridpop";
 
@@ -34,26 +35,6 @@ struct grid {
     double cum[MAXGRID]; /* running sum of the weights, then cumulative weight */
     int n;
 };
-
-/* Takes the number at the start of the argument (anything after it is
- * ignored). Returns 0, or 1 after a message when the argument gives no
- * usable temperature. */
-static int taketemperature(const char *arg, double *t)
-{
-    if (sscanf(arg, "%lf", t) != 1) {
-        complain(prog, arg, 0, "temperature is not a number");
-        return 1;
-    }
-    if (!isfinite(*t)) {
-        complain(prog, arg, 0, "temperature is not finite");
-        return 1;
-    }
-    if (*t <= 0.0) {
-        complain(prog, arg, 0, "temperature must be above 0 K");
-        return 1;
-    }
-    return 0;
-}
 
 /* Reads points until a scan does not yield four numbers. Each scan goes into
  * locals first, so the one that ends the reading stores nothing. Returns 0,
@@ -137,8 +118,12 @@ int main(int argc, char **argv)
         return 0;
     }
     /* With four or more arguments the temperature is not taken. */
-    if (argc == 4 && taketemperature(argv[3], &t) != 0)
-        return 1;
+    if (argc == 4) {
+        int scanned = sscanf(argv[3], "%lf", &t);
+
+        if (badtemperature(prog, argv[3], scanned, t) != 0)
+            return 1;
+    }
     printf("TEMPERATURE = %.2f\n\n", t);
     rt = ((KBOLTZ * t) * AVOGADRO) / JPERKCAL;
     printf("INPUT FILE NAME = %s\n\n", argv[1]);

@@ -11,6 +11,7 @@
 #include "complain.h"
 #include "fileoper.h"
 #include "sinput.h"
+#include "temperature.h"
 
 static const char prog[] = "torsionpop";
 
@@ -36,24 +37,14 @@ static void usage(void)
  * message when the argument gives no usable temperature. */
 static int temperature(const char *arg, double *t)
 {
-    int r = sscanf(arg, "%lf", t);
+    double value = 0.0;
+    int r = sscanf(arg, "%lf", &value);
 
-    if (r < 0) {
-        *t = TDEFAULT;
+    if (r < 0)
         return 0;
-    }
-    if (r == 0) {
-        complain(prog, arg, 0, "not a temperature in kelvin");
+    if (badtemperature(prog, arg, r, value) != 0)
         return 1;
-    }
-    if (!isfinite(*t)) {
-        complain(prog, arg, 0, "temperature is not finite");
-        return 1;
-    }
-    if (*t <= 0.0) {
-        complain(prog, arg, 0, "temperature must be above 0 K");
-        return 1;
-    }
+    *t = value;
     return 0;
 }
 
