@@ -19,12 +19,6 @@ static const double EDGE = 360.0;
 /* Each counted point stands for one 10 by 10 degree cell of the grid. */
 static const double CELL = 100.0;
 
-struct minimum {
-    double energy;
-    double phi;
-    double psi;
-};
-
 struct basin {
     double area;
     double total;
@@ -32,21 +26,13 @@ struct basin {
     double range[3];
 };
 
-static void skipheader(FILE *fp)
-{
-    char line[80];
-
-    get_line(fp, line, sizeof line);
-    get_line(fp, line, sizeof line);
-}
-
 /* Reads the map into the table and finds its first lowest point. Returns 0,
  * or 1 when the map does not fit the table or holds a row that is no point. */
-static int readmap(FILE *fp, const char *name, struct maptable *t, struct minimum *min)
+static int readmap(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min)
 {
     int i, r;
 
-    skipheader(fp);
+    skipmapheader(fp);
     for (i = 0; (r = readmappoint(fp, t, i, NULL)) >= 0; i++)
         if (t->energy[i] < min->energy) {
             min->energy = t->energy[i];
@@ -107,7 +93,7 @@ static void putresults(const struct basin *b)
 int main(void)
 {
     static struct maptable table;
-    struct minimum min = {1.0e10, 0.0, 0.0};
+    struct mapminimum min = {1.0e10, 0.0, 0.0, 0.0};
     struct basin basin = {0.0, 0.0, 0.0, {0.0, 0.0, 0.0}};
     char *name;
     FILE *fp;

@@ -4,7 +4,18 @@
 #include <stdlib.h>
 
 #include "complain.h"
+#include "progress.h"
+#include "sinput.h"
 #include "wholeline.h"
+
+/* The two header lines of a map file hold anything and are dropped. */
+void skipmapheader(FILE *fp)
+{
+    char line[80];
+
+    get_line(fp, line, sizeof line);
+    get_line(fp, line, sizeof line);
+}
 
 /* A map row is parsed whole, however long, so that no number is cut.
  * Returns the number of values read, or -1 for a line of white space only
@@ -57,4 +68,31 @@ void maprowerror(const char *prog, const char *file, int i, int result)
         complain(prog, file, i + 3, "more than %d data rows", MAXPOINTS);
     else
         complain(prog, file, i + 3, "fewer than three numbers");
+}
+
+/* Merges the rows of a further map into the table by position, keeping the
+ * lower energy at each point with the angles and fourth number that come
+ * with it, and shows a mark for each: "M" for a new minimum, "+" for a
+ * replaced point, a blank for a point that stays. A tie changes nothing. */
+void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min)
+{
+    for (int k = 0; k < t->n; k++) {
+        char mark = ' ';
+
+        if (t->energy[k] > rows->energy[k]) {
+            t->phi[k] = rows->phi[k];
+            t->psi[k] = rows->psi[k];
+            t->energy[k] = rows->energy[k];
+            t->fourth[k] = rows->fourth[k];
+            mark = '+';
+            if (min->energy > rows->energy[k]) {
+                min->energy = rows->energy[k];
+                min->phi = rows->phi[k];
+                min->psi = rows->psi[k];
+                min->fourth = rows->fourth[k];
+                mark = 'M';
+            }
+        }
+        putmark(mark, k);
+    }
 }

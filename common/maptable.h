@@ -17,6 +17,14 @@ struct maptable {
     int n;
 };
 
+/* The lowest point of the maps read so far, with its fourth number. */
+struct mapminimum {
+    double energy;
+    double phi;
+    double psi;
+    double fourth;
+};
+
 /* Results of readmappoint besides the number of values read. */
 enum {
     MAPROW_END = -1,   /* a blank line or the end of the file: no more data */
@@ -24,8 +32,10 @@ enum {
     MAPROW_FULL = -3   /* a data row beyond the capacity of the table */
 };
 
+void skipmapheader(FILE *fp);
 int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourth);
 int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth);
 void maprowerror(const char *prog, const char *file, int i, int result);
+void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min);
 
 #endif

@@ -15,35 +15,21 @@
 static const char prog[] = "gridfuse";
 static const double ECAP = 10.0;
 
-struct minimum {
-    double energy;
-    double phi;
-    double psi;
-};
-
-static void putminimum(FILE *fp, const char *format, const struct minimum *min)
+static void putminimum(FILE *fp, const char *format, const struct mapminimum *min)
 {
     fprintf(fp, format, min->phi, min->psi, min->energy);
 }
 
 static const char MINLINE[] = "\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol\n\n";
 
-static void skipheader(FILE *fp)
-{
-    char line[80];
-
-    get_line(fp, line, sizeof line);
-    get_line(fp, line, sizeof line);
-}
-
 /* Reads the first map into the table with its progress marks. Returns 0, or
  * 1 when the map does not fit the table or holds a row that is no point. */
-static int readfirst(FILE *fp, const char *name, struct maptable *t, struct minimum *min)
+static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min)
 {
     double dropped;
     int i, r;
 
-    skipheader(fp);
+    skipmapheader(fp);
     for (i = 0; (r = readmappoint(fp, t, i, &dropped)) >= 0; i++) {
         char mark = '+';
 
@@ -71,7 +57,7 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n)
     double dropped;
     int i, r;
 
-    skipheader(fp);
+    skipmapheader(fp);
     for (i = 0; i < n; i++) {
         r = readmappoint(fp, rows, i, &dropped);
         if (r == MAPROW_END) {
@@ -86,33 +72,12 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n)
     return 0;
 }
 
-static void merge(struct maptable *t, const struct maptable *rows, struct minimum *min)
-{
-    for (int k = 0; k < t->n; k++) {
-        char mark = ' ';
-
-        if (t->energy[k] > rows->energy[k]) {
-            t->phi[k] = rows->phi[k];
-            t->psi[k] = rows->psi[k];
-            t->energy[k] = rows->energy[k];
-            mark = '+';
-            if (min->energy > rows->energy[k]) {
-                min->energy = rows->energy[k];
-                min->phi = rows->phi[k];
-                min->psi = rows->psi[k];
-                mark = 'M';
-            }
-        }
-        putmark(mark, k);
-    }
-}
-
 static double wrapangle(double a)
 {
     return a > 180.0 ? a - 360.0 : a;
 }
 
-static void writemerged(FILE *fp, struct maptable *t, const struct minimum *min)
+static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *min)
 {
     putminimum(fp, "MINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol\n", min);
     fputs("     phi       psi            Eabs            Erel\n", fp);
@@ -127,7 +92,7 @@ static void writemerged(FILE *fp, struct maptable *t, const struct minimum *min)
 int main(void)
 {
     static struct maptable table, rows;
-    struct minimum min = {1.0e10, 0.0, 0.0};
+    struct mapminimum min = {1.0e10, 0.0, 0.0, 0.0};
     char *name;
     FILE *fp;
     int status = 0;
@@ -159,7 +124,7 @@ int main(void)
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
         putruler(1);
         if (readfurther(fp, name, &rows, table.n) == 0) {
-            merge(&table, &rows, &min);
+            mergemap(&table, &rows, &min);
             min.phi = wrapangle(min.phi);
             min.psi = wrapangle(min.psi);
         }

@@ -18,17 +18,10 @@ static const char MAPPROMPT[] = "Write name on Optical Rotation map file: ";
 static const double ECAP = 20.0;
 static const double ORCAP = -200.0;
 
-/* The table's fourth column holds the optical rotation. */
-struct minimum {
-    double energy;
-    double phi;
-    double psi;
-    double rot;
-};
-
-static void putminimum(FILE *fp, const char *format, const struct minimum *min)
+/* The table's fourth column, and the minimum's, hold the optical rotation. */
+static void putminimum(FILE *fp, const char *format, const struct mapminimum *min)
 {
-    fprintf(fp, format, min->phi, min->psi, min->energy, min->rot);
+    fprintf(fp, format, min->phi, min->psi, min->energy, min->fourth);
 }
 
 static const char MINLINE[] =
@@ -51,7 +44,7 @@ static int readorline(FILE *fp, char **line, size_t *size, double *phi, double *
 /* Reads the first map into the table with its progress marks; its points end
  * at the first line that is no point. Returns 0, or 1 when the map holds more
  * points than the table. */
-static int readfirst(FILE *fp, const char *name, struct maptable *t, struct minimum *min)
+static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min)
 {
     char *line = NULL;
     size_t size = 0;
@@ -75,7 +68,7 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mini
             printf("Eminr = %.3lf no = %d nch = %d \n", min->energy, k, r);
             min->phi = phi;
             min->psi = psi;
-            min->rot = rot;
+            min->fourth = rot;
             mark = 'M';
         }
         putmark(mark, k);
@@ -110,33 +103,10 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n)
     return status;
 }
 
-static void merge(struct maptable *t, const struct maptable *rows, struct minimum *min)
-{
-    for (int j = 0; j < t->n; j++) {
-        char mark = ' ';
-
-        if (t->energy[j] > rows->energy[j]) {
-            t->phi[j] = rows->phi[j];
-            t->psi[j] = rows->psi[j];
-            t->energy[j] = rows->energy[j];
-            t->fourth[j] = rows->fourth[j];
-            mark = '+';
-            if (min->energy > rows->energy[j]) {
-                min->energy = rows->energy[j];
-                min->phi = rows->phi[j];
-                min->psi = rows->psi[j];
-                min->rot = rows->fourth[j];
-                mark = 'M';
-            }
-        }
-        putmark(mark, j);
-    }
-}
-
 /* Points more than ECAP above the entered global minimum go to a plateau
  * ECAP above the lowest energy found, with the rotation ORCAP. Negative
  * angles are shifted up once. */
-static void writemerged(FILE *fp, struct maptable *t, const struct minimum *min, double global)
+static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *min, double global)
 {
     putminimum(fp, "MINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n", min);
     fputs("     phi       psi            Erel            OR\n", fp);
@@ -158,7 +128,7 @@ int main(void)
 {
     static struct maptable table, rows;
     /* Angles and rotation read 0.00 until some point becomes the minimum. */
-    struct minimum min = {10000.0, 0.0, 0.0, 0.0};
+    struct mapminimum min = {10000.0, 0.0, 0.0, 0.0};
     double global;
     char *name;
     FILE *fp;
@@ -193,7 +163,7 @@ int main(void)
         printf("OR map file %s opened for read-only access\n\n", name);
         putruler(1);
         if (readfurther(fp, name, &rows, table.n) == 0)
-            merge(&table, &rows, &min);
+            mergemap(&table, &rows, &min);
         putruler(0);
         putminimum(stdout, MINLINE, &min);
         fileclose(name, fp);
