@@ -138,8 +138,8 @@ static int placepoint(const char *name, const struct maptable *t, int k, int val
     if (j < 0)
         return badangle(name, line, "psi", t->psi[k]);
     if (g->line[i][j] != 0) {
-        complain(prog, name, line, "phi %.1f psi %.1f given before, on line %d", t->phi[k],
-                 t->psi[k], g->line[i][j]);
+        complain(prog, name, line, "the grid point phi %d psi %d was given on line %d already",
+                 i * 10, j * 10, g->line[i][j]);
         return 1;
     }
     g->line[i][j] = line;
@@ -225,16 +225,18 @@ static double defaultrotationmax(const struct grid *g)
     return largest < 10.0 ? 10.0 : largest;
 }
 
-static void colourof(const struct colourstop *stops, int n, double t, char *out)
+/* The colour of value on a scale of n stops from low to high; values beyond
+ * the scale take the colour of its end. */
+static void colourof(const struct colourstop *stops, int n, double value, double low, double high,
+                     char *out)
 {
-    double u;
+    double u = (n - 1) * (value - low) / (high - low);
     int k;
 
-    if (!(t > 0.0))
-        t = 0.0;
-    if (t > 1.0)
-        t = 1.0;
-    u = t * (n - 1);
+    if (!(u > 0.0))
+        u = 0.0;
+    if (u > n - 1)
+        u = n - 1;
     k = (int)u;
     if (k > n - 2)
         k = n - 2;
@@ -279,9 +281,9 @@ static void putcells(FILE *fp, const struct grid *g, const struct plotmode *mode
             if (mode->rotation && g->plateau[i][j])
                 snprintf(fill, sizeof fill, "%s", PLATEAUFILL);
             else if (mode->rotation)
-                colourof(ROTATIONSCALE, 5, (g->rotation[i][j] + mode->max) / (2 * mode->max), fill);
+                colourof(ROTATIONSCALE, 5, g->rotation[i][j], -mode->max, mode->max, fill);
             else
-                colourof(ENERGYSCALE, 6, g->energy[i][j] / mode->max, fill);
+                colourof(ENERGYSCALE, 6, g->energy[i][j], 0.0, mode->max, fill);
             x0 = x0 < 0.0 ? 0.0 : x0;
             y0 = y0 < 0.0 ? 0.0 : y0;
             x1 = x1 > 360.0 ? 360.0 : x1;
@@ -310,13 +312,20 @@ static void edgepoint(const struct grid *g, double level, int i, int j, int di, 
  * right, top, left, each as its start corner and direction. */
 static const int EDGES[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 1, 0}, {0, 0, 0, 1}};
 
-static void putsegment(FILE *fp, const struct grid *g, double level, int i, int j, int e0, int e1)
+/* The segment of the contour from edge e0 to edge e1 of the square at (i, j).
+ * Writes it when fp is not NULL; returns 0, writing nothing, for a segment
+ * of no length (a corner lying on the level). */
+static int putsegment(FILE *fp, const struct grid *g, double level, int i, int j, int e0, int e1)
 {
     double x0, y0, x1, y1;
 
     edgepoint(g, level, i + EDGES[e0][0], j + EDGES[e0][1], EDGES[e0][2], EDGES[e0][3], &x0, &y0);
     edgepoint(g, level, i + EDGES[e1][0], j + EDGES[e1][1], EDGES[e1][2], EDGES[e1][3], &x1, &y1);
-    fprintf(fp, "M%.2f %.2fL%.2f %.2f", x0, y0, x1, y1);
+    if (x0 == x1 && y0 == y1)
+        return 0;
+    if (fp != NULL)
+        fprintf(fp, "M%.2f %.2fL%.2f %.2f", x0, y0, x1, y1);
+    return 1;
 }
 
 /* Marching squares over the squares whose four corners hold points: a point
@@ -345,18 +354,13 @@ static int marchlevel(FILE *fp, const struct grid *g, double level)
                 if (below[e] != below[(e + 1) % 4])
                     crossed[n++] = e;
             if (n == 2) {
-                if (fp != NULL)
-                    putsegment(fp, g, level, i, j, crossed[0], crossed[1]);
-                count++;
+                count += putsegment(fp, g, level, i, j, crossed[0], crossed[1]);
             } else if (n == 4) {
                 /* Cut off the two corners that differ from the middle. */
                 int first = below[0] != (mean < level) ? 0 : 1;
 
-                if (fp != NULL) {
-                    putsegment(fp, g, level, i, j, (first + 3) % 4, first);
-                    putsegment(fp, g, level, i, j, first + 1, first + 2);
-                }
-                count += 2;
+                count += putsegment(fp, g, level, i, j, (first + 3) % 4, first);
+                count += putsegment(fp, g, level, i, j, first + 1, first + 2);
             }
         }
     return count;
