@@ -1,0 +1,59 @@
+# Bad-input runs.
+#
+# - libFuzzer targets for the parsing routines of the common library
+#   (fuzz_get_line, fuzz_maprow), built when the compiler is Clang and the
+#   build uses the sanitizers (the test preset);
+# - procfuzz, a driver that runs the five programs as whole processes on
+#   generated and mutated input files, command lines and dialogues.
+#
+# With the tests on, a bounded run of both is part of CTest (label "fuzz").
+# fuzz/long.sh runs them for longer.
+
+if(NOT SUITE_TESTS)
+  return()
+endif()
+
+set(SUITE_FUZZ_SMOKE_SECONDS 30 CACHE STRING "Seconds of each libFuzzer smoke test")
+set(SUITE_PROCFUZZ_SMOKE_RUNS 1200 CACHE STRING "Runs of each program in the procfuzz smoke tests")
+
+# The process-level driver is an ordinary program of the build; what it runs
+# are the programs themselves, with whatever sanitizers they were built with.
+add_executable(procfuzz fuzz/procfuzz.cpp)
+set(fuzzprograms "")
+foreach(program gridfuse basinmeter spinfuse gridpop torsionpop)
+  if(TARGET ${program})
+    add_test(NAME fuzz/process/${program}
+             COMMAND procfuzz --runs ${SUITE_PROCFUZZ_SMOKE_RUNS} --seed 1
+                     ${program}=$<TARGET_FILE:${program}>)
+    set_tests_properties(fuzz/process/${program} PROPERTIES LABELS fuzz TIMEOUT 600)
+  endif()
+endforeach()
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND SUITE_SANITIZE)
+  # The library again, with the coverage feedback that libFuzzer needs.
+  get_target_property(common_sources common SOURCES)
+  add_library(common_fuzz STATIC ${common_sources})
+  target_include_directories(common_fuzz PUBLIC common)
+  target_compile_options(common_fuzz PRIVATE -fsanitize=fuzzer-no-link)
+
+  foreach(target get_line maprow)
+    add_executable(fuzz_${target} fuzz/fuzz_${target}.cpp)
+    target_link_libraries(fuzz_${target} PRIVATE common_fuzz)
+    target_compile_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
+    # New inputs go to a corpus in the build tree; the seeds stay as they are.
+    add_test(NAME fuzz/lib/${target}
+             COMMAND sh -c "mkdir -p corpus-${target} artifacts && exec \"$0\" -seed=1 -max_total_time=${SUITE_FUZZ_SMOKE_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=artifacts/${target}- corpus-${target} \"$1\""
+                     $<TARGET_FILE:fuzz_${target}> ${CMAKE_SOURCE_DIR}/fuzz/seeds/${target}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set_tests_properties(fuzz/lib/${target} PROPERTIES LABELS fuzz TIMEOUT 300)
+  endforeach()
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endif()
+
+# The driver itself must notice a program that fails: one that leaves half an
+# output file and ends with status 1 without a message.
+add_test(NAME fuzz/process/notices-a-broken-program
+         COMMAND procfuzz --runs 20 --seed 1 --save ${CMAKE_BINARY_DIR}/fuzz/broken-failures
+                 gridpop=${CMAKE_SOURCE_DIR}/fuzz/broken-program.sh)
+set_tests_properties(fuzz/process/notices-a-broken-program PROPERTIES LABELS fuzz WILL_FAIL TRUE)

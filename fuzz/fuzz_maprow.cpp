@@ -1,0 +1,116 @@
+/*
+ * libFuzzer target for readmaprow and readmappoint: the input is a map
+ * file's data rows, read until the end of the data. The first byte chooses
+ * the table index of the first row (0, or just below the capacity so that
+ * the rows beyond it are tried). Every result is checked against sscanf of
+ * the whole line; rows beyond the capacity must leave the table untouched,
+ * and destinations a parse does not reach keep what they held.
+ */
+#include <ctype.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "maptable.h"
+
+static struct maptable table, saved;
+
+/* The count sscanf gives for the line at text[pos..end), the way a map row
+ * is read: the whole line up to a NUL byte, -1 for white space only. */
+static int expected(const uint8_t *text, size_t pos, size_t end, double *v)
+{
+    size_t len = end - pos;
+    char *line = (char *)malloc(len + 1);
+    memcpy(line, text + pos, len);
+    line[len] = '\0';
+    int r = sscanf(line, "%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3]);
+    if (r == EOF) {
+        r = -1;
+        for (size_t k = 0; k < len; k++)
+            if (!isspace((unsigned char)line[k]))
+                r = 0;
+    }
+    free(line);
+    return r;
+}
+
+static bool same(double a, double b)
+{
+    return memcmp(&a, &b, sizeof a) == 0 || (isnan(a) && isnan(b));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    int first = (data[0] & 1) ? MAXPOINTS - 2 : 0;
+    bool bypoint = (data[0] & 2) != 0;
+    const uint8_t *text = data + 1;
+    size_t textsize = size - 1;
+    char *copy = (char *)malloc(textsize + 1);
+    memcpy(copy, text, textsize);
+    FILE *fp = textsize > 0 ? fmemopen(copy, textsize, "r") : fopen("/dev/null", "r");
+    if (fp == NULL)
+        abort();
+
+    size_t pos = 0;
+    for (int i = first;; i++) {
+        size_t end = pos;
+        while (end < textsize && text[end] != '\n')
+            end++;
+        double v[4] = {1.5, 2.5, 3.5, 4.5};
+        int want = pos < textsize ? expected(text, pos, end, v) : -1;
+
+        if (!bypoint) {
+            double got[4] = {1.5, 2.5, 3.5, 4.5};
+            int r = readmaprow(fp, &got[0], &got[1], &got[2], &got[3]);
+            if (r != want)
+                abort();
+            for (int k = 0; k < 4; k++)
+                if (!same(got[k], v[k]))
+                    abort();
+            if (r == -1)
+                break;
+        } else {
+            double fourth = 7.5;
+            double *dest = (i & 1) ? &fourth : NULL;
+            memcpy(&saved, &table, sizeof table);
+            int r = readmappoint(fp, &table, i, dest);
+            if (want == -1) {
+                if (r != MAPROW_END)
+                    abort();
+            } else if (want < 3) {
+                if (r != MAPROW_SHORT)
+                    abort();
+            } else if (i >= MAXPOINTS) {
+                if (r != MAPROW_FULL)
+                    abort();
+            } else if (r != want) {
+                abort();
+            }
+            if (r < 0) {
+                /* Nothing stored, not even partly. */
+                if (memcmp(&saved, &table, sizeof table) != 0 || fourth != 7.5)
+                    abort();
+                if (r == MAPROW_END)
+                    break;
+            } else {
+                if (!same(table.phi[i], v[0]) || !same(table.psi[i], v[1]) ||
+                    !same(table.energy[i], v[2]))
+                    abort();
+                double f = dest != NULL ? fourth : table.fourth[i];
+                if (r == 4 && !same(f, v[3]))
+                    abort();
+            }
+        }
+        if (end >= textsize)
+            pos = textsize;
+        else
+            pos = end + 1;
+    }
+    fclose(fp);
+    free(copy);
+    return 0;
+}
