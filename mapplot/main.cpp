@@ -139,7 +139,7 @@ static int placepoint(const char *name, const struct maptable *t, int k, int val
         return badangle(name, line, "psi", t->psi[k]);
     if (g->line[i][j] != 0) {
         complain(prog, name, line, "the grid point phi %d psi %d was given on line %d already",
-                 i * 10, j * 10, g->line[i][j]);
+                 i * (int)STEP, j * (int)STEP, g->line[i][j]);
         return 1;
     }
     g->line[i][j] = line;
@@ -525,14 +525,20 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
     fputs("</text>\n", fp);
     fprintf(fp, "<text x=\"%d\" y=\"%d\" font-size=\"12\">", LEFT, HEIGHT - 12);
     if (mode->rotation)
-        fprintf(fp, "Colour: optical rotation from %.1f to %.1f; contours", -mode->max, mode->max);
+        fprintf(fp,
+                "Colour: optical rotation, %.1f to %.1f. Contours: energy above the minimum, "
+                "1 to %d kcal/mol</text>\n",
+                -mode->max, mode->max, levels);
+    else if (levels > 0)
+        fprintf(fp,
+                "Colour: energy above the minimum, 0 to %.1f kcal/mol. Contours: every "
+                "1 kcal/mol up to %d kcal/mol</text>\n",
+                mode->max, levels);
     else
-        fprintf(fp, "Colour: energy above the minimum, 0 to %.1f kcal/mol; contours", mode->max);
-    if (levels > 0)
-        fprintf(fp, "%s every 1 kcal/mol up to %d kcal/mol</text>\n",
-                mode->rotation ? " of the energy above the minimum" : "", levels);
-    else
-        fputs(": none below the top of the scale</text>\n", fp);
+        fprintf(fp,
+                "Colour: energy above the minimum, 0 to %.1f kcal/mol. Contours: none below "
+                "the top of the scale</text>\n",
+                mode->max);
     fputs("</svg>\n", fp);
 }
 

@@ -1,6 +1,6 @@
-# Tests of mapplot beyond its golden cases: the picture of the example map is
-# well-formed XML, its contour lines enclose the right grid points, and a
-# browser renders it.
+# Tests of mapplot beyond its golden cases: the pictures are well-formed XML,
+# the contour lines enclose the right grid points, a failed write leaves no
+# file behind, and a browser renders the picture of the example map.
 set(mapplot_dir ${CMAKE_SOURCE_DIR}/mapplot)
 
 add_test(NAME mapplot/xml-example
@@ -12,6 +12,9 @@ add_test(NAME mapplot/xml-rotation
 add_test(NAME mapplot/contours-enclose-basin
          COMMAND bash ${mapplot_dir}/tests/contours.sh $<TARGET_FILE:mapplot>
                  ${mapplot_dir}/tests/contour-basin.map)
+add_test(NAME mapplot/write-failure-leaves-nothing
+         COMMAND bash ${mapplot_dir}/tests/writefail.sh $<TARGET_FILE:mapplot>
+                 ${mapplot_dir}/examples/ala2_merged.map)
 add_test(NAME mapplot/render-chromium
          COMMAND bash ${mapplot_dir}/tests/render.sh $<TARGET_FILE:mapplot>
                  ${mapplot_dir}/examples/ala2_merged.map)
