@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The suite's typical job on the bundled example data: merge two energy maps,
-# measure the merged map, merge two optical rotation maps, and turn energies
+# draw and measure the merged map, merge two optical rotation maps, and turn energies
 # into populations. Usage: examples/run.sh <folder of the built programs>.
 # The files written go to build/example-output/.
 set -eu
@@ -20,6 +20,10 @@ cp "$top"/gridfuse/examples/*.map .
 "$bin/gridfuse" <"$top/gridfuse/examples/answers"
 printf '\nFirst rows of the merged map ala2_merged.map:\n'
 head -6 ala2_merged.map
+
+step "mapplot: draw the merged map"
+"$bin/mapplot" ala2_merged.map ala2_merged.svg
+echo "ala2_merged.svg written: open it in a browser"
 
 step "basinmeter: measure the merged map below 5 kcal/mol"
 "$bin/basinmeter" <"$top/basinmeter/examples/answers"
