@@ -3,14 +3,14 @@
  * and mutated input files, command lines and dialogues, and checks each run
  * from the outside.
  *
- *   procfuzz [--runs N] [--seconds S] [--seed S] [--timeout S] [--save DIR]
- *            name=path ...
+ *   procfuzz [--runs N] [--first R] [--seconds S] [--seed S] [--timeout S]
+ *            [--save DIR] name=path ...
  *
  * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop; path
  * is the program to run (built with the sanitizers, for their reports to
  * count). Runs go round the programs until each has made N runs, or until S
  * seconds have passed when --seconds is given. Run r of a program with seed
- * s is always the same run.
+ * s is always the same run: --first r --runs 1 --seed s repeats it.
  *
  * A run fails when the program is killed by a signal, prints a sanitizer
  * report, outlives the timeout, ends with a status other than 0 without a
@@ -649,13 +649,21 @@ string judge(const job &j, const outcome &o)
             return "output file " + j.output + " holds " + std::to_string(countlines(content)) +
                    " lines, expected " + std::to_string(j.outlines);
         if (j.mustnotfinite) {
-            string l = lower(content);
+            /* The info line is the input's own text and may say anything. */
+            string l = lower(content.substr(content.find('\n') + 1));
             if (l.find("nan") != string::npos || l.find("inf") != string::npos)
                 return "nan or inf in the output file from finite numbers";
         }
     }
-    if (j.nonegnan && o.out.find("-nan") != string::npos)
-        return "-nan printed";
+    if (j.nonegnan) {
+        /* A quotient without a divisor reads nan; "-nan" is a sign that tells
+         * nothing. (An angle read as -nan is shown as read.) */
+        bool open = false;
+        for (const string &line : splitlines(o.out, &open))
+            if ((line.find("AREA of") != string::npos || line.find("phi [") != string::npos) &&
+                line.find("-nan") != string::npos)
+                return "-nan printed in a result line";
+    }
     if (j.results && o.out.find("    phi [240; 360[: ") == string::npos)
         return "result lines missing";
     if (j.noresults && o.out.find("AREA of potential energy surface") != string::npos)
@@ -974,7 +982,7 @@ const std::set<string> known = {"gridfuse", "basinmeter", "spinfuse", "gridpop",
 
 int main(int argc, char **argv)
 {
-    long runs = 200;
+    long runs = 200, first = 0;
     double seconds = 0, timeout = 30;
     uint64_t seed = 1;
     string save = "procfuzz-failures";
@@ -984,6 +992,8 @@ int main(int argc, char **argv)
         string arg = argv[a];
         if (arg == "--runs" && a + 1 < argc)
             runs = atol(argv[++a]);
+        else if (arg == "--first" && a + 1 < argc)
+            first = atol(argv[++a]);
         else if (arg == "--seconds" && a + 1 < argc)
             seconds = atof(argv[++a]);
         else if (arg == "--seed" && a + 1 < argc)
@@ -992,9 +1002,13 @@ int main(int argc, char **argv)
             timeout = atof(argv[++a]);
         else if (arg == "--save" && a + 1 < argc)
             save = argv[++a];
-        else if (arg.find('=') != string::npos && known.count(arg.substr(0, arg.find('='))))
-            programs.push_back({arg.substr(0, arg.find('=')), arg.substr(arg.find('=') + 1)});
-        else {
+        else if (arg.find('=') != string::npos && known.count(arg.substr(0, arg.find('=')))) {
+            /* The program runs in a folder of its own: its path must hold there. */
+            char *path = realpath(arg.substr(arg.find('=') + 1).c_str(), NULL);
+            programs.push_back(
+                {arg.substr(0, arg.find('=')), path ? path : arg.substr(arg.find('=') + 1)});
+            free(path);
+        } else {
             fprintf(stderr, "usage: procfuzz [--runs N] [--seconds S] [--seed S] [--timeout S] "
                             "[--save DIR] name=path ...\n");
             return 2;
@@ -1020,8 +1034,8 @@ int main(int argc, char **argv)
     struct timespec start, now;
     clock_gettime(CLOCK_MONOTONIC, &start);
     long failures = 0;
-    for (long run = 0;; run++) {
-        if (seconds <= 0 && run >= runs)
+    for (long run = first;; run++) {
+        if (seconds <= 0 && run >= first + runs)
             break;
         clock_gettime(CLOCK_MONOTONIC, &now);
         if (seconds > 0 && (double)(now.tv_sec - start.tv_sec) > seconds)
