@@ -4,21 +4,25 @@
 # and ends), and prints the ratio of each to the floor and the time per
 # point.
 #
-#   bench/run.sh [repetitions, default 41]
+#   bench/run.sh [repetitions, default 41] [build folder, default build/release]
 #
 # Cases: every program on a complete 37 x 37 map (1369 points; tables and
 # profiles of 1369 points for gridpop and torsionpop) and at the limit of
 # 1500 points, and gridfuse merging 1, 10 and 100 complete maps. Each case is
-# run the given number of times; the median wall time counts. Standard
-# output goes to /dev/null. Uses hyperfine when it is installed, else a loop
-# timed by the shell.
+# run the given number of times by bench/timeit.cpp (no shell in between);
+# the median wall time counts. Standard output goes to /dev/null.
 set -eu
 reps=${1:-41}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-cmake --preset release >/dev/null
-cmake --build --preset example --target gridfuse basinmeter spinfuse gridpop torsionpop benchfloor >/dev/null
-bin=$top/build/release
+bin=${2:-$top/build/release}
+if [ -z "${2:-}" ]; then
+    cmake --preset release >/dev/null
+else
+    cmake -S "$top" -B "$bin" -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF >/dev/null
+fi
+cmake --build "$bin" --target gridfuse basinmeter spinfuse gridpop torsionpop benchfloor benchtimeit >/dev/null
+bin=$(cd "$bin" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -52,50 +56,38 @@ for count in 1 10 100; do
     { seq -f 'merge%g' 1 "$count"; printf '\nout\n'; } >merge$count.answers
 done
 
-# name|points|command
+# name|points|stdin|program and arguments
 cases=(
-    "floor|0|$bin/benchfloor"
-    "gridfuse 37x37|1369|$bin/gridfuse <gridfuse1369.answers"
-    "gridfuse 1500|1500|$bin/gridfuse <gridfuse1500.answers"
-    "basinmeter 37x37|1369|$bin/basinmeter <basinmeter1369.answers"
-    "basinmeter 1500|1500|$bin/basinmeter <basinmeter1500.answers"
-    "spinfuse 37x37|1369|$bin/spinfuse <spinfuse1369.answers"
-    "spinfuse 1500|1500|$bin/spinfuse <spinfuse1500.answers"
-    "gridpop 1369|1369|$bin/gridpop tab1369 out 298"
-    "gridpop 1500|1500|$bin/gridpop tab1500 out 298"
-    "torsionpop 1369|1369|$bin/torsionpop tor1369 out 298"
-    "torsionpop 1500|1500|$bin/torsionpop tor1500 out 298"
-    "gridfuse 1 map|1369|$bin/gridfuse <merge1.answers"
-    "gridfuse 10 maps|13690|$bin/gridfuse <merge10.answers"
-    "gridfuse 100 maps|136900|$bin/gridfuse <merge100.answers"
+    "floor|0|/dev/null|$bin/benchfloor"
+    "gridfuse 37x37|1369|gridfuse1369.answers|$bin/gridfuse"
+    "gridfuse 1500|1500|gridfuse1500.answers|$bin/gridfuse"
+    "basinmeter 37x37|1369|basinmeter1369.answers|$bin/basinmeter"
+    "basinmeter 1500|1500|basinmeter1500.answers|$bin/basinmeter"
+    "spinfuse 37x37|1369|spinfuse1369.answers|$bin/spinfuse"
+    "spinfuse 1500|1500|spinfuse1500.answers|$bin/spinfuse"
+    "gridpop 1369|1369|/dev/null|$bin/gridpop tab1369 out 298"
+    "gridpop 1500|1500|/dev/null|$bin/gridpop tab1500 out 298"
+    "torsionpop 1369|1369|/dev/null|$bin/torsionpop tor1369 out 298"
+    "torsionpop 1500|1500|/dev/null|$bin/torsionpop tor1500 out 298"
+    "gridfuse 1 map|1369|merge1.answers|$bin/gridfuse"
+    "gridfuse 10 maps|13690|merge10.answers|$bin/gridfuse"
+    "gridfuse 100 maps|136900|merge100.answers|$bin/gridfuse"
 )
-
-# Median wall time of a command in microseconds.
-median_us() {
-    local cmd=$1 i t0 t1
-    if command -v hyperfine >/dev/null; then
-        hyperfine -N -S bash --warmup 3 --runs "$reps" --export-json t.json --output null "$cmd" >/dev/null 2>&1 ||
-            hyperfine --warmup 3 --runs "$reps" --export-json t.json --output null "$cmd" >/dev/null
-        awk -F: '/"median"/ { gsub(/[ ,]/, "", $2); printf "%d\n", $2 * 1e6; exit }' t.json
-        return
-    fi
-    for i in 1 2 3; do bash -c "$cmd" >/dev/null 2>&1; done
-    for ((i = 0; i < reps; i++)); do
-        t0=$EPOCHREALTIME
-        bash -c "$cmd" >/dev/null 2>&1
-        t1=$EPOCHREALTIME
-        echo $(((${t1/./} - ${t0/./})))
-    done | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
-}
 
 printf 'release build in %s, median of %d runs each\n\n' "$bin" "$reps"
 printf '%-20s %8s %12s %10s %16s\n' case points "median ms" "x floor" "us/point above"
 floor=
+declare -A took
 for c in "${cases[@]}"; do
-    IFS='|' read -r name points cmd <<<"$c"
-    us=$(median_us "$cmd")
+    IFS='|' read -r name points input cmd <<<"$c"
+    # shellcheck disable=SC2086 # the command splits into program and arguments
+    us=$("$bin/benchtimeit" "$reps" "$input" $cmd)
+    took[$name]=$us
     [ -n "$floor" ] || floor=$us
     awk -v n="$name" -v p="$points" -v us="$us" -v f="$floor" 'BEGIN {
         per = p > 0 ? sprintf("%.3f", (us - f) / p) : "-"
         printf "%-20s %8d %12.3f %10.2f %16s\n", n, p, us / 1000, us / f, per }'
 done
+awk -v a="${took[gridfuse 1 map]}" -v b="${took[gridfuse 10 maps]}" -v c="${took[gridfuse 100 maps]}" 'BEGIN {
+    printf "\ngridfuse, each further map: %.3f ms from 1 to 10 maps, %.3f ms from 10 to 100 maps\n",
+        (b - a) / 9 / 1000, (c - b) / 90 / 1000 }'

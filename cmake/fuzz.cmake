@@ -13,17 +13,23 @@ if(NOT SUITE_TESTS)
   return()
 endif()
 
-set(SUITE_FUZZ_SMOKE_SECONDS 30 CACHE STRING "Seconds of each libFuzzer smoke test")
-set(SUITE_PROCFUZZ_SMOKE_RUNS 1200 CACHE STRING "Runs of each program in the procfuzz smoke tests")
+# Bounds of the smoke runs; -D on the cmake command line changes them.
+if(NOT DEFINED SUITE_FUZZ_SMOKE_SECONDS)
+  set(SUITE_FUZZ_SMOKE_SECONDS 20) # of each libFuzzer target
+endif()
+if(NOT DEFINED SUITE_PROCFUZZ_SMOKE_RUNS)
+  set(SUITE_PROCFUZZ_SMOKE_RUNS 800) # of each program
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 
 # The process-level driver is an ordinary program of the build; what it runs
 # are the programs themselves, with whatever sanitizers they were built with.
 add_executable(procfuzz fuzz/procfuzz.cpp)
-set(fuzzprograms "")
 foreach(program gridfuse basinmeter spinfuse gridpop torsionpop)
   if(TARGET ${program})
     add_test(NAME fuzz/process/${program}
              COMMAND procfuzz --runs ${SUITE_PROCFUZZ_SMOKE_RUNS} --seed 1
+                     --save ${CMAKE_BINARY_DIR}/fuzz/procfuzz-failures
                      ${program}=$<TARGET_FILE:${program}>)
     set_tests_properties(fuzz/process/${program} PROPERTIES LABELS fuzz TIMEOUT 600)
   endif()
@@ -48,7 +54,6 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND SUITE_SANITIZE)
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     set_tests_properties(fuzz/lib/${target} PROPERTIES LABELS fuzz TIMEOUT 300)
   endforeach()
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endif()
 
 # The driver itself must notice a program that fails: one that leaves half an

@@ -17,10 +17,11 @@ foreach(program gridfuse basinmeter spinfuse gridpop torsionpop mapplot)
   endif()
 endforeach()
 
-# The floor of bench/run.sh: a program of the same build that starts and
-# ends. Built only on request, never installed.
+# The floor of bench/run.sh, a program of the same build that starts and
+# ends, and its timer. Built only on request, never installed.
 add_executable(benchfloor EXCLUDE_FROM_ALL bench/floor.cpp)
 target_link_libraries(benchfloor PRIVATE common)
+add_executable(benchtimeit EXCLUDE_FROM_ALL bench/timeit.cpp)
 
 set(CPACK_PACKAGE_NAME torsionsuite)
 set(CPACK_PACKAGE_VERSION 1.0.0)
@@ -28,7 +29,7 @@ set(CPACK_PACKAGE_CONTACT "Torsion map tools maintainers <maintainers@torsionsui
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "console programs that merge, measure and weigh torsion energy maps")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "gridfuse merges phi/psi energy maps by lowest energy, basinmeter measures\n the region of a map below an energy cutoff, spinfuse merges optical rotation\n maps, gridpop and torsionpop turn energies into thermal populations.")
+    "gridfuse merges phi/psi energy maps by lowest energy, basinmeter measures\nthe region of a map below an energy cutoff, spinfuse merges optical rotation\nmaps, gridpop and torsionpop turn energies into thermal populations.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
