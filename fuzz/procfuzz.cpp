@@ -291,6 +291,8 @@ string orfile(rng &r, const vector<point> &pts)
     vector<string> lines;
     if (r.chance(5))
         lines.push_back("phi psi energy a b OR");
+    /* Now and then one line is cut short, which ends a first map there. */
+    size_t cut = r.chance(10) && !pts.empty() ? r.below((unsigned)pts.size()) : pts.size();
     for (const point &p : pts) {
         double phi = r.chance(20) ? p.phi - 180.0 : p.phi;
         string row = numtext(r, phi, "%.1f") + gap(r) + numtext(r, p.psi, "%.1f") + gap(r) +
@@ -298,7 +300,7 @@ string orfile(rng &r, const vector<point> &pts)
                      number(r, -5, 5) + gap(r) + numtext(r, p.extra, "%.2f");
         if (r.chance(2))
             row += gap(r) + "7 8";
-        if (r.chance(1))
+        if (lines.size() == cut)
             row = row.substr(0, r.below((unsigned)row.size()));
         lines.push_back(row);
     }
@@ -944,7 +946,7 @@ job popjob(rng &r, bool torsion)
 
 job makejob(const string &name, rng &r)
 {
-    badrate = r.chance(75) ? 0 : 1 + r.below(20);
+    badrate = r.chance(88) ? 0 : 1 + r.below(20);
     if (name == "gridfuse")
         return mergejob(r, false);
     if (name == "spinfuse")
@@ -1018,8 +1020,9 @@ int main(int argc, char **argv)
         fprintf(stderr, "procfuzz: no program given\n");
         return 2;
     }
-    char tmpl[] = "/tmp/procfuzz.XXXXXX";
-    const char *tmpdir = mkdtemp(tmpl);
+    const char *base = getenv("TMPDIR");
+    string tmpl = string(base != NULL && *base != '\0' ? base : "/tmp") + "/procfuzz.XXXXXX";
+    const char *tmpdir = mkdtemp(&tmpl[0]);
     if (tmpdir == NULL) {
         perror("procfuzz: mkdtemp");
         return 2;
