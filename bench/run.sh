@@ -10,7 +10,8 @@
 # profiles of 1369 points for gridpop and torsionpop) and at the limit of
 # 1500 points, and gridfuse merging 1, 10 and 100 complete maps. Each case is
 # run the given number of times by bench/timeit.cpp (no shell in between);
-# the median wall time counts. Standard output goes to /dev/null.
+# the median wall time counts (the median processor time of the program,
+# user and system, is shown beside it). Standard output goes to /dev/null.
 set -eu
 reps=${1:-41}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -75,18 +76,18 @@ cases=(
 )
 
 printf 'release build in %s, median of %d runs each\n\n' "$bin" "$reps"
-printf '%-20s %8s %12s %10s %16s\n' case points "median ms" "x floor" "us/point above"
+printf '%-20s %8s %10s %8s %15s %8s\n' case points "wall ms" "x floor" "us/point above" "cpu ms"
 floor=
 declare -A took
 for c in "${cases[@]}"; do
     IFS='|' read -r name points input cmd <<<"$c"
     # shellcheck disable=SC2086 # the command splits into program and arguments
-    us=$("$bin/benchtimeit" "$reps" "$input" $cmd)
+    read -r us cpu < <("$bin/benchtimeit" "$reps" "$input" $cmd)
     took[$name]=$us
     [ -n "$floor" ] || floor=$us
-    awk -v n="$name" -v p="$points" -v us="$us" -v f="$floor" 'BEGIN {
+    awk -v n="$name" -v p="$points" -v us="$us" -v f="$floor" -v cpu="$cpu" 'BEGIN {
         per = p > 0 ? sprintf("%.3f", (us - f) / p) : "-"
-        printf "%-20s %8d %12.3f %10.2f %16s\n", n, p, us / 1000, us / f, per }'
+        printf "%-20s %8d %10.3f %8.2f %15s %8.3f\n", n, p, us / 1000, us / f, per, cpu / 1000 }'
 done
 awk -v a="${took[gridfuse 1 map]}" -v b="${took[gridfuse 10 maps]}" -v c="${took[gridfuse 100 maps]}" 'BEGIN {
     printf "\ngridfuse, each further map: %.3f ms from 1 to 10 maps, %.3f ms from 10 to 100 maps\n",

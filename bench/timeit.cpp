@@ -1,7 +1,8 @@
 /*
  * timeit: runs a program the given number of times, with standard input from
  * a file (or /dev/null) and standard output and error to /dev/null, and
- * prints the median wall time of one run in microseconds. No shell stands
+ * prints the median wall time of one run and the median processor time
+ * (user and system) in microseconds. No shell stands
  * between it and the program, so the floor of the benchmark is the start of
  * the program itself.
  *
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -31,7 +33,7 @@ int main(int argc, char **argv)
         return 2;
     }
     int runs = atoi(argv[1]);
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (int r = -3; r < runs; r++) { /* three runs to warm the caches first */
         double start = now();
         pid_t pid = fork();
@@ -47,16 +49,21 @@ int main(int argc, char **argv)
             _exit(127);
         }
         int status;
-        waitpid(pid, &status, 0);
+        struct rusage use;
+        wait4(pid, &status, 0, &use);
         double took = now() - start;
         if (!WIFEXITED(status) || WEXITSTATUS(status) >= 126) {
             fprintf(stderr, "timeit: %s did not run\n", argv[3]);
             return 1;
         }
-        if (r >= 0)
+        if (r >= 0) {
             times.push_back(took);
+            cpu.push_back((double)(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e6 +
+                          (double)(use.ru_utime.tv_usec + use.ru_stime.tv_usec));
+        }
     }
     std::sort(times.begin(), times.end());
-    printf("%.0f\n", times[times.size() / 2]);
+    std::sort(cpu.begin(), cpu.end());
+    printf("%.0f %.0f\n", times[times.size() / 2], cpu[cpu.size() / 2]);
     return 0;
 }
