@@ -13,7 +13,8 @@ static int readcut(FILE *fp, char *buf, unsigned length)
     unsigned n = 0;
     int c;
 
-    while ((c = getc(fp)) != EOF && c != '\n')
+    /* The programs run on one thread: no need to lock the stream per character. */
+    while ((c = getc_unlocked(fp)) != EOF && c != '\n')
         if (n + 1 < length)
             buf[n++] = (char)c;
     if (length > 0)

@@ -22,7 +22,8 @@ long get_wholeline(FILE *fp, char **line, size_t *size)
 
     if (*size == 0)
         grow(line, size);
-    while ((c = getc(fp)) != EOF && c != '\n') {
+    /* The programs run on one thread: no need to lock the stream per character. */
+    while ((c = getc_unlocked(fp)) != EOF && c != '\n') {
         if (n + 1 >= *size)
             grow(line, size);
         (*line)[n++] = (char)c;
