@@ -98,23 +98,21 @@ int main(void)
     char *name;
     FILE *fp;
     double cutoff;
-    int status = 0;
+    int status = 0, refused = 0;
 
     table.n = 0;
     name = getstring("Write name on UNIRAS map file: ");
     fp = fileopen(name, "rt");
     if (fp != NULL) {
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
-        if (readmap(fp, name, &table, &min) != 0) {
-            fileclose(name, fp);
-            free(name);
-            return 1;
-        }
+        refused = readmap(fp, name, &table, &min);
     } else {
         status = 1;
     }
     fileclose(name, fp);
     free(name);
+    if (refused)
+        return 1;
     printf("\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol\n\n", min.phi, min.psi,
            min.energy);
 

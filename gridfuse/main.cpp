@@ -95,7 +95,7 @@ int main(void)
     struct mapminimum min = {1.0e10, 0.0, 0.0, 0.0};
     char *name;
     FILE *fp;
-    int status = 0;
+    int status = 0, refused = 0;
 
     table.n = 0;
     name = getstring("Write name on UNIRAS map file: ");
@@ -103,16 +103,14 @@ int main(void)
     if (fp != NULL) {
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
         putruler(1);
-        if (readfirst(fp, name, &table, &min) != 0) {
-            fileclose(name, fp);
-            free(name);
-            return 1;
-        }
+        refused = readfirst(fp, name, &table, &min);
     } else {
         status = 1;
     }
     fileclose(name, fp);
     free(name);
+    if (refused)
+        return 1;
     putruler(1);
     putminimum(stdout, MINLINE, &min);
 

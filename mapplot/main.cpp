@@ -67,10 +67,6 @@ struct grid {
     int holes;
 };
 
-struct minimum {
-    double phi, psi, energy, rotation;
-};
-
 static void usage(void)
 {
     fputs("usage: mapplot [-r | --rotation] <map file> <output.svg> [max]\n"
@@ -182,21 +178,21 @@ static int readmap(const char *name, const struct plotmode *mode, struct maptabl
 }
 
 /* The first point with the lowest energy is the minimum. */
-static struct minimum findminimum(const struct maptable *t)
+static struct mapminimum findminimum(const struct maptable *t)
 {
-    struct minimum min = {t->phi[0], t->psi[0], t->energy[0], t->fourth[0]};
+    struct mapminimum min = {t->energy[0], t->phi[0], t->psi[0], t->fourth[0]};
 
     for (int k = 1; k < t->n; k++)
         if (t->energy[k] < min.energy) {
             min.phi = t->phi[k];
             min.psi = t->psi[k];
             min.energy = t->energy[k];
-            min.rotation = t->fourth[k];
+            min.fourth = t->fourth[k];
         }
     return min;
 }
 
-static void fillgrid(const struct maptable *t, const struct minimum *min, struct grid *g)
+static void fillgrid(const struct maptable *t, const struct mapminimum *min, struct grid *g)
 {
     g->holes = 0;
     for (int k = 0; k < t->n; k++) {
@@ -470,7 +466,7 @@ static void putaxes(FILE *fp)
 }
 
 static void putsvg(FILE *fp, const char *name, const char *header, const struct grid *g,
-                   const struct minimum *min, const struct plotmode *mode)
+                   const struct mapminimum *min, const struct plotmode *mode)
 {
     int levels = mode->rotation ? ORCONTOURS : (int)ceil(mode->max) - 1;
     const char *what = mode->rotation ? "Optical rotation" : "Energy above the minimum";
@@ -521,7 +517,7 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
             "%.1f&#176;, &#968; = %.1f&#176;, E = %.2f kcal/mol",
             LEFT, HEIGHT - 30, min->phi, min->psi, min->energy);
     if (mode->rotation)
-        fprintf(fp, ", OR = %.2f", min->rotation);
+        fprintf(fp, ", OR = %.2f", min->fourth);
     fputs("</text>\n", fp);
     fprintf(fp, "<text x=\"%d\" y=\"%d\" font-size=\"12\">", LEFT, HEIGHT - 12);
     if (mode->rotation)
@@ -545,7 +541,7 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
 /* The picture is written under a temporary name in the same folder and
  * renamed when complete, so that no half-written file is left behind. */
 static int writesvg(const char *out, const char *name, const char *header, const struct grid *g,
-                    const struct minimum *min, const struct plotmode *mode)
+                    const struct mapminimum *min, const struct plotmode *mode)
 {
     char temp[NAMESIZE];
     FILE *fp;
@@ -578,7 +574,7 @@ int main(int argc, char **argv)
     static struct maptable table;
     static struct grid grid;
     struct plotmode mode = {0, EDEFAULT, 0};
-    struct minimum min;
+    struct mapminimum min;
     char header[80];
     int first = 1;
 
