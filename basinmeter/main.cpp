@@ -11,6 +11,7 @@
 #include "fileoper.h"
 #include "maptable.h"
 #include "sinput.h"
+#include "stdstreams.h"
 
 static const char prog[] = "basinmeter";
 
@@ -27,7 +28,8 @@ struct basin {
 };
 
 /* Reads the map into the table and finds its first lowest point. Returns 0,
- * or 1 when the map does not fit the table or holds a row that is no point. */
+ * 1 when the map does not fit the table or holds a row that is no point, or
+ * 2 when the file could not be read. */
 static int readmap(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min)
 {
     int i, r;
@@ -39,6 +41,8 @@ static int readmap(FILE *fp, const char *name, struct maptable *t, struct mapmin
             min->phi = t->phi[i];
             min->psi = t->psi[i];
         }
+    if (r == MAPROW_ERROR)
+        return 1 + readerror(prog, name, fp);
     if (r != MAPROW_END) {
         maprowerror(prog, name, i, r);
         return 1;
@@ -93,26 +97,32 @@ static void putresults(const struct basin *b)
 int main(void)
 {
     static struct maptable table;
-    struct mapminimum min = {1.0e10, 0.0, 0.0, 0.0};
+    const struct mapminimum nominimum = {1.0e10, 0.0, 0.0, 0.0};
+    struct mapminimum min = nominimum;
     struct basin basin = {0.0, 0.0, 0.0, {0.0, 0.0, 0.0}};
     char *name;
     FILE *fp;
     double cutoff;
-    int status = 0, refused = 0;
+    int status = 0, read = 0;
 
+    startprogram(prog);
     table.n = 0;
     name = getstring("Write name on UNIRAS map file: ");
-    fp = fileopen(name, "rt");
+    fp = inputopen(prog, name);
     if (fp != NULL) {
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
-        refused = readmap(fp, name, &table, &min);
-    } else {
-        status = 1;
+        read = readmap(fp, name, &table, &min);
     }
     fileclose(name, fp);
     free(name);
-    if (refused)
+    if (read == 1)
         return 1;
+    /* A map that cannot be read counts as one that cannot be opened. */
+    if (fp == NULL || read == 2) {
+        status = 1;
+        table.n = 0;
+        min = nominimum;
+    }
     printf("\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol\n\n", min.phi, min.psi,
            min.energy);
 

@@ -1,11 +1,13 @@
 #include "fileoper.h"
 
-FILE *fileopen(const char *path, const char *mode)
-{
-    FILE *fp = fopen(path, mode);
+#include <errno.h>
+#include <string.h>
+#include <sys/stat.h>
 
-    if (fp != NULL)
-        return fp;
+#include "complain.h"
+
+void openfailed(const char *path, const char *mode)
+{
     fprintf(stderr, "Can't open %s for ", path);
     switch (mode[0]) {
     case 'r':
@@ -21,7 +23,15 @@ FILE *fileopen(const char *path, const char *mode)
         fwrite("strange mode\n", 1, 13, stderr);
         break;
     }
-    return NULL;
+}
+
+FILE *fileopen(const char *path, const char *mode)
+{
+    FILE *fp = fopen(path, mode);
+
+    if (fp == NULL)
+        openfailed(path, mode);
+    return fp;
 }
 
 /* A stream whose error indicator is set lost data in an earlier write, so it
@@ -36,4 +46,33 @@ int fileclose(const char *name, FILE *fp)
     if (fclose(fp) == EOF || failed)
         return fprintf(stderr, "Error closing %s\n", name);
     return 0;
+}
+
+FILE *inputopen(const char *prog, const char *path)
+{
+    FILE *fp = fileopen(path, "rt");
+    struct stat st;
+
+    if (fp != NULL && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(fp);
+        complain(prog, path, 0, "%s", strerror(EISDIR));
+        return NULL;
+    }
+    return fp;
+}
+
+int readerror(const char *prog, const char *path, FILE *fp)
+{
+    complain(prog, path, 0, "%s", strerror(errno != 0 ? errno : EIO));
+    if (fp != NULL)
+        clearerr(fp);
+    return 1;
+}
+
+/* The error that stopped the reading is the last one the reading met. */
+int readfailed(const char *prog, const char *path, FILE *fp)
+{
+    if (fp == NULL || !(ferror(fp) || errno == ENOMEM))
+        return 0;
+    return readerror(prog, path, fp);
 }

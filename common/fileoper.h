@@ -5,5 +5,20 @@
 
 FILE *fileopen(const char *path, const char *mode);
 int fileclose(const char *name, FILE *fp);
+/* Prints fileopen's message for a path that cannot be opened in the mode. */
+void openfailed(const char *path, const char *mode);
+
+/* Opens an input file as fileopen(path, "rt") does. A path that opens but
+ * can never be read, a folder, is closed again and reported as
+ * "prog: path: Is a directory": both give NULL after a message. */
+FILE *inputopen(const char *prog, const char *path);
+/* Prints "prog: path: reason" for an input that could not be read, with the
+ * reason in errno, and clears the error indicator of fp (which may be NULL)
+ * so that its close says nothing more; returns 1. */
+int readerror(const char *prog, const char *path, FILE *fp);
+/* After the reading of an input: returns 1 after the message of readerror
+ * when a read failed or a scan ran out of memory (clear errno before the
+ * scan), else 0. */
+int readfailed(const char *prog, const char *path, FILE *fp);
 
 #endif

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "complain.h"
+#include "outfile.h"
 #include "progress.h"
 #include "sinput.h"
 #include "wholeline.h"
@@ -20,14 +21,20 @@ void skipmapheader(FILE *fp)
 /* A map row is parsed whole, however long, so that no number is cut.
  * Returns the number of values read, or -1 for a line of white space only
  * and at the end of the file. A line that holds anything else, a NUL byte
- * included, is no end of the data even when no number can be read from it. */
+ * included, is no end of the data even when no number can be read from it.
+ * Returns MAPROW_ERROR, with errno set, when the row could not be read. */
 int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourth)
 {
     char *line = NULL;
     size_t size = 0;
     long len = get_wholeline(fp, &line, &size);
-    int r = sscanf(line, "%lf%lf%lf%lf", phi, psi, energy, fourth);
+    int r;
 
+    if (len == WHOLELINE_ERROR) {
+        free(line);
+        return MAPROW_ERROR;
+    }
+    r = sscanf(line, "%lf%lf%lf%lf", phi, psi, energy, fourth);
     if (r == EOF) {
         r = -1;
         for (long k = 0; k < len; k++)
@@ -47,6 +54,8 @@ int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth)
 
     if (r == -1)
         return MAPROW_END;
+    if (r == MAPROW_ERROR)
+        return r;
     if (r < 3)
         return MAPROW_SHORT;
     if (i >= MAXPOINTS)
@@ -95,4 +104,22 @@ void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum
         }
         putmark(mark, k);
     }
+}
+
+/* Whether a merge dialogue must leave its target alone: when no first map
+ * was read there is nothing to write, and when the list of further maps was
+ * ended by a name that cannot be opened rather than by an empty answer (a
+ * typo, or an answer file shifted by one line), the answer taken for the
+ * target may well be a map meant for the list. A target that does not exist
+ * yet is written all the same. Returns 1 after a message. */
+int targetrefused(const char *prog, const char *target, int firstread, const char *listend)
+{
+    if (!firstread)
+        complain(prog, target, 0, "not written, no first map was read");
+    else if (listend[0] != '\0' && fileexists(target))
+        complain(prog, target, 0,
+                 "not replaced, the list of maps ended at %s, which cannot be opened", listend);
+    else
+        return 0;
+    return 1;
 }

@@ -29,13 +29,15 @@ struct mapminimum {
 enum {
     MAPROW_END = -1,   /* a blank line or the end of the file: no more data */
     MAPROW_SHORT = -2, /* a data row of fewer than three numbers */
-    MAPROW_FULL = -3   /* a data row beyond the capacity of the table */
+    MAPROW_FULL = -3,  /* a data row beyond the capacity of the table */
+    MAPROW_ERROR = -4  /* the file could not be read, or a row did not fit in memory */
 };
 
 void skipmapheader(FILE *fp);
 int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourth);
 int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth);
 void maprowerror(const char *prog, const char *file, int i, int result);
+int targetrefused(const char *prog, const char *target, int firstread, const char *listend);
 void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min);
 
 #endif

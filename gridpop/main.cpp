@@ -9,12 +9,15 @@
  * first three numbers and the running sum of the weights exp(-E/RT) up to
  * that point divided by the sum over all points (1 at the last row).
  */
+#include <errno.h>
 #include <math.h>
 #include <stdio.h>
 
 #include "complain.h"
 #include "fileoper.h"
+#include "outfile.h"
 #include "sinput.h"
+#include "stdstreams.h"
 #include "temperature.h"
 
 static const char prog[] = "gridpop";
@@ -24,9 +27,6 @@ enum {
     INFOLEN = 80    /* buffer of the info line: 79 characters kept */
 };
 
-static const double KBOLTZ = 1.38062e-23; /* J/K */
-static const double AVOGADRO = 6.0221e23; /* per mole */
-static const float JPERKCAL = 4185.5f;    /* joules per kilocalorie */
 static const double TDEFAULT = 298.0;     /* K */
 
 struct grid {
@@ -58,8 +58,7 @@ static int readpoints(FILE *fp, const char *name, struct grid *g)
     return 0;
 }
 
-/* Stores the running sums of the raw weights and prints them. Returns the
- * total. */
+/* Stores the running sums of the raw weights. Returns the total. */
 static double rawsums(struct grid *g, double rt)
 {
     double total = 0.0;
@@ -67,9 +66,14 @@ static double rawsums(struct grid *g, double rt)
     for (int i = 0; i < g->n; i++) {
         total += exp((-g->energy[i]) / rt);
         g->cum[i] = total;
-        printf("pi[%d] = %.3lf\n", i, total);
     }
     return total;
+}
+
+static void putsums(const struct grid *g)
+{
+    for (int i = 0; i < g->n; i++)
+        printf("pi[%d] = %.3lf\n", i, g->cum[i]);
 }
 
 /* Energies hundreds of kcal/mol from zero overflow or underflow every raw
@@ -85,10 +89,7 @@ static double shiftedsums(struct grid *g, double rt)
         if (g->energy[i] < lowest)
             lowest = g->energy[i];
     for (int i = 0; i < g->n; i++) {
-        double d = g->energy[i] - lowest;
-
-        /* d == 0 gives exp(-0) = 1, also where RT has underflowed to 0. */
-        total += d == 0.0 ? 1.0 : exp((-d) / rt);
+        total += boltzmann(g->energy[i], lowest, rt);
         g->cum[i] = total;
     }
     return total;
@@ -109,8 +110,10 @@ int main(int argc, char **argv)
     static struct grid g;
     char info[INFOLEN];
     double t = TDEFAULT, rt, total;
+    outfile out;
     FILE *fp;
 
+    startprogram(prog);
     printf("PROGRAM = %s\n\n", argv[0]);
     if (argc < 3) {
         putchar(7);
@@ -125,27 +128,35 @@ int main(int argc, char **argv)
             return 1;
     }
     printf("TEMPERATURE = %.2f\n\n", t);
-    rt = ((KBOLTZ * t) * AVOGADRO) / JPERKCAL;
+    rt = thermalenergy(t);
     printf("INPUT FILE NAME = %s\n\n", argv[1]);
     printf("OUTPUT FILE NAME = %s\n\n", argv[2]);
 
-    fp = fileopen(argv[1], "rt");
+    fp = inputopen(prog, argv[1]);
     if (fp == NULL)
         return 1;
     get_line(fp, info, sizeof info);
     printf("INFO: %s\n\n", info);
-    if (readpoints(fp, argv[1], &g) != 0) {
+    errno = 0;
+    if (readpoints(fp, argv[1], &g) != 0 || readfailed(prog, argv[1], fp) != 0) {
         fileclose(argv[1], fp);
         return 1;
     }
-    total = rawsums(&g, rt);
     fileclose(argv[1], fp);
-    if (g.n > 0 && (!isfinite(total) || total == 0.0))
+
+    /* Where the raw sum overflows, or is undefined (RT of 0 with an energy
+     * of 0), the console shows the sums measured from the lowest energy:
+     * the raw ones would read inf or nan. */
+    total = rawsums(&g, rt);
+    if (g.n > 0 && !isfinite(total))
+        total = shiftedsums(&g, rt);
+    putsums(&g);
+    if (g.n > 0 && total == 0.0)
         total = shiftedsums(&g, rt);
 
-    fp = fileopen(argv[2], "wt");
+    fp = out.open(argv[2]);
     if (fp == NULL)
         return 1;
     writegrid(fp, info, &g, total);
-    return fileclose(argv[2], fp) != 0 ? 1 : 0;
+    return out.close() != 0 ? 1 : 0;
 }

@@ -9,18 +9,18 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "complain.h"
 #include "fileoper.h"
 #include "maptable.h"
+#include "outfile.h"
 #include "sinput.h"
+#include "stdstreams.h"
 
 static const char prog[] = "mapplot";
 
 enum {
-    GRID = ROWPOINTS, /* grid values of each angle: 0, 10, ..., 360 */
-    NAMESIZE = 4096   /* room for the name of the temporary output file */
+    GRID = ROWPOINTS /* grid values of each angle: 0, 10, ..., 360 */
 };
 
 static const double STEP = 10.0;     /* degrees between grid values */
@@ -164,6 +164,8 @@ static int readmap(const char *name, const struct plotmode *mode, struct maptabl
             break;
         }
     t->n = i;
+    if (!failed && r == MAPROW_ERROR)
+        failed = readerror(prog, name, fp);
     if (!failed && r != MAPROW_END) {
         maprowerror(prog, name, i, r);
         failed = 1;
@@ -538,32 +540,17 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
     fputs("</svg>\n", fp);
 }
 
-/* The picture is written under a temporary name in the same folder and
- * renamed when complete, so that no half-written file is left behind. */
 static int writesvg(const char *out, const char *name, const char *header, const struct grid *g,
                     const struct mapminimum *min, const struct plotmode *mode)
 {
-    char temp[NAMESIZE];
-    FILE *fp;
+    outfile svg;
+    FILE *fp = svg.open(out);
 
-    if (snprintf(temp, sizeof temp, "%s.tmp%ld", out, (long)getpid()) >= (int)sizeof temp) {
-        complain(prog, out, 0, "name too long");
+    if (fp == NULL)
         return 1;
-    }
-    fp = fopen(temp, "wt");
-    if (fp == NULL) {
-        complain(prog, out, 0, "cannot write: %s", strerror(errno));
-        return 1;
-    }
     putsvg(fp, name, header, g, min, mode);
-    if (fileclose(out, fp) != 0) {
+    if (svg.close() != 0) {
         complain(prog, out, 0, "not written");
-        remove(temp);
-        return 1;
-    }
-    if (rename(temp, out) != 0) {
-        complain(prog, out, 0, "cannot write: %s", strerror(errno));
-        remove(temp);
         return 1;
     }
     return 0;
@@ -578,6 +565,7 @@ int main(int argc, char **argv)
     char header[80];
     int first = 1;
 
+    startprogram(prog);
     if (argc > 1 && (strcmp(argv[1], "-r") == 0 || strcmp(argv[1], "--rotation") == 0)) {
         mode.rotation = 1;
         first = 2;

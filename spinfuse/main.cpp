@@ -9,8 +9,10 @@
 #include "complain.h"
 #include "fileoper.h"
 #include "maptable.h"
+#include "outfile.h"
 #include "progress.h"
 #include "sinput.h"
+#include "stdstreams.h"
 #include "wholeline.h"
 
 static const char prog[] = "spinfuse";
@@ -27,23 +29,31 @@ static void putminimum(FILE *fp, const char *format, const struct mapminimum *mi
 static const char MINLINE[] =
     "\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n\n";
 
+enum {
+    ORLINE_NONE = -2, /* the file has no further line */
+    ORLINE_ERROR = -3 /* the file could not be read */
+};
+
 /* A line of an optical rotation map holds phi, psi, the energy, two numbers
  * that are not used, and the optical rotation. The line is parsed whole,
  * however long. Returns the number of values read (6 for a point, -1 for a
- * line of white space only), or -2 when the file has no further line. */
+ * line of white space only), ORLINE_NONE or ORLINE_ERROR. */
 static int readorline(FILE *fp, char **line, size_t *size, double *phi, double *psi, double *energy,
                       double *rot)
 {
     double unused;
+    long len = get_wholeline(fp, line, size);
 
-    if (get_wholeline(fp, line, size) < 0)
-        return -2;
+    if (len == WHOLELINE_ERROR)
+        return ORLINE_ERROR;
+    if (len < 0)
+        return ORLINE_NONE;
     return sscanf(*line, "%lf%lf%lf%lf%lf%lf", phi, psi, energy, &unused, &unused, rot);
 }
 
 /* Reads the first map into the table with its progress marks; its points end
- * at the first line that is no point. Returns 0, or 1 when the map holds more
- * points than the table. */
+ * at the first line that is no point. Returns 0, 1 when the map holds more
+ * points than the table, or 2 when the file could not be read. */
 static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min)
 {
     char *line = NULL;
@@ -73,14 +83,17 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
         }
         putmark(mark, k);
     }
+    free(line);
+    if (r == ORLINE_ERROR)
+        return 1 + readerror(prog, name, fp);
     putmark('+', k);
     t->n = k;
-    free(line);
     return 0;
 }
 
 /* Reads and checks all n lines of a further map before any is merged, so
- * that a map which does not match the first one changes nothing. */
+ * that a map which does not match the first one changes nothing. Returns 0,
+ * 1 for a skipped map, or 2 when the file could not be read. */
 static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n)
 {
     char *line = NULL;
@@ -91,7 +104,9 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n)
         int r = readorline(fp, &line, &size, &rows->phi[j], &rows->psi[j], &rows->energy[j],
                            &rows->fourth[j]);
 
-        if (r == -2) {
+        if (r == ORLINE_ERROR) {
+            status = 1 + readerror(prog, name, fp);
+        } else if (r == ORLINE_NONE) {
             complain(prog, name, j + 1, "map ends after %d of %d lines; map skipped", j, n);
             status = 1;
         } else if (r != 6) {
@@ -124,62 +139,78 @@ static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *m
     }
 }
 
+/* Returns the exit status. */
+static int writetarget(const char *name, struct maptable *t, const struct mapminimum *min,
+                       double global)
+{
+    outfile target;
+    FILE *fp = target.open(name);
+
+    if (fp == NULL)
+        return 1;
+    printf("Merged OR file %s opened for write access\n\n", name);
+    writemerged(fp, t, min, global);
+    return target.close() != 0 ? 1 : 0;
+}
+
 int main(void)
 {
     static struct maptable table, rows;
     /* Angles and rotation read 0.00 until some point becomes the minimum. */
-    struct mapminimum min = {10000.0, 0.0, 0.0, 0.0};
+    const struct mapminimum nominimum = {10000.0, 0.0, 0.0, 0.0};
+    struct mapminimum min = nominimum;
     double global;
-    char *name;
+    char *name, *listend;
     FILE *fp;
-    int status = 0, refused = 0;
+    int status = 0, first = 0, further;
 
+    startprogram(prog);
     table.n = 0;
     global = getreal("Write global energy minimum: ");
 
     name = getstring(MAPPROMPT);
-    fp = fileopen(name, "rt");
+    fp = inputopen(prog, name);
     if (fp != NULL) {
         printf("OR map file %s opened for read-only access\n\n", name);
         putruler(1);
-        refused = readfirst(fp, name, &table, &min);
-    } else {
-        status = 1;
+        first = readfirst(fp, name, &table, &min);
     }
     fileclose(name, fp);
     free(name);
-    if (refused)
+    if (first == 1)
         return 1;
+    /* A first map that cannot be read counts as one that cannot be opened. */
+    if (fp == NULL || first == 2) {
+        status = 1;
+        table.n = 0;
+        min = nominimum;
+    }
     putruler(1);
     putminimum(stdout, MINLINE, &min);
 
     for (;;) {
-        name = getstring(MAPPROMPT);
-        fp = fileopen(name, "rt");
+        listend = getstring(MAPPROMPT);
+        fp = inputopen(prog, listend);
         if (fp == NULL)
             break;
-        printf("OR map file %s opened for read-only access\n\n", name);
+        printf("OR map file %s opened for read-only access\n\n", listend);
         putruler(1);
-        if (readfurther(fp, name, &rows, table.n) == 0)
+        further = readfurther(fp, listend, &rows, table.n);
+        fileclose(listend, fp);
+        if (further == 2)
+            break;
+        if (further == 0)
             mergemap(&table, &rows, &min);
         putruler(0);
         putminimum(stdout, MINLINE, &min);
-        fileclose(name, fp);
-        free(name);
+        free(listend);
     }
-    free(name);
     putminimum(stdout, MINLINE, &min);
 
     name = getstring("Write name on Optical Rotation target file : ");
-    fp = fileopen(name, "wt");
-    if (fp == NULL) {
-        free(name);
-        return 1;
-    }
-    printf("Merged OR file %s opened for write access\n\n", name);
-    writemerged(fp, &table, &min, global);
-    if (fileclose(name, fp) != 0)
-        status = 1;
+    status = targetrefused(prog, name, status == 0, listend) ? 1
+                                                             : writetarget(name, &table, &min, global);
+    free(listend);
     free(name);
     return status;
 }

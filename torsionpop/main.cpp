@@ -5,19 +5,19 @@
  *
  *     torsionpop <input> <output> [temperature in K, default 298.0]
  */
+#include <errno.h>
 #include <math.h>
 #include <stdio.h>
 
 #include "complain.h"
 #include "fileoper.h"
+#include "outfile.h"
 #include "sinput.h"
+#include "stdstreams.h"
 #include "temperature.h"
 
 static const char prog[] = "torsionpop";
 
-static const double KB = 1.38062e-23; /* J/K */
-static const double NA = 6.0221e23;   /* 1/mol */
-static const float JPERKCAL = 4185.5f;
 static const float EMINSTART = 1.0e6f;  /* kcal/mol */
 static const float TRANSLIMIT = 120.0f; /* degrees */
 static const double PERCENT = 100.0;
@@ -87,9 +87,7 @@ static double weigh(const double *energy, double *w, int k, double emin, double 
     double z = 0.0;
 
     for (int i = 0; i < k; i++) {
-        double rel = energy[i] - emin;
-
-        w[i] = rel == 0.0 ? 1.0 : exp((-rel) / rt);
+        w[i] = boltzmann(energy[i], emin, rt);
         z = z + w[i];
     }
     return z;
@@ -109,9 +107,11 @@ int main(int argc, char *argv[])
     double t = TDEFAULT, rt, z;
     double sum = 0.0, trans = 0.0, gauche = 0.0;
     char info[80];
+    outfile out;
     FILE *fp;
     int k;
 
+    startprogram(prog);
     printf("PROGRAM = %s\n\n", argc > 0 ? argv[0] : prog);
     if (argc < 3) {
         usage();
@@ -120,16 +120,21 @@ int main(int argc, char *argv[])
     if (argc > 3 && temperature(argv[3], &t) != 0)
         return 1;
     printf("TEMPERATURE = %lf\n\n", t);
-    rt = ((KB * t) * NA) / JPERKCAL;
+    rt = thermalenergy(t);
     printf("INPUT FILE NAME = %s\n\n", argv[1]);
     printf("OUTPUT FILE NAME = %s\n\n", argv[2]);
 
-    fp = fileopen(argv[1], "rt");
+    fp = inputopen(prog, argv[1]);
     if (fp == NULL)
         return 1;
     get_line(fp, info, sizeof info);
     printf("INFO: %s\n\n", info);
+    errno = 0;
     k = readprofile(fp, angle, energy, &emin);
+    if (k >= 0 && readfailed(prog, argv[1], fp) != 0) {
+        fileclose(argv[1], fp);
+        return 1;
+    }
     fileclose(argv[1], fp);
     if (k < 0) {
         complain(prog, argv[1], 0, "more than %d points; profile refused", MAXPROFILE);
@@ -142,7 +147,7 @@ int main(int argc, char *argv[])
     if (k > 0 && (z == 0.0 || !isfinite(z)))
         z = weigh(energy, pop, k, lowest(energy, k), rt);
 
-    fp = fileopen(argv[2], "wt");
+    fp = out.open(argv[2]);
     if (fp == NULL)
         return 1;
     fprintf(fp, "%s\n", info);
@@ -160,5 +165,5 @@ int main(int argc, char *argv[])
     }
     putsummary(fp, sum, trans, gauche);
     putsummary(stdout, sum, trans, gauche);
-    return fileclose(argv[2], fp) != 0 ? 1 : 0;
+    return out.close() != 0 ? 1 : 0;
 }

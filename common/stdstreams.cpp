@@ -1,0 +1,45 @@
+#include "stdstreams.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "complain.h"
+
+static const char *progname;
+
+static void closestdout(void)
+{
+    bool failed = ferror(stdout) != 0;
+
+    errno = 0;
+    if (fclose(stdout) != 0)
+        failed = true;
+    if (!failed)
+        return;
+    if (errno != 0)
+        complain(progname, "standard output", 0, "%s", strerror(errno));
+    else
+        complain(progname, "standard output", 0, "write error");
+    _exit(1);
+}
+
+void startprogram(const char *prog)
+{
+    progname = prog;
+    for (int fd = 0; fd <= 2; fd++)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            int opened = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+
+            if (opened < 0)
+                _exit(1);
+            if (opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+    atexit(closestdout);
+}

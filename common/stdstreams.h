@@ -1,0 +1,12 @@
+#ifndef STDSTREAMS_H
+#define STDSTREAMS_H
+
+/* To be called first in every program. Opens /dev/null on any of the
+ * descriptors 0, 1 and 2 that is closed, so that no file the program opens
+ * takes its place; it is opened for the other direction, so that the
+ * program's own reading or writing there still fails. At exit, standard
+ * output is flushed and closed, and a failure ends the program with status
+ * 1 after the message "prog: standard output: reason". */
+void startprogram(const char *prog);
+
+#endif
