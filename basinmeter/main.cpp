@@ -20,11 +20,15 @@ static const double EDGE = 360.0;
 /* Each counted point stands for one 10 by 10 degree cell of the grid. */
 static const double CELL = 100.0;
 
+/* The sums of relative energies are also held wider than a double: energies
+ * near the largest double can add up beyond it. */
 struct basin {
     double area;
     double total;
     double energy;
     double range[3];
+    long double wideenergy;
+    long double widerange[3];
 };
 
 /* Reads the map into the table and finds its first lowest point. Returns 0,
@@ -58,16 +62,19 @@ static void measure(const struct maptable *t, double emin, double cutoff, struct
             continue;
         double e = t->energy[j] - emin;
         double phi = t->phi[j];
+        int k = phi >= 0.0 && phi < 120.0     ? 0
+                : phi >= 120.0 && phi < 240.0 ? 1
+                : phi >= 240.0 && phi < 360.0 ? 2
+                                              : -1;
 
         if (e < cutoff) {
             b->area += CELL;
             b->energy += e;
-            if (phi >= 0.0 && phi < 120.0)
-                b->range[0] += e;
-            else if (phi >= 120.0 && phi < 240.0)
-                b->range[1] += e;
-            else if (phi >= 240.0 && phi < 360.0)
-                b->range[2] += e;
+            b->wideenergy += e;
+            if (k >= 0) {
+                b->range[k] += e;
+                b->widerange[k] += e;
+            }
         }
         b->total += CELL;
     }
@@ -83,15 +90,23 @@ static void putquotient(const char *label, double q)
         printf("%s%10.3lf\n\n", label, q);
 }
 
+/* The wide sums stand in only where the double ones overflowed. */
 static void putresults(const struct basin *b)
 {
+    static const char *const label[3] = {
+        "    phi [  0; 120[: ", "    phi [120; 240[: ", "    phi [240; 360[: "};
+    double volume = b->energy * CELL;
+
     printf("         AREA of potential energy surface: %10.3lf\n\n", b->area);
     printf("   TOTAL AREA of potential energy surface: %10.3lf\n\n", b->total);
     putquotient("OCCUPIED AREA of potential energy surface: ", b->area / b->total);
-    printf("    3D VOLUME of potential energy surface: %10.3lf\n\n", b->energy * CELL);
-    putquotient("    phi [  0; 120[: ", b->range[0] / b->energy);
-    putquotient("    phi [120; 240[: ", b->range[1] / b->energy);
-    putquotient("    phi [240; 360[: ", b->range[2] / b->energy);
+    if (isfinite(volume))
+        printf("    3D VOLUME of potential energy surface: %10.3lf\n\n", volume);
+    else
+        printf("    3D VOLUME of potential energy surface: %10.3Lf\n\n", b->wideenergy * CELL);
+    for (int k = 0; k < 3; k++)
+        putquotient(label[k], isfinite(b->energy) ? b->range[k] / b->energy
+                                                  : (double)(b->widerange[k] / b->wideenergy));
 }
 
 int main(void)
@@ -99,7 +114,7 @@ int main(void)
     static struct maptable table;
     const struct mapminimum nominimum = {1.0e10, 0.0, 0.0, 0.0};
     struct mapminimum min = nominimum;
-    struct basin basin = {0.0, 0.0, 0.0, {0.0, 0.0, 0.0}};
+    struct basin basin = {0.0, 0.0, 0.0, {0.0, 0.0, 0.0}, 0.0L, {0.0L, 0.0L, 0.0L}};
     char *name;
     FILE *fp;
     double cutoff;

@@ -27,7 +27,7 @@ enum {
     INFOLEN = 80    /* buffer of the info line: 79 characters kept */
 };
 
-static const double TDEFAULT = 298.0;     /* K */
+static const double TDEFAULT = 298.0; /* K */
 
 struct grid {
     double col1[MAXGRID], col2[MAXGRID], col3[MAXGRID];

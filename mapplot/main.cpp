@@ -5,6 +5,7 @@
  * the energy contours laid over it.
  */
 #include <errno.h>
+#include <float.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -194,13 +195,16 @@ static struct mapminimum findminimum(const struct maptable *t)
     return min;
 }
 
+/* An energy so far above the minimum that the difference overflows lies
+ * above every contour and colour all the same: it is drawn at the largest
+ * difference there is. */
 static void fillgrid(const struct maptable *t, const struct mapminimum *min, struct grid *g)
 {
     g->holes = 0;
     for (int k = 0; k < t->n; k++) {
         int i = gridindex(t->phi[k]), j = gridindex(t->psi[k]);
 
-        g->energy[i][j] = t->energy[k] - min->energy;
+        g->energy[i][j] = fmin(t->energy[k] - min->energy, DBL_MAX);
         g->rotation[i][j] = t->fourth[k];
         g->plateau[i][j] = t->energy[k] == PLATEAUENERGY && t->fourth[k] == PLATEAUOR;
     }
@@ -210,7 +214,9 @@ static void fillgrid(const struct maptable *t, const struct mapminimum *min, str
                 g->holes++;
 }
 
-/* The largest rotation off the plateau, rounded up to a multiple of 10. */
+/* The largest rotation off the plateau, rounded up to a multiple of 10, and
+ * no more than a maximum may be given; larger rotations take the colours of
+ * the ends of the scale. */
 static double defaultrotationmax(const struct grid *g)
 {
     double largest = 0.0;
@@ -220,7 +226,7 @@ static double defaultrotationmax(const struct grid *g)
             if (g->line[i][j] != 0 && !g->plateau[i][j] && fabs(g->rotation[i][j]) > largest)
                 largest = fabs(g->rotation[i][j]);
     largest = 10.0 * ceil(largest / 10.0);
-    return largest < 10.0 ? 10.0 : largest;
+    return largest < 10.0 ? 10.0 : fmin(largest, ORMAXLIMIT);
 }
 
 /* The colour of value on a scale of n stops from low to high; values beyond

@@ -3,6 +3,7 @@
  * point the line of lowest energy with its angles and optical rotation, and
  * writes the merged optical rotation file with relative energies.
  */
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -120,7 +121,9 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n)
 
 /* Points more than ECAP above the entered global minimum go to a plateau
  * ECAP above the lowest energy found, with the rotation ORCAP. Negative
- * angles are shifted up once. */
+ * angles are shifted up once. An entered minimum far above the one found
+ * can leave a relative energy beyond the largest double: it is written from
+ * wider arithmetic. */
 static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *min, double global)
 {
     putminimum(fp, "MINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n", min);
@@ -134,8 +137,12 @@ static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *m
             t->phi[j] += 360.0;
         if (t->psi[j] < 0.0)
             t->psi[j] += 360.0;
-        fprintf(fp, "%10.1lf%10.1lf%15.2lf%15.2lf\n", t->phi[j], t->psi[j],
-                t->energy[j] - min->energy, t->fourth[j]);
+        if (isinf(t->energy[j] - min->energy))
+            fprintf(fp, "%10.1lf%10.1lf%15.2Lf%15.2lf\n", t->phi[j], t->psi[j],
+                    (long double)t->energy[j] - min->energy, t->fourth[j]);
+        else
+            fprintf(fp, "%10.1lf%10.1lf%15.2lf%15.2lf\n", t->phi[j], t->psi[j],
+                    t->energy[j] - min->energy, t->fourth[j]);
     }
 }
 
@@ -208,8 +215,9 @@ int main(void)
     putminimum(stdout, MINLINE, &min);
 
     name = getstring("Write name on Optical Rotation target file : ");
-    status = targetrefused(prog, name, status == 0, listend) ? 1
-                                                             : writetarget(name, &table, &min, global);
+    status = targetrefused(prog, name, status == 0, listend)
+                 ? 1
+                 : writetarget(name, &table, &min, global);
     free(listend);
     free(name);
     return status;
