@@ -1,0 +1,252 @@
+#include "outfile.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+
+/* A fresh folder for each test, removed with everything in it. */
+class OutFile : public testing::Test
+{
+  protected:
+    std::string dir;
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/outfile-test.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string path(const char *name) const
+    {
+        return dir + "/" + name;
+    }
+    void put(const char *name, const std::string &text) const
+    {
+        FILE *fp = fopen(path(name).c_str(), "w");
+        ASSERT_NE(fp, nullptr);
+        fputs(text.c_str(), fp);
+        fclose(fp);
+    }
+    std::string get(const char *name) const
+    {
+        std::string s;
+        FILE *fp = fopen(path(name).c_str(), "r");
+        int c;
+
+        if (fp == nullptr)
+            return "(missing)";
+        while ((c = getc(fp)) != EOF)
+            s += (char)c;
+        fclose(fp);
+        return s;
+    }
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        DIR *d = opendir(dir.c_str());
+        struct dirent *e;
+
+        while ((e = readdir(d)) != nullptr)
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                found.insert(e->d_name);
+        closedir(d);
+        return found;
+    }
+    mode_t modeof(const char *name) const
+    {
+        struct stat st;
+
+        return lstat(path(name).c_str(), &st) == 0 ? st.st_mode : 0;
+    }
+};
+
+/* Writes text to name through an outfile; returns what close returned. */
+int writeout(const std::string &name, const std::string &text)
+{
+    outfile out;
+    FILE *fp = out.open(name.c_str());
+
+    if (fp == nullptr)
+        return -1;
+    fputs(text.c_str(), fp);
+    return out.close();
+}
+
+TEST_F(OutFile, ReplacesAFileKeepingItsPermissionBits)
+{
+    put("t.map", "OLD\n");
+    chmod(path("t.map").c_str(), 0640);
+    EXPECT_EQ(writeout(path("t.map"), "NEW\n"), 0);
+    EXPECT_EQ(get("t.map"), "NEW\n");
+    EXPECT_EQ(modeof("t.map") & 07777, 0640u);
+    EXPECT_EQ(names(), std::set<std::string>{"t.map"});
+}
+
+TEST_F(OutFile, NewFileTakesTheUmask)
+{
+    mode_t old = umask(027);
+    EXPECT_EQ(writeout(path("n.map"), "NEW\n"), 0);
+    umask(old);
+    EXPECT_EQ(get("n.map"), "NEW\n");
+    EXPECT_EQ(modeof("n.map") & 07777, 0640u);
+}
+
+TEST_F(OutFile, SymbolicLinkStaysALink)
+{
+    put("real.map", "OLD\n");
+    ASSERT_EQ(symlink("real.map", path("link.map").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.map", path("dangling.map").c_str()), 0);
+
+    EXPECT_EQ(writeout(path("link.map"), "NEW\n"), 0);
+    EXPECT_TRUE(S_ISLNK(modeof("link.map")));
+    EXPECT_EQ(get("real.map"), "NEW\n");
+
+    EXPECT_EQ(writeout(path("dangling.map"), "NEW\n"), 0);
+    EXPECT_TRUE(S_ISLNK(modeof("dangling.map")));
+    EXPECT_EQ(get("nowhere.map"), "NEW\n");
+}
+
+TEST_F(OutFile, FifoAndDeviceAreWrittenDirectly)
+{
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+    pid_t reader = fork();
+    if (reader == 0) {
+        FILE *fp = fopen(path("fifo").c_str(), "r");
+        std::string s;
+        int c;
+        while ((c = getc(fp)) != EOF)
+            s += (char)c;
+        _exit(s == "NEW\n" ? 0 : 1);
+    }
+    EXPECT_EQ(writeout(path("fifo"), "NEW\n"), 0);
+    int status = 0;
+    waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(S_ISFIFO(modeof("fifo")));
+
+    EXPECT_EQ(writeout("/dev/null", "NEW\n"), 0);
+    struct stat st;
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(OutFile, FailedWritesLeaveTheOldFile)
+{
+    put("t.map", "OLD\n");
+    testing::internal::CaptureStderr();
+    pid_t child = fork();
+    if (child == 0) {
+        /* A size limit: the write fails instead of the signal ending the run. */
+        struct rlimit lim = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        _exit(writeout(path("t.map"), std::string(100000, 'x')) > 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(err, "Error closing " + path("t.map") + "\n");
+    EXPECT_EQ(get("t.map"), "OLD\n");
+    EXPECT_EQ(names(), std::set<std::string>{"t.map"});
+
+    /* A full device, written directly, reports its loss the same way. */
+    testing::internal::CaptureStderr();
+    EXPECT_GT(writeout("/dev/full", "NEW\n"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error closing /dev/full\n");
+}
+
+TEST_F(OutFile, SignalsRemoveTheTemporaryFile)
+{
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        put("t.map", "OLD\n");
+        pid_t child = fork();
+        if (child == 0) {
+            outfile out;
+            FILE *fp = out.open(path("t.map").c_str());
+            fputs("NEW\n", fp);
+            fflush(fp);
+            raise(sig);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+        EXPECT_EQ(get("t.map"), "OLD\n") << sig;
+        EXPECT_EQ(names(), std::set<std::string>{"t.map"}) << sig;
+    }
+}
+
+TEST_F(OutFile, DiscardedOrAbandonedOutputLeavesTheOldFile)
+{
+    put("t.map", "OLD\n");
+    {
+        outfile out;
+        FILE *fp = out.open(path("t.map").c_str());
+        ASSERT_NE(fp, nullptr);
+        fputs("NEW\n", fp);
+    }
+    EXPECT_EQ(get("t.map"), "OLD\n");
+    EXPECT_EQ(names(), std::set<std::string>{"t.map"});
+}
+
+TEST_F(OutFile, CannotOpenIsToldAtOnceAndChangesNothing)
+{
+    put("t.map", "OLD\n");
+    ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
+    const std::string cases[] = {path("nodir/x.map"), path("folder"), "", path("t.map/x")};
+
+    for (const std::string &name : cases) {
+        outfile out;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(out.open(name.c_str()), nullptr) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't open " + name + " for writing\n");
+    }
+    EXPECT_EQ(get("t.map"), "OLD\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"folder", "t.map"}));
+}
+
+TEST_F(OutFile, LongNamesAndPlantedLinksAreNoObstacle)
+{
+    /* The longest name a folder takes: no temporary name is made from it. */
+    std::string longname(255, 'n');
+    EXPECT_EQ(writeout(path(longname.c_str()), "NEW\n"), 0);
+    EXPECT_EQ(get(longname.c_str()), "NEW\n");
+
+    /* A link planted where a temporary file of a predictable name would go. */
+    put("victim", "MINE\n");
+    std::string planted = "t.map.tmp" + std::to_string(getpid());
+    ASSERT_EQ(symlink(path("victim").c_str(), path(planted.c_str()).c_str()), 0);
+    EXPECT_EQ(writeout(path("t.map"), "NEW\n"), 0);
+    EXPECT_EQ(get("victim"), "MINE\n");
+    EXPECT_EQ(get("t.map"), "NEW\n");
+}
+
+TEST_F(OutFile, ExistenceFollowsLinks)
+{
+    put("real.map", "OLD\n");
+    ASSERT_EQ(symlink("real.map", path("link.map").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.map", path("dangling.map").c_str()), 0);
+    EXPECT_TRUE(fileexists(path("real.map").c_str()));
+    EXPECT_TRUE(fileexists(path("link.map").c_str()));
+    EXPECT_FALSE(fileexists(path("dangling.map").c_str()));
+    EXPECT_FALSE(fileexists(path("missing.map").c_str()));
+}
+
+} // namespace

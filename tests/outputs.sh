@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# What the programs promise about files and standard streams, checked on
+# whole runs where a golden case cannot set the scene: closed and full
+# standard streams, a file size limit, inputs that open but cannot be read,
+# and outputs that are devices, FIFOs or symbolic links.
+#
+#   tests/outputs.sh BINDIR SOURCEDIR
+#
+# Each case runs a shell command in a fresh folder holding the inputs below,
+# with an old file "OLD" at every output name it lists, and checks the exit
+# status, standard error (lines of the sanitizers' own left out), and what
+# each listed file holds afterwards: OLD (left as it was), the name of a
+# reference output under ref/ (complete), "-" (absent) or "*" (made by the
+# command itself). No other file may appear in the folder.
+set -u
+bin=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
+export PATH="$bin:$PATH"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Inputs: complete 37 x 37 maps, big enough that every output passes the
+# size limit of the cases below (20 KiB).
+mkdir "$tmp/inputs" "$tmp/ref"
+cd "$tmp/inputs" || exit 1
+cp "$src/gridfuse/examples/ala2_c36m_vacuum_10deg.map" a.map
+cp "$src/spinfuse/examples/alpha.or" a.or
+awk 'NR == 1 { print "grid table" } NR > 2 && NF >= 3 { print $1, $2, 0, $3 - 29 }' a.map >grid.tab
+awk 'NR == 1 { print "profile" } NR > 2 && NF >= 3 { print "P" NR, $2 - 180, $3 + 30 }' a.map >prof.tor
+mkdir dir
+printf 'a.map\n\nt.map\n' >gridfuse.answers
+printf -- '-0.1138\na.or\n\nt.or\n' >spinfuse.answers
+printf 'a.map\n5\n' >basinmeter.answers
+
+# Reference outputs of plain runs.
+(
+    cd "$tmp/ref" && cp -R "$tmp/inputs/." . &&
+        gridfuse <gridfuse.answers >/dev/null && mv t.map gridfuse.map &&
+        spinfuse <spinfuse.answers >/dev/null && mv t.or spinfuse.or &&
+        gridpop grid.tab gridpop.pop >/dev/null && torsionpop prof.tor torsionpop.pop >/dev/null &&
+        mapplot a.map mapplot.svg
+) 2>/dev/null || { echo "reference runs failed"; exit 1; }
+
+fail=0
+n=0
+# t NAME STATUS STDERR COMMAND [FILE=WANT ...]
+t() {
+    local name=$1 want_status=$2 want_err=$3 cmd=$4
+    shift 4
+    local work=$tmp/work$((n++)) spec file want got status err
+    mkdir "$work" && cp -R "$tmp/inputs/." "$work/"
+    for spec in "$@"; do
+        file=${spec%%=*}
+        [ "${spec#*=}" = OLD ] && echo OLD >"$work/$file"
+    done
+    (cd "$work" && bash -c "$cmd") 2>"$work.err"
+    status=$?
+    err=$(grep -v '^==[0-9]*==' "$work.err")
+    local bad=()
+    [ "$status" = "$want_status" ] || bad+=("status $status, expected $want_status")
+    [ "$err" = "$want_err" ] || bad+=("standard error: [$err], expected [$want_err]")
+    for spec in "$@"; do
+        file=${spec%%=*}
+        want=${spec#*=}
+        if [ "$want" = '*' ]; then
+            :
+        elif [ "$want" = - ]; then
+            [ -e "$work/$file" ] && bad+=("$file exists")
+        elif [ "$want" = OLD ]; then
+            [ "$(cat "$work/$file" 2>&1)" = OLD ] || bad+=("$file changed")
+        elif ! cmp -s "$tmp/ref/$want" "$work/$file"; then
+            bad+=("$file is not the complete output ($want)")
+        fi
+    done
+    local extra
+    extra=$(cd "$work" && ls -A | grep -v -x -F -f <(ls -A "$tmp/inputs"; for spec in "$@"; do echo "${spec%%=*}"; done))
+    [ -z "$extra" ] || bad+=("stray files: $extra")
+    if [ ${#bad[@]} -gt 0 ]; then
+        echo "FAIL $name"
+        printf '    %s\n' "${bad[@]}"
+        fail=1
+    else
+        echo "ok   $name"
+    fi
+}
+
+# A closed standard output: the output file must not take its descriptor.
+t closed-stdout-gridpop 1 'gridpop: standard output: Bad file descriptor' \
+    'gridpop grid.tab o.pop >&-' o.pop=gridpop.pop
+t closed-stdout-torsionpop 1 'torsionpop: standard output: Bad file descriptor' \
+    'torsionpop prof.tor o.pop >&-' o.pop=torsionpop.pop
+
+# A file size limit part way through an output: the old file stays whole.
+t size-limit-gridfuse 1 $'Can\'t open  for reading\nError closing t.map' \
+    'ulimit -f 20; gridfuse <gridfuse.answers >/dev/null' t.map=OLD
+t size-limit-spinfuse 1 $'Can\'t open  for reading\nError closing t.or' \
+    'ulimit -f 20; spinfuse <spinfuse.answers >/dev/null' t.or=OLD
+t size-limit-gridpop 1 'Error closing o.pop' \
+    'ulimit -f 20; gridpop grid.tab o.pop >/dev/null' o.pop=OLD
+t size-limit-torsionpop 1 'Error closing o.pop' \
+    'ulimit -f 20; torsionpop prof.tor o.pop >/dev/null' o.pop=OLD
+t size-limit-mapplot 1 $'Error closing plot.svg\nmapplot: plot.svg: not written' \
+    'ulimit -f 20; mapplot a.map plot.svg' plot.svg=OLD
+
+# A full standard output is a failure, and the file is still written.
+t full-stdout-gridfuse 1 $'Can\'t open  for reading\ngridfuse: standard output: No space left on device' \
+    'gridfuse <gridfuse.answers >/dev/full' t.map=gridfuse.map
+t full-stdout-basinmeter 1 'basinmeter: standard output: No space left on device' \
+    'basinmeter <basinmeter.answers >/dev/full'
+t full-stdout-spinfuse 1 $'Can\'t open  for reading\nspinfuse: standard output: No space left on device' \
+    'spinfuse <spinfuse.answers >/dev/full' t.or=spinfuse.or
+t full-stdout-gridpop 1 'gridpop: standard output: No space left on device' \
+    'gridpop grid.tab o.pop >/dev/full' o.pop=gridpop.pop
+t full-stdout-torsionpop 1 'torsionpop: standard output: No space left on device' \
+    'torsionpop prof.tor o.pop >/dev/full' o.pop=torsionpop.pop
+t full-stdout-usage 1 'gridpop: standard output: No space left on device' \
+    'gridpop >/dev/full'
+
+# An input that opens but cannot be read is no empty input.
+t folder-input-gridpop 1 'gridpop: dir: Is a directory' \
+    'gridpop dir o.pop >/dev/null' o.pop=OLD
+t folder-input-torsionpop 1 'torsionpop: dir: Is a directory' \
+    'torsionpop dir o.pop >/dev/null' o.pop=OLD
+t folder-input-mapplot 1 'mapplot: dir: Is a directory' \
+    'mapplot dir plot.svg' plot.svg=OLD
+
+# Memory running out inside the scan of a row: a number of two million
+# digits needs more than the allocation limit. The sanitizers cannot run
+# under ulimit -v, so a sanitized build gets the same limit from them.
+huge='awk '\''NR == 2 { printf "1"; for (i = 0; i < 2000000; i++) printf "0"; print " 0 0 1" } { print }'\'' grid.tab >huge.tab'
+limit='if nm -C "$(command -v gridpop)" 2>/dev/null | grep -q __asan_init; then
+           export ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1
+       else ulimit -v 100000; fi'
+t allocation-failure-gridpop 1 'gridpop: huge.tab: Cannot allocate memory' \
+    "$huge; $limit; gridpop huge.tab o.pop >/dev/null" o.pop=OLD 'huge.tab=*'
+
+# Outputs that are not regular files are written, never replaced.
+# A device node of the case's own, so that a fault cannot replace the
+# machine's /dev/null; making one needs root.
+if mknod "$tmp/null" c 1 3 2>/dev/null; then
+    rm "$tmp/null"
+    t output-device 0 '' \
+        'mknod null c 1 3 && mapplot a.map null && test -c null' 'null=*'
+else
+    echo "skip output-device (no mknod here)"
+fi
+t output-fifo 0 '' \
+    'mkfifo f && { timeout 20 cat f >got.svg & } && mapplot a.map f && wait && test -p f' \
+    got.svg=mapplot.svg 'f=*'
+t output-symlink 0 '' \
+    'echo OLD >real.svg && chmod 640 real.svg && ln -s real.svg plot.svg && mapplot a.map plot.svg &&
+     test -L plot.svg && test "$(stat -c %a real.svg)" = 640' \
+    real.svg=mapplot.svg plot.svg=mapplot.svg
+# The temporary name of old was the output's with ".tmp" and the process id.
+t output-planted-link 0 '' \
+    'echo MINE >victim && (ln -s victim "plot.svg.tmp$BASHPID" && exec mapplot a.map plot.svg) &&
+     test "$(cat victim)" = MINE && rm plot.svg.tmp*' \
+    plot.svg=mapplot.svg 'victim=*'
+t output-long-name 0 '' \
+    "mapplot a.map $(printf 'n%.0s' {1..250}).svg" "$(printf 'n%.0s' {1..250}).svg=mapplot.svg"
+
+exit $fail
