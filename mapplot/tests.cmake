@@ -19,3 +19,5 @@ add_test(NAME mapplot/render-chromium
          COMMAND bash ${mapplot_dir}/tests/render.sh $<TARGET_FILE:mapplot>
                  ${mapplot_dir}/examples/ala2_merged.map)
 set_tests_properties(mapplot/render-chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+add_test(NAME mapplot/extremes-drawn-finite
+         COMMAND bash ${mapplot_dir}/tests/extremes.sh $<TARGET_FILE:mapplot>)
