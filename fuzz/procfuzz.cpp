@@ -120,6 +120,14 @@ const vector<string> notnumbers = {"1e", "--1", "0x",       "-",   "+",
  * none, so that the programs get past their refusals often enough. */
 unsigned badrate = 0;
 
+/* Standard streams a run may start with besides the usual three files. */
+enum { STREAMS_NORMAL, STDOUT_CLOSED, STDOUT_FULL, STDIN_CLOSED, STDERR_CLOSED };
+int streams = STREAMS_NORMAL;
+
+/* What every output path holds before a run: an old file that a failed run
+ * must leave as it was. */
+const string OLDFILE = "old file, to be kept unless the run succeeds\n";
+
 string special(rng &r)
 {
     return badrate > 0 && r.below(1000) < badrate ? r.pick(notnumbers) : r.pick(oddnumbers);
@@ -467,6 +475,7 @@ struct job {
     bool noresults = false;     /* basinmeter: no result line may be printed */
     bool nonegnan = false;      /* basinmeter: "-nan" may never be printed */
     string kind;                /* what the run is, for the tally */
+    int streams = STREAMS_NORMAL;
 };
 
 struct outcome {
@@ -556,6 +565,16 @@ outcome execute(const string &name, const string &path, const job &j, const stri
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        close(in);
+        close(out);
+        close(err);
+        if (j.streams == STDOUT_FULL) {
+            int full = open("/dev/full", O_WRONLY);
+            dup2(full, 1);
+            close(full);
+        } else if (j.streams != STREAMS_NORMAL) {
+            close(j.streams == STDOUT_CLOSED ? 1 : j.streams == STDIN_CLOSED ? 0 : 2);
+        }
         vector<char *> argv;
         argv.push_back((char *)name.c_str());
         for (const string &a : j.args)
@@ -623,10 +642,17 @@ string judge(const job &j, const outcome &o)
         return "could not be started";
     if (o.err.find("Sanitizer") != string::npos || o.err.find("runtime error") != string::npos)
         return "sanitizer report on standard error";
-    if (o.status != 0 && o.err.empty() && !endswith(o.out, "Empty input line.\n"))
+    if (o.status != 0 && o.err.empty() && !endswith(o.out, "Empty input line.\n") &&
+        j.streams != STDERR_CLOSED)
         return "status " + std::to_string(o.status) + " without a message on standard error";
-    if (o.status != j.status)
-        return "status " + std::to_string(o.status) + ", expected " + std::to_string(j.status);
+    /* Every program writes to standard output, so a closed or full one is
+     * always a failure of the run, whatever else it did. */
+    bool lostout = j.streams == STDOUT_CLOSED || j.streams == STDOUT_FULL;
+    int status = lostout ? 1 : j.status;
+    if (o.status != status)
+        return "status " + std::to_string(o.status) + ", expected " + std::to_string(status);
+    if (lostout && o.err.find(": standard output: ") == string::npos)
+        return "no message for the lost standard output";
     for (const auto &f : j.files) {
         if (f.first == j.output)
             continue;
@@ -637,8 +663,12 @@ string judge(const job &j, const outcome &o)
     for (const auto &f : o.files)
         if (!j.files.count(f.first) && f.first != j.output)
             return "unexpected file " + f.first + " written";
-    bool written = !j.output.empty() && o.files.count(j.output) &&
-                   (!j.files.count(j.output) || o.files.at(j.output) != j.files.at(j.output));
+    /* An old file at the output path must stay as it was unless the run
+     * succeeds; removing it is a change too. */
+    bool written = !j.output.empty() &&
+                   (j.files.count(j.output)
+                        ? !o.files.count(j.output) || o.files.at(j.output) != j.files.at(j.output)
+                        : o.files.count(j.output) > 0);
     if (!j.mustwrite && written)
         return "output file " + j.output + " written where nothing may be written";
     if (j.mustwrite) {
@@ -655,6 +685,13 @@ string judge(const job &j, const outcome &o)
             string l = lower(content.substr(content.find('\n') + 1));
             if (l.find("nan") != string::npos || l.find("inf") != string::npos)
                 return "nan or inf in the output file from finite numbers";
+            /* Nor on the console, where only the echoed names and the info
+             * line are the input's own text. */
+            for (const string &line : splitlines(lower(o.out), nullptr))
+                if ((line.rfind("pi[", 0) == 0 || line.rfind("sum(pi)", 0) == 0 ||
+                     line.find(" fraction ") != string::npos) &&
+                    (line.find("nan") != string::npos || line.find("inf") != string::npos))
+                    return "nan or inf on the console from finite numbers: " + line;
         }
     }
     if (j.nonegnan) {
@@ -666,6 +703,8 @@ string judge(const job &j, const outcome &o)
                 line.find("-nan") != string::npos)
                 return "-nan printed in a result line";
     }
+    if (lostout)
+        return "";
     if (j.results && o.out.find("    phi [240; 360[: ") == string::npos)
         return "result lines missing";
     if (j.noresults && o.out.find("AREA of potential energy surface") != string::npos)
@@ -789,14 +828,19 @@ job mergejob(rng &r, bool optical)
         if (r.chance(80))
             answers.push_back(r.chance(90) ? "m" + std::to_string(m)
                                            : "m" + std::to_string(m) + string(1, '\0') + "x");
-    answers.push_back(missingname(r));
+    /* Mostly the usual end of the list, an empty answer. */
+    answers.push_back(r.chance(50) ? "" : missingname(r));
     unsigned t = r.below(100);
     answers.push_back(t < 80   ? "out.map"
                       : t < 88 ? "nodir/out.map"
                       : t < 93 ? "."
                       : t < 96 ? "m0"
                                : string(120, 'T'));
+    if (answers.back() == "out.map")
+        j.files["out.map"] = OLDFILE;
     cutinput(r, j, answers);
+    if (streams == STDIN_CLOSED)
+        j.input.clear();
 
     /* What the run must do, answer by answer. */
     dialogue d = answersof(j.input);
@@ -821,24 +865,34 @@ job mergejob(rng &r, bool optical)
             return j;
         }
     }
+    string listend;
     for (;;) {
         if (!d.get(&line))
             return j;
-        if (!opensforreading(j, answername(line)))
+        listend = answername(line);
+        if (!opensforreading(j, listend))
             break;
     }
     if (!d.get(&line))
         return j;
     string target = answername(line);
+    j.output = target;
+    if (!firstopen) {
+        j.kind = "first map missing";
+        return j;
+    }
+    if (!listend.empty() && (j.files.count(target) || target == ".")) {
+        j.kind = "target kept after a list ended by a name";
+        return j;
+    }
     if (!opensforwriting(target)) {
         j.kind = "target cannot be opened";
         return j;
     }
-    j.output = target;
     j.mustwrite = true;
     j.outlines = 2 + rows;
-    j.status = firstopen ? 0 : 1;
-    j.kind = firstopen ? "merged" : "first map missing";
+    j.status = 0;
+    j.kind = "merged";
     return j;
 }
 
@@ -858,6 +912,8 @@ job basinjob(rng &r)
     answers.push_back(r.pick(
         vector<string>{"5", "0", "-1", "2.5 kcal", "nan", "inf", "1e400", "  7", "1e-320", "10"}));
     cutinput(r, j, answers);
+    if (streams == STDIN_CLOSED)
+        j.input.clear();
 
     dialogue d = answersof(j.input);
     string line;
@@ -904,6 +960,8 @@ job popjob(rng &r, bool torsion)
     string temp = r.pick(temps);
     vector<string> all = {in, out, temp, "400", "extra"};
     j.args.assign(all.begin(), all.begin() + nargs);
+    if (out == "out.txt")
+        j.files[out] = OLDFILE;
 
     if (nargs < 2) {
         j.kind = "usage";
@@ -946,14 +1004,20 @@ job popjob(rng &r, bool torsion)
 
 job makejob(const string &name, rng &r)
 {
+    job j;
+
     badrate = r.chance(88) ? 0 : 1 + r.below(20);
+    streams = r.chance(90) ? STREAMS_NORMAL : 1 + (int)r.below(4);
     if (name == "gridfuse")
-        return mergejob(r, false);
-    if (name == "spinfuse")
-        return mergejob(r, true);
-    if (name == "basinmeter")
-        return basinjob(r);
-    return popjob(r, name == "torsionpop");
+        j = mergejob(r, false);
+    else if (name == "spinfuse")
+        j = mergejob(r, true);
+    else if (name == "basinmeter")
+        j = basinjob(r);
+    else
+        j = popjob(r, name == "torsionpop");
+    j.streams = streams;
+    return j;
 }
 
 void savecase(const string &dir, const string &name, uint64_t seed, long run, const job &j,
@@ -1056,6 +1120,10 @@ int main(int argc, char **argv)
             tally &t = tallies[name];
             t.runs++;
             t.kinds[j.kind]++;
+            static const char *const streamnames[] = {"", "stdout closed", "stdout full",
+                                                      "stdin closed", "stderr closed"};
+            if (j.streams != STREAMS_NORMAL)
+                t.kinds[string("(") + streamnames[j.streams] + ")"]++;
             if (!fault.empty()) {
                 t.failures++;
                 failures++;
