@@ -1,6 +1,9 @@
 #include "fileoper.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
+
+#include "sinput.h"
 
 TEST(FileOpen, FailureMessageNamesTheModeByItsFirstLetter)
 {
@@ -58,4 +61,37 @@ TEST(FileClose, LostWritesAreAFailure)
     testing::internal::CaptureStderr();
     EXPECT_GT(fileclose("/dev/full", fp), 0);
     testing::internal::GetCapturedStderr();
+}
+
+TEST(InputOpen, AFolderIsRefusedWithItsReason)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(inputopen("prog", "/"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "prog: /: Is a directory\n");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(inputopen("prog", "/nonexistent/x.map"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Can't open /nonexistent/x.map for reading\n");
+}
+
+/* A folder opened as a stream fails at the first read, like an I/O error. */
+TEST(ReadFailed, ReadErrorIsReportedOnceAndTheCloseSaysNothingMore)
+{
+    FILE *fp = fopen("/", "r");
+    char line[80];
+
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(get_line(fp, line, sizeof line), -1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readfailed("prog", "/", fp), 1);
+    EXPECT_EQ(fileclose("/", fp), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "prog: /: Is a directory\n");
+
+    /* The end of a file is no error, whatever errno holds from before. */
+    fp = fopen("/dev/null", "r");
+    EXPECT_EQ(get_line(fp, line, sizeof line), -1);
+    errno = ERANGE;
+    EXPECT_EQ(readfailed("prog", "/dev/null", fp), 0);
+    fclose(fp);
 }

@@ -1,6 +1,8 @@
 #include "maptable.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "progress.h"
@@ -99,6 +101,47 @@ TEST(GetWholeLine, ReadsLinesOfAnyLength)
     EXPECT_STREQ(line, "");
     free(line);
     fclose(fp);
+}
+
+TEST(ReadMapRow, UnreadableFileIsNoEndOfData)
+{
+    FILE *fp = fopen("/", "r");
+    char *line = nullptr;
+    size_t size = 0;
+    double phi, psi, e, f;
+
+    ASSERT_NE(fp, nullptr);
+    errno = 0;
+    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), MAPROW_ERROR);
+    EXPECT_EQ(errno, EISDIR);
+    struct maptable *t = new maptable;
+    EXPECT_EQ(readmappoint(fp, t, 0, nullptr), MAPROW_ERROR);
+    delete t;
+    EXPECT_EQ(get_wholeline(fp, &line, &size), WHOLELINE_ERROR);
+    free(line);
+    fclose(fp);
+}
+
+TEST(TargetRefused, NoFirstMapOrAListEndedByANameThatCannotBeOpened)
+{
+    const struct {
+        int firstread;
+        const char *listend, *target, *message;
+    } cases[] = {
+        {1, "", "/dev/null", ""},
+        {1, "typo.map", "/nonexistent/new.map", ""},
+        {0, "", "/nonexistent/new.map",
+         "prog: /nonexistent/new.map: not written, no first map was read\n"},
+        {1, "typo.map", "/dev/null",
+         "prog: /dev/null: not replaced, the list of maps ended at typo.map, which cannot be "
+         "opened\n"},
+    };
+
+    for (const auto &c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(targetrefused("prog", c.target, c.firstread, c.listend), c.message[0] != '\0');
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    }
 }
 
 TEST(Progress, RulerAndAMarkLinePerGridRow)
