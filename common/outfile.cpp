@@ -158,6 +158,10 @@ FILE *outfile::open(const char *name)
         if (fd < 0) {
             fp_ = fileopen(name, "wt");
         } else {
+            /* The old file's owner where the user may give it (root), then its
+             * permission bits, which a change of owner may clear. */
+            if (exists && fchown(fd, st.st_uid, st.st_gid) != 0)
+                errno = 0;
             fchmod(fd, exists ? st.st_mode & 07777 : newfilemode());
             fp_ = fdopen(fd, "w");
             if (fp_ == nullptr) {
