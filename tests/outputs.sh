@@ -102,6 +102,22 @@ t size-limit-torsionpop 1 'Error closing o.pop' \
 t size-limit-mapplot 1 $'Error closing plot.svg\nmapplot: plot.svg: not written' \
     'ulimit -f 20; mapplot a.map plot.svg' plot.svg=OLD
 
+# A disk that fills up part way: a small file system of its own, where the
+# machine lets us mount one (root); the check of the old file is made inside
+# the command, before the file system goes (status 9 when it fails).
+if mkdir "$tmp/disk" && mount -t tmpfs -o size=40k tmpfs "$tmp/disk" 2>/dev/null; then
+    umount "$tmp/disk"
+    disk='mkdir disk && mount -t tmpfs -o size=40k tmpfs disk && echo OLD >disk/out && cp disk/out old'
+    kept='test "$(cat disk/out)" = OLD && test "$(ls -A disk)" = out; c=$?; umount disk; rmdir disk; rm old
+          [ $c = 0 ] || { ls -la disk >&2; exit 9; }'
+    t full-disk-gridfuse 1 $'Can\'t open  for reading\nError closing disk/out' \
+        "$disk; printf 'a.map\n\ndisk/out\n' | gridfuse >/dev/null; s=\$?; $kept; exit \$s"
+    t full-disk-gridpop 1 'Error closing disk/out' \
+        "$disk; gridpop grid.tab disk/out >/dev/null; s=\$?; $kept; exit \$s"
+else
+    echo "skip full-disk (no tmpfs mount here)"
+fi
+
 # A full standard output is a failure, and the file is still written.
 t full-stdout-gridfuse 1 $'Can\'t open  for reading\ngridfuse: standard output: No space left on device' \
     'gridfuse <gridfuse.answers >/dev/full' t.map=gridfuse.map
