@@ -149,6 +149,9 @@ limit='if nm -C "$(command -v gridpop)" 2>/dev/null | grep -q __asan_init; then
        else ulimit -v 100000; fi'
 t allocation-failure-gridpop 1 'gridpop: huge.tab: Cannot allocate memory' \
     "$huge; $limit; gridpop huge.tab o.pop >/dev/null" o.pop=OLD 'huge.tab=*'
+hugeprofile='awk '\''NR == 2 { printf "P0 1"; for (i = 0; i < 2000000; i++) printf "0"; print " 1" } { print }'\'' prof.tor >huge.tor'
+t allocation-failure-torsionpop 1 'torsionpop: huge.tor: Cannot allocate memory' \
+    "$hugeprofile; ${limit//gridpop/torsionpop}; torsionpop huge.tor o.pop >/dev/null" o.pop=OLD 'huge.tor=*'
 
 # Outputs that are not regular files are written, never replaced.
 # A device node of the case's own, so that a fault cannot replace the
