@@ -97,15 +97,17 @@ TEST_F(OutFile, ReplacesAFileKeepingItsPermissionBitsAndOwner)
 
     put("t.map", "OLD\n");
     chmod(path("t.map").c_str(), 0640);
-    if (root)
+    if (root) {
         ASSERT_EQ(chown(path("t.map").c_str(), 4321, 4321), 0);
+    }
     EXPECT_EQ(writeout(path("t.map"), "NEW\n"), 0);
     EXPECT_EQ(get("t.map"), "NEW\n");
     EXPECT_EQ(modeof("t.map") & 07777, 0640u);
     EXPECT_EQ(names(), std::set<std::string>{"t.map"});
     ASSERT_EQ(stat(path("t.map").c_str(), &st), 0);
-    if (root)
+    if (root) {
         EXPECT_EQ(st.st_uid, 4321u);
+    }
 }
 
 TEST_F(OutFile, NewFileTakesTheUmask)
