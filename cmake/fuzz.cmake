@@ -40,6 +40,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND SUITE_SANITIZE)
   get_target_property(common_sources common SOURCES)
   add_library(common_fuzz STATIC ${common_sources})
   target_include_directories(common_fuzz PUBLIC common)
+  target_compile_definitions(common_fuzz PRIVATE SUITE_VERSION="${PROJECT_VERSION}")
   target_compile_options(common_fuzz PRIVATE -fsanitize=fuzzer-no-link)
 
   foreach(target get_line maprow)

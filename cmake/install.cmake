@@ -24,7 +24,7 @@ target_link_libraries(benchfloor PRIVATE common)
 add_executable(benchtimeit EXCLUDE_FROM_ALL bench/timeit.cpp)
 
 set(CPACK_PACKAGE_NAME torsionsuite)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Torsion map tools maintainers <maintainers@torsionsuite.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "console programs that merge, measure and weigh torsion energy maps")

@@ -69,6 +69,23 @@ int readerror(const char *prog, const char *path, FILE *fp)
     return 1;
 }
 
+FILE *argopen(const char *prog, const char *path)
+{
+    FILE *fp = fopen(path, "rt");
+    struct stat st;
+
+    if (fp == NULL) {
+        complain(prog, path, 0, "cannot open: %s", strerror(errno));
+        return NULL;
+    }
+    if (fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(fp);
+        complain(prog, path, 0, "%s", strerror(EISDIR));
+        return NULL;
+    }
+    return fp;
+}
+
 /* The error that stopped the reading is the last one the reading met. */
 int readfailed(const char *prog, const char *path, FILE *fp)
 {

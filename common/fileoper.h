@@ -12,6 +12,9 @@ void openfailed(const char *path, const char *mode);
  * can never be read, a folder, is closed again and reported as
  * "prog: path: Is a directory": both give NULL after a message. */
 FILE *inputopen(const char *prog, const char *path);
+/* Opens an input named on the command line. Returns NULL after the message
+ * "prog: path: cannot open: reason", or "prog: path: Is a directory". */
+FILE *argopen(const char *prog, const char *path);
 /* Prints "prog: path: reason" for an input that could not be read, with the
  * reason in errno, and clears the error indicator of fp (which may be NULL)
  * so that its close says nothing more; returns 1. */

@@ -5,7 +5,6 @@
 
 #include "complain.h"
 #include "outfile.h"
-#include "progress.h"
 #include "sinput.h"
 #include "wholeline.h"
 
@@ -81,9 +80,11 @@ void maprowerror(const char *prog, const char *file, int i, int result)
 
 /* Merges the rows of a further map into the table by position, keeping the
  * lower energy at each point with the angles and fourth number that come
- * with it, and shows a mark for each: "M" for a new minimum, "+" for a
- * replaced point, a blank for a point that stays. A tie changes nothing. */
-void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min)
+ * with it. Each point's mark goes to marks, unless it is NULL: "M" for a new
+ * minimum, "+" for a replaced point, a blank for a point that stays. A tie
+ * changes nothing. */
+void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min,
+              char *marks)
 {
     for (int k = 0; k < t->n; k++) {
         char mark = ' ';
@@ -102,7 +103,8 @@ void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum
                 mark = 'M';
             }
         }
-        putmark(mark, k);
+        if (marks != NULL)
+            marks[k] = mark;
     }
 }
 

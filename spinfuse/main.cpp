@@ -2,33 +2,54 @@
  * spinfuse: merges optical rotation maps point by point, keeping at each grid
  * point the line of lowest energy with its angles and optical rotation, and
  * writes the merged optical rotation file with relative energies.
+ *
+ *   spinfuse                                 the console dialogue
+ *   spinfuse [-q] -g EMIN -o TARGET MAP...   the maps named, merged in order
  */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
 #include "maptable.h"
-#include "outfile.h"
+#include "mergedriver.h"
 #include "progress.h"
 #include "sinput.h"
 #include "stdstreams.h"
 #include "wholeline.h"
 
 static const char prog[] = "spinfuse";
-static const char MAPPROMPT[] = "Write name on Optical Rotation map file: ";
 static const double ECAP = 20.0;
 static const double ORCAP = -200.0;
 
-/* The table's fourth column, and the minimum's, hold the optical rotation. */
-static void putminimum(FILE *fp, const char *format, const struct mapminimum *min)
-{
-    fprintf(fp, format, min->phi, min->psi, min->energy, min->fourth);
-}
+static const struct usage USAGE = {
+    prog, "\n[-q] -g EMIN -o TARGET MAP...",
+    "Merges optical rotation maps point by point, keeping at each grid point the\n"
+    "line of lowest energy with its angles and optical rotation, and writes the\n"
+    "merged optical rotation file with energies relative to the lowest one.\n"
+    "Points more than 20 kcal/mol above the global minimum EMIN are put on a\n"
+    "plateau. Without arguments it asks for EMIN, the maps and the target on the\n"
+    "console.\n"
+    "\n"
+    "  -g, --global EMIN    the global energy minimum, kcal/mol\n"
+    "  -o, --output TARGET  the merged file to write (- for standard output)\n"
+    "  -q, --quiet          do not print the minimum line of the merged file\n"
+    "      --help           show this text\n"
+    "      --version        show the version\n"};
 
-static const char MINLINE[] =
-    "\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n\n";
+/* The global minimum the points are capped against. */
+static double global;
+
+/* The table's fourth column, and the minimum's, hold the optical rotation. */
+static void putminimum(FILE *fp, int console, const struct mapminimum *min)
+{
+    fprintf(fp,
+            console ? "\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n\n"
+                    : "MINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n",
+            min->phi, min->psi, min->energy, min->fourth);
+}
 
 enum {
     ORLINE_NONE = -2, /* the file has no further line */
@@ -52,10 +73,10 @@ static int readorline(FILE *fp, char **line, size_t *size, double *phi, double *
     return sscanf(*line, "%lf%lf%lf%lf%lf%lf", phi, psi, energy, &unused, &unused, rot);
 }
 
-/* Reads the first map into the table with its progress marks; its points end
- * at the first line that is no point. Returns 0, 1 when the map holds more
- * points than the table, or 2 when the file could not be read. */
-static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min)
+/* Reads the first map into the table, with its progress when show; its
+ * points end at the first line that is no point. */
+static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min,
+                     int show)
 {
     char *line = NULL;
     size_t size = 0;
@@ -68,7 +89,7 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
         if (k >= MAXPOINTS) {
             complain(prog, name, k + 1, "more than %d points", MAXPOINTS);
             free(line);
-            return 1;
+            return MERGE_REFUSED;
         }
         t->phi[k] = phi;
         t->psi[k] = psi;
@@ -76,43 +97,60 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
         t->fourth[k] = rot;
         if (energy < min->energy) {
             min->energy = energy;
-            printf("Eminr = %.3lf no = %d nch = %d \n", min->energy, k, r);
+            if (show)
+                printf("Eminr = %.3lf no = %d nch = %d \n", min->energy, k, r);
             min->phi = phi;
             min->psi = psi;
             min->fourth = rot;
             mark = 'M';
         }
-        putmark(mark, k);
+        if (show)
+            putmark(mark, k);
     }
     free(line);
-    if (r == ORLINE_ERROR)
-        return 1 + readerror(prog, name, fp);
-    putmark('+', k);
+    if (r == ORLINE_ERROR) {
+        readerror(prog, name, fp);
+        return MERGE_UNREADABLE;
+    }
+    if (show)
+        putmark('+', k);
     t->n = k;
-    return 0;
+    return MERGE_OK;
 }
 
 /* Reads and checks all n lines of a further map before any is merged, so
- * that a map which does not match the first one changes nothing. Returns 0,
- * 1 for a skipped map, or 2 when the file could not be read. */
-static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n)
+ * that a map which does not match the first one changes nothing. When
+ * strict, a point on the line after them refuses the map. */
+static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n, int strict)
 {
+    const char *skipped = strict ? "" : "; map skipped";
     char *line = NULL;
     size_t size = 0;
-    int status = 0;
+    double extra[4];
+    int status = MERGE_OK, r;
 
-    for (int j = 0; j < n && status == 0; j++) {
-        int r = readorline(fp, &line, &size, &rows->phi[j], &rows->psi[j], &rows->energy[j],
-                           &rows->fourth[j]);
-
+    for (int j = 0; j < n && status == MERGE_OK; j++) {
+        r = readorline(fp, &line, &size, &rows->phi[j], &rows->psi[j], &rows->energy[j],
+                       &rows->fourth[j]);
         if (r == ORLINE_ERROR) {
-            status = 1 + readerror(prog, name, fp);
+            readerror(prog, name, fp);
+            status = MERGE_UNREADABLE;
         } else if (r == ORLINE_NONE) {
-            complain(prog, name, j + 1, "map ends after %d of %d lines; map skipped", j, n);
-            status = 1;
+            complain(prog, name, j + 1, "map ends after %d of %d lines%s", j, n, skipped);
+            status = MERGE_REFUSED;
         } else if (r != 6) {
-            complain(prog, name, j + 1, "fewer than six numbers; map skipped");
-            status = 1;
+            complain(prog, name, j + 1, "fewer than six numbers%s", skipped);
+            status = MERGE_REFUSED;
+        }
+    }
+    if (strict && status == MERGE_OK) {
+        r = readorline(fp, &line, &size, &extra[0], &extra[1], &extra[2], &extra[3]);
+        if (r == ORLINE_ERROR) {
+            readerror(prog, name, fp);
+            status = MERGE_UNREADABLE;
+        } else if (r == 6) {
+            complain(prog, name, n + 1, "more points than the %d of the first map", n);
+            status = MERGE_REFUSED;
         }
     }
     free(line);
@@ -124,9 +162,9 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n)
  * angles are shifted up once. An entered minimum far above the one found
  * can leave a relative energy beyond the largest double: it is written from
  * wider arithmetic. */
-static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *min, double global)
+static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *min)
 {
-    putminimum(fp, "MINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n", min);
+    putminimum(fp, 0, min);
     fputs("     phi       psi            Erel            OR\n", fp);
     for (int j = 0; j < t->n; j++) {
         if (t->energy[j] - global > ECAP) {
@@ -146,79 +184,46 @@ static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *m
     }
 }
 
-/* Returns the exit status. */
-static int writetarget(const char *name, struct maptable *t, const struct mapminimum *min,
-                       double global)
-{
-    outfile target;
-    FILE *fp = target.open(name);
-
-    if (fp == NULL)
-        return 1;
-    printf("Merged OR file %s opened for write access\n\n", name);
-    writemerged(fp, t, min, global);
-    return target.close() != 0 ? 1 : 0;
-}
-
-int main(void)
-{
-    static struct maptable table, rows;
+static const struct mergeprogram SPINFUSE = {
+    prog,
+    "Write name on Optical Rotation map file: ",
+    "Write name on Optical Rotation target file : ",
+    "OR map file %s opened for read-only access\n\n",
+    "Merged OR file %s opened for write access\n\n",
+    0,
     /* Angles and rotation read 0.00 until some point becomes the minimum. */
-    const struct mapminimum nominimum = {10000.0, 0.0, 0.0, 0.0};
-    struct mapminimum min = nominimum;
-    double global;
-    char *name, *listend;
-    FILE *fp;
-    int status = 0, first = 0, further;
+    {10000.0, 0.0, 0.0, 0.0},
+    readfirst,
+    readfurther,
+    NULL,
+    putminimum,
+    writemerged,
+};
+
+int main(int argc, char **argv)
+{
+    static const struct option longopts[] = {{"global", required_argument, NULL, 'g'},
+                                             {"output", required_argument, NULL, 'o'},
+                                             {"quiet", no_argument, NULL, 'q'},
+                                             {}};
+    const char *target = NULL, *emin = NULL;
+    int quiet = 0, opt;
 
     startprogram(prog);
-    table.n = 0;
-    global = getreal("Write global energy minimum: ");
-
-    name = getstring(MAPPROMPT);
-    fp = inputopen(prog, name);
-    if (fp != NULL) {
-        printf("OR map file %s opened for read-only access\n\n", name);
-        putruler(1);
-        first = readfirst(fp, name, &table, &min);
+    if (argc <= 1) {
+        global = getreal("Write global energy minimum: ");
+        return mergedialogue(&SPINFUSE);
     }
-    fileclose(name, fp);
-    free(name);
-    if (first == 1)
+    while ((opt = enextoption(argc, argv, "g:o:q", longopts, &USAGE)) != -1)
+        if (opt == 'g')
+            emin = optarg;
+        else if (opt == 'o')
+            target = optarg;
+        else
+            quiet = 1;
+    if (emin == NULL || target == NULL || optind >= argc)
+        eusage(&USAGE);
+    if (numberarg(prog, emin, &global) != 0)
         return 1;
-    /* A first map that cannot be read counts as one that cannot be opened. */
-    if (fp == NULL || first == 2) {
-        status = 1;
-        table.n = 0;
-        min = nominimum;
-    }
-    putruler(1);
-    putminimum(stdout, MINLINE, &min);
-
-    for (;;) {
-        listend = getstring(MAPPROMPT);
-        fp = inputopen(prog, listend);
-        if (fp == NULL)
-            break;
-        printf("OR map file %s opened for read-only access\n\n", listend);
-        putruler(1);
-        further = readfurther(fp, listend, &rows, table.n);
-        fileclose(listend, fp);
-        if (further == 2)
-            break;
-        if (further == 0)
-            mergemap(&table, &rows, &min);
-        putruler(0);
-        putminimum(stdout, MINLINE, &min);
-        free(listend);
-    }
-    putminimum(stdout, MINLINE, &min);
-
-    name = getstring("Write name on Optical Rotation target file : ");
-    status = targetrefused(prog, name, status == 0, listend)
-                 ? 1
-                 : writetarget(name, &table, &min, global);
-    free(listend);
-    free(name);
-    return status;
+    return mergemaps(&SPINFUSE, target, argv + optind, argc - optind, quiet);
 }

@@ -1,0 +1,110 @@
+#include "cmdline.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "complain.h"
+
+namespace
+{
+
+enum { HELP = 1000, VERSION };
+
+void putusage(FILE *fp, const struct usage *u)
+{
+    const char *lead = "usage: ";
+
+    for (const char *line = u->synopsis; *line != '\0';) {
+        const char *end = strchr(line, '\n');
+        size_t len = end != NULL ? (size_t)(end - line) : strlen(line);
+
+        fprintf(fp, "%s%s%s%.*s\n", lead, u->prog, len > 0 ? " " : "", (int)len, line);
+        lead = "       ";
+        line += len + (end != NULL);
+    }
+}
+
+[[noreturn]] void ehelp(const struct usage *u)
+{
+    putusage(stdout, u);
+    printf("\n%s", u->about);
+    exit(0);
+}
+
+[[noreturn]] void eversion(const struct usage *u)
+{
+    printf("%s %s\n", u->prog, SUITE_VERSION);
+    exit(0);
+}
+
+} // namespace
+
+void eusage(const struct usage *u)
+{
+    putusage(stderr, u);
+    fprintf(stderr, "Try '%s --help' for more.\n", u->prog);
+    exit(2);
+}
+
+void helporversion(const char *arg, const struct usage *u)
+{
+    if (strcmp(arg, "--help") == 0)
+        ehelp(u);
+    if (strcmp(arg, "--version") == 0)
+        eversion(u);
+}
+
+int enextoption(int argc, char **argv, const char *shortopts, const struct option *longopts,
+                const struct usage *u)
+{
+    static std::vector<struct option> all;
+    std::string shorts = std::string(":") + shortopts;
+    int opt;
+
+    if (all.empty()) {
+        for (const struct option *o = longopts; o != NULL && o->name != NULL; o++)
+            all.push_back(*o);
+        all.push_back({"help", no_argument, NULL, HELP});
+        all.push_back({"version", no_argument, NULL, VERSION});
+        all.push_back({NULL, 0, NULL, 0});
+    }
+    opterr = 0;
+    opt = getopt_long(argc, argv, shorts.c_str(), all.data(), NULL);
+    switch (opt) {
+    case HELP:
+        ehelp(u);
+    case VERSION:
+        eversion(u);
+    case '?':
+    case ':': {
+        /* The word at fault: a long option as typed, a short one as -x. */
+        const char *typed = argv[optind - 1];
+        std::string word = std::string("-") + (char)optopt;
+
+        if (strncmp(typed, "--", 2) == 0)
+            word = std::string(typed, strcspn(typed, "="));
+        complain(u->prog, word.c_str(), 0, opt == ':' ? "needs a value" : "unknown option");
+        eusage(u);
+    }
+    default:
+        return opt;
+    }
+}
+
+int numberarg(const char *prog, const char *text, double *value)
+{
+    char *end;
+
+    errno = 0;
+    *value = strtod(text, &end);
+    if (end == text || *end != '\0') {
+        complain(prog, text, 0, "not a number");
+        return 1;
+    }
+    return 0;
+}

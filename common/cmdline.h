@@ -1,0 +1,36 @@
+#ifndef CMDLINE_H
+#define CMDLINE_H
+
+#include <getopt.h>
+
+/* How a program is called, for --help and for usage errors. */
+struct usage {
+    const char *prog;
+    const char *synopsis; /* one or more lines, each a way to call it, without "usage: " */
+    const char *about;    /* a few lines for --help */
+};
+
+/*
+ * The next option of argv, as getopt_long returns it, with --help and
+ * --version added to longopts (which may be NULL). Options may stand before
+ * or after the operands and "--" ends them; once it returns -1, optind
+ * indexes the first operand. Ends the program: after --help (usage and
+ * description on standard output) or --version ("prog VERSION") with status
+ * 0, and after an unknown option or a missing value with "prog: OPTION:
+ * what" and the usage on standard error, status 2.
+ */
+int enextoption(int argc, char **argv, const char *shortopts, const struct option *longopts,
+                const struct usage *u);
+
+/* Ends the program with the usage on standard error, status 2. */
+[[noreturn]] void eusage(const struct usage *u);
+
+/* Answers a lone --help or --version argument as enextoption does; returns
+ * for any other argument. */
+void helporversion(const char *arg, const struct usage *u);
+
+/* Reads a whole argument as a number, as the programs read numbers.
+ * Returns 0, or 1 after the message "prog: text: not a number". */
+int numberarg(const char *prog, const char *text, double *value);
+
+#endif

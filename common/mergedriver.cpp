@@ -1,0 +1,158 @@
+#include "mergedriver.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "complain.h"
+#include "fileoper.h"
+#include "outfile.h"
+#include "progress.h"
+#include "sinput.h"
+
+namespace
+{
+
+struct maptable table, rows;
+
+void putmarks(const char *marks, int n)
+{
+    for (int k = 0; k < n; k++)
+        putmark(marks[k], k);
+}
+
+int writetarget(const struct mergeprogram *p, const char *name, const struct mapminimum *min)
+{
+    outfile target;
+    FILE *fp = target.open(name);
+
+    if (fp == NULL)
+        return 1;
+    printf(p->writing, name);
+    p->writemerged(fp, &table, min);
+    return target.close() != 0 ? 1 : 0;
+}
+
+/* Two angles stand for the same grid point when they differ by a multiple
+ * of 360 degrees, give or take the rounding of the files. */
+bool sameangle(double a, double b)
+{
+    double d = fabs(fmod(a - b, 360.0));
+
+    return fmin(d, 360.0 - d) <= 0.005;
+}
+
+} // namespace
+
+int mergedialogue(const struct mergeprogram *p)
+{
+    static char marks[MAXPOINTS];
+    struct mapminimum min = p->start;
+    char *name, *listend;
+    FILE *fp;
+    int status = 0, first = MERGE_OK, further;
+
+    table.n = 0;
+    name = getstring(p->mapprompt);
+    fp = inputopen(p->prog, name);
+    if (fp != NULL) {
+        printf(p->opened, name);
+        putruler(1);
+        first = p->readfirst(fp, name, &table, &min, 1);
+    }
+    fileclose(name, fp);
+    free(name);
+    if (first == MERGE_REFUSED)
+        return 1;
+    /* A first map that cannot be read counts as one that cannot be opened. */
+    if (fp == NULL || first == MERGE_UNREADABLE) {
+        status = 1;
+        table.n = 0;
+        min = p->start;
+    }
+    putruler(1);
+    p->putminimum(stdout, 1, &min);
+
+    for (;;) {
+        listend = getstring(p->mapprompt);
+        fp = inputopen(p->prog, listend);
+        if (fp == NULL)
+            break;
+        printf(p->opened, listend);
+        putruler(1);
+        further = p->readfurther(fp, listend, &rows, table.n, 0);
+        fileclose(listend, fp);
+        if (further == MERGE_UNREADABLE)
+            break;
+        if (further == MERGE_OK) {
+            mergemap(&table, &rows, &min, marks);
+            putmarks(marks, table.n);
+            if (p->merged != NULL)
+                p->merged(&min);
+        }
+        putruler(0);
+        p->putminimum(stdout, 1, &min);
+        free(listend);
+    }
+    p->putminimum(stdout, 1, &min);
+
+    name = getstring(p->targetprompt);
+    status = targetrefused(p->prog, name, status == 0, listend) ? 1 : writetarget(p, name, &min);
+    free(listend);
+    free(name);
+    return status;
+}
+
+int mergemaps(const struct mergeprogram *p, const char *target, char *const *maps, int nmaps,
+              int quiet)
+{
+    static double firstphi[MAXPOINTS], firstpsi[MAXPOINTS];
+    struct mapminimum min = p->start;
+
+    table.n = 0;
+    for (int m = 0; m < nmaps; m++) {
+        FILE *fp = argopen(p->prog, maps[m]);
+        int r;
+
+        if (fp == NULL)
+            return 1;
+        r = m == 0 ? p->readfirst(fp, maps[m], &table, &min, 0)
+                   : p->readfurther(fp, maps[m], &rows, table.n, 1);
+        fclose(fp);
+        if (r != MERGE_OK)
+            return 1;
+        if (m == 0) {
+            memcpy(firstphi, table.phi, sizeof firstphi);
+            memcpy(firstpsi, table.psi, sizeof firstpsi);
+            continue;
+        }
+        /* Maps merge by position: a map in another order would merge into
+         * nonsense without a word. */
+        for (int k = 0; k < table.n; k++)
+            if (!sameangle(rows.phi[k], firstphi[k]) || !sameangle(rows.psi[k], firstpsi[k])) {
+                complain(p->prog, maps[m], k + 1 + p->headerlines,
+                         "phi %g psi %g is not the point phi %g psi %g of %s, line %d",
+                         rows.phi[k], rows.psi[k], firstphi[k], firstpsi[k], maps[0],
+                         k + 1 + p->headerlines);
+                return 1;
+            }
+        mergemap(&table, &rows, &min, NULL);
+        if (p->merged != NULL)
+            p->merged(&min);
+    }
+
+    if (strcmp(target, "-") == 0) {
+        p->writemerged(stdout, &table, &min);
+        return 0;
+    }
+    outfile out;
+    FILE *fp = out.open(target);
+    if (fp == NULL)
+        return 1;
+    p->writemerged(fp, &table, &min);
+    if (out.close() != 0)
+        return 1;
+    if (!quiet)
+        p->putminimum(stdout, 0, &min);
+    return 0;
+}

@@ -1,0 +1,52 @@
+#ifndef MERGEDRIVER_H
+#define MERGEDRIVER_H
+
+#include <stdio.h>
+
+#include "maptable.h"
+
+/* Results of the map readers of a merge program. */
+enum {
+    MERGE_OK = 0,
+    MERGE_REFUSED = 1,   /* refused, or skipped as a further map; a message was printed */
+    MERGE_UNREADABLE = 2 /* the file could not be read; a message was printed */
+};
+
+/* What a merge program brings to the shared driver: its texts, its readers
+ * and what it does differently. */
+struct mergeprogram {
+    const char *prog;
+    const char *mapprompt;    /* asks for each map */
+    const char *targetprompt; /* asks for the target */
+    const char *opened;       /* printf format announcing a map that opened, %s the name */
+    const char *writing;      /* printf format announcing the target, %s the name */
+    int headerlines;          /* lines before the first row of a map */
+    struct mapminimum start;  /* the minimum before any point */
+    /* Reads the first map into t, showing its progress when show. */
+    int (*readfirst)(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min,
+                     int show);
+    /* Reads the n rows of a further map into rows. When strict, a map with
+     * a further row is refused, and the messages say "refused" for
+     * "skipped". */
+    int (*readfurther)(FILE *fp, const char *name, struct maptable *rows, int n, int strict);
+    /* After a further map has been merged; may be NULL. */
+    void (*merged)(struct mapminimum *min);
+    /* Prints the minimum: on the console between maps, or as the first line
+     * of the merged file. */
+    void (*putminimum)(FILE *fp, int console, const struct mapminimum *min);
+    /* Writes the merged file. */
+    void (*writemerged)(FILE *fp, struct maptable *t, const struct mapminimum *min);
+};
+
+/* The console dialogue: the first map, further maps up to an empty answer or
+ * a name that cannot be opened, the target. Returns the exit status. */
+int mergedialogue(const struct mergeprogram *p);
+
+/* The command line: every map named is merged in order, and any that cannot
+ * be read or merged ends the run before the target is touched. target "-"
+ * is standard output. Unless quiet, the minimum line of the merged file is
+ * printed once it is written. Returns the exit status. */
+int mergemaps(const struct mergeprogram *p, const char *target, char *const *maps, int nmaps,
+              int quiet);
+
+#endif
