@@ -8,12 +8,31 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <string>
+#include <vector>
+
+#include "cmdline.h"
+#include "complain.h"
 #include "fileoper.h"
+#include "machinetext.h"
 #include "maptable.h"
 #include "sinput.h"
 #include "stdstreams.h"
 
 static const char prog[] = "basinmeter";
+
+static const struct usage USAGE = {
+    prog, "\n[--csv | --json] MAP CUTOFF...",
+    "Measures the region of a phi/psi energy map (a UNIRAS map file) below a\n"
+    "relative energy cutoff in kcal/mol: its area, the occupied fraction, the\n"
+    "volume under it and the shares of that volume in three ranges of phi.\n"
+    "Without arguments it asks for the map and one cutoff on the console; with\n"
+    "them it measures the map once per cutoff, in the order given.\n"
+    "\n"
+    "      --csv      one line per cutoff, comma-separated, after a header line\n"
+    "      --json     one JSON object\n"
+    "      --help     show this text\n"
+    "      --version  show the version\n"};
 
 /* Points at the 360-degree edge repeat those at 0 degrees. */
 static const double EDGE = 360.0;
@@ -80,6 +99,30 @@ static void measure(const struct maptable *t, double emin, double cutoff, struct
     }
 }
 
+/* The results of one cutoff. Where the double sums overflowed, the volume
+ * and the shares come from the wide ones. */
+struct results {
+    double area, total, occupied;
+    double volume;
+    long double widevolume; /* when the double volume is not finite */
+    double share[3];
+};
+
+static struct results results(const struct basin *b)
+{
+    struct results r;
+
+    r.area = b->area;
+    r.total = b->total;
+    r.occupied = b->area / b->total;
+    r.volume = b->energy * CELL;
+    r.widevolume = b->wideenergy * CELL;
+    for (int k = 0; k < 3; k++)
+        r.share[k] = isfinite(b->energy) ? b->range[k] / b->energy
+                                         : (double)(b->widerange[k] / b->wideenergy);
+    return r;
+}
+
 /* A quotient over a zero divisor is not a number; it is printed without the
  * sign that the division may leave on it. */
 static void putquotient(const char *label, double q)
@@ -90,37 +133,86 @@ static void putquotient(const char *label, double q)
         printf("%s%10.3lf\n\n", label, q);
 }
 
-/* The wide sums stand in only where the double ones overflowed. */
-static void putresults(const struct basin *b)
+static void putminimum(const struct mapminimum *min)
+{
+    printf("\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol\n\n", min->phi, min->psi,
+           min->energy);
+}
+
+static void putresults(const struct results *r)
 {
     static const char *const label[3] = {
         "    phi [  0; 120[: ", "    phi [120; 240[: ", "    phi [240; 360[: "};
-    double volume = b->energy * CELL;
 
-    printf("         AREA of potential energy surface: %10.3lf\n\n", b->area);
-    printf("   TOTAL AREA of potential energy surface: %10.3lf\n\n", b->total);
-    putquotient("OCCUPIED AREA of potential energy surface: ", b->area / b->total);
-    if (isfinite(volume))
-        printf("    3D VOLUME of potential energy surface: %10.3lf\n\n", volume);
+    printf("         AREA of potential energy surface: %10.3lf\n\n", r->area);
+    printf("   TOTAL AREA of potential energy surface: %10.3lf\n\n", r->total);
+    putquotient("OCCUPIED AREA of potential energy surface: ", r->occupied);
+    if (isfinite(r->volume))
+        printf("    3D VOLUME of potential energy surface: %10.3lf\n\n", r->volume);
     else
-        printf("    3D VOLUME of potential energy surface: %10.3Lf\n\n", b->wideenergy * CELL);
+        printf("    3D VOLUME of potential energy surface: %10.3Lf\n\n", r->widevolume);
     for (int k = 0; k < 3; k++)
-        putquotient(label[k], isfinite(b->energy) ? b->range[k] / b->energy
-                                                  : (double)(b->widerange[k] / b->wideenergy));
+        putquotient(label[k], r->share[k]);
 }
 
-int main(void)
+/* Machine-readable numbers: a quotient without a divisor, and anything else
+ * that is not finite, is null in JSON and an empty field in CSV. */
+static std::string number(double v, const char *none)
+{
+    return isfinite(v) ? shortest(v) : none;
+}
+
+static std::string volumeof(const struct results *r, const char *none)
+{
+    return isfinite(r->volume)       ? shortest(r->volume)
+           : isfinite(r->widevolume) ? shortest(r->widevolume)
+                                     : none;
+}
+
+static void putcsv(const struct mapminimum *min, const double *cutoffs, const struct results *r,
+                   int n)
+{
+    puts("cutoff,area,total_area,occupied,volume,phi_0_120,phi_120_240,phi_240_360,min_phi,"
+         "min_psi,emin");
+    for (int c = 0; c < n; c++)
+        printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", number(cutoffs[c], "").c_str(),
+               number(r[c].area, "").c_str(), number(r[c].total, "").c_str(),
+               number(r[c].occupied, "").c_str(), volumeof(&r[c], "").c_str(),
+               number(r[c].share[0], "").c_str(), number(r[c].share[1], "").c_str(),
+               number(r[c].share[2], "").c_str(), number(min->phi, "").c_str(),
+               number(min->psi, "").c_str(), number(min->energy, "").c_str());
+}
+
+static void putjson(const char *name, const struct mapminimum *min, const double *cutoffs,
+                    const struct results *r, int n)
+{
+    printf("{\"map\": %s,\n \"minimum\": {\"phi\": %s, \"psi\": %s, \"energy\": %s},\n"
+           " \"measurements\": [",
+           jsonstring(name).c_str(), number(min->phi, "null").c_str(),
+           number(min->psi, "null").c_str(), number(min->energy, "null").c_str());
+    for (int c = 0; c < n; c++)
+        printf("%s\n  {\"cutoff\": %s, \"area\": %s, \"total_area\": %s, \"occupied\": %s, "
+               "\"volume\": %s, \"phi_0_120\": %s, \"phi_120_240\": %s, \"phi_240_360\": %s}",
+               c > 0 ? "," : "", number(cutoffs[c], "null").c_str(),
+               number(r[c].area, "null").c_str(), number(r[c].total, "null").c_str(),
+               number(r[c].occupied, "null").c_str(), volumeof(&r[c], "null").c_str(),
+               number(r[c].share[0], "null").c_str(), number(r[c].share[1], "null").c_str(),
+               number(r[c].share[2], "null").c_str());
+    printf("\n ]}\n");
+}
+
+static int dialogue(void)
 {
     static struct maptable table;
     const struct mapminimum nominimum = {1.0e10, 0.0, 0.0, 0.0};
     struct mapminimum min = nominimum;
-    struct basin basin = {0.0, 0.0, 0.0, {0.0, 0.0, 0.0}, 0.0L, {0.0L, 0.0L, 0.0L}};
+    struct basin basin = {};
+    struct results r;
     char *name;
     FILE *fp;
     double cutoff;
     int status = 0, read = 0;
 
-    startprogram(prog);
     table.n = 0;
     name = getstring("Write name on UNIRAS map file: ");
     fp = inputopen(prog, name);
@@ -138,11 +230,75 @@ int main(void)
         table.n = 0;
         min = nominimum;
     }
-    printf("\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol\n\n", min.phi, min.psi,
-           min.energy);
+    putminimum(&min);
 
     cutoff = getreal("Write relative energy cutoff (kcal/mol): ");
     measure(&table, min.energy, cutoff, &basin);
-    putresults(&basin);
+    r = results(&basin);
+    putresults(&r);
     return status;
+}
+
+enum { PLAIN, CSV, JSON };
+
+/* The map and the cutoffs named: every cutoff is checked before the map is
+ * read, and a map that cannot be read or is refused gives no results. */
+static int measureargs(const char *name, char *const *args, int n, int form)
+{
+    static struct maptable table;
+    struct mapminimum min = {1.0e10, 0.0, 0.0, 0.0};
+    std::vector<double> cutoffs((size_t)n);
+    std::vector<struct results> r((size_t)n);
+    FILE *fp;
+    int read;
+
+    for (int c = 0; c < n; c++)
+        if (numberarg(prog, args[c], &cutoffs[(size_t)c]) != 0)
+            return 1;
+    fp = argopen(prog, name);
+    if (fp == NULL)
+        return 1;
+    table.n = 0;
+    read = readmap(fp, name, &table, &min);
+    fclose(fp);
+    if (read != 0)
+        return 1;
+    for (int c = 0; c < n; c++) {
+        struct basin basin = {};
+
+        measure(&table, min.energy, cutoffs[(size_t)c], &basin);
+        r[(size_t)c] = results(&basin);
+    }
+
+    if (form == CSV) {
+        putcsv(&min, cutoffs.data(), r.data(), n);
+    } else if (form == JSON) {
+        putjson(name, &min, cutoffs.data(), r.data(), n);
+    } else {
+        putminimum(&min);
+        for (const struct results &one : r)
+            putresults(&one);
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    static const struct option longopts[] = {
+        {"csv", no_argument, NULL, 'c'}, {"json", no_argument, NULL, 'j'}, {}};
+    int form = PLAIN, opt;
+
+    startprogram(prog);
+    if (argc <= 1)
+        return dialogue();
+    while ((opt = enextoption(argc, argv, "", longopts, &USAGE)) != -1) {
+        if (form != PLAIN && form != (opt == 'c' ? CSV : JSON)) {
+            complain(prog, argv[optind - 1], 0, "only one of --csv and --json");
+            eusage(&USAGE);
+        }
+        form = opt == 'c' ? CSV : JSON;
+    }
+    if (argc - optind < 2)
+        eusage(&USAGE);
+    return measureargs(argv[optind], argv + optind + 1, argc - optind - 1, form);
 }

@@ -83,8 +83,7 @@ void maprowerror(const char *prog, const char *file, int i, int result)
  * with it. Each point's mark goes to marks, unless it is NULL: "M" for a new
  * minimum, "+" for a replaced point, a blank for a point that stays. A tie
  * changes nothing. */
-void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min,
-              char *marks)
+void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min, char *marks)
 {
     for (int k = 0; k < t->n; k++) {
         char mark = ' ';

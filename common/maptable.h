@@ -38,7 +38,6 @@ int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourt
 int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth);
 void maprowerror(const char *prog, const char *file, int i, int result);
 int targetrefused(const char *prog, const char *target, int firstread, const char *listend);
-void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min,
-              char *marks);
+void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min, char *marks);
 
 #endif

@@ -131,9 +131,8 @@ int mergemaps(const struct mergeprogram *p, const char *target, char *const *map
         for (int k = 0; k < table.n; k++)
             if (!sameangle(rows.phi[k], firstphi[k]) || !sameangle(rows.psi[k], firstpsi[k])) {
                 complain(p->prog, maps[m], k + 1 + p->headerlines,
-                         "phi %g psi %g is not the point phi %g psi %g of %s, line %d",
-                         rows.phi[k], rows.psi[k], firstphi[k], firstpsi[k], maps[0],
-                         k + 1 + p->headerlines);
+                         "phi %g psi %g is not the point phi %g psi %g of %s, line %d", rows.phi[k],
+                         rows.psi[k], firstphi[k], firstpsi[k], maps[0], k + 1 + p->headerlines);
                 return 1;
             }
         mergemap(&table, &rows, &min, NULL);

@@ -13,8 +13,8 @@
  * a link), which is synced and renamed over it only once everything is
  * written; on any failure the temporary file is removed and an old file of
  * that name stays as it was. The new file keeps the old one's permission
- * bits, and its owner where the user may give it. Anything else (a device such as /dev/null or /dev/full, a FIFO, a
- * terminal) is written directly, and so is a writable file in a folder where
+ * bits, and its owner where the user may give it. Anything else (a device such as /dev/null or
+ * /dev/full, a FIFO, a terminal) is written directly, and so is a writable file in a folder where
  * no temporary file can be made.
  *
  * While the file is open, a file size limit makes a write fail instead of

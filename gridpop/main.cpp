@@ -13,6 +13,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
 #include "outfile.h"
@@ -21,6 +22,17 @@
 #include "temperature.h"
 
 static const char prog[] = "gridpop";
+
+static const struct usage USAGE = {
+    prog, "input_file output_file [temperature]",
+    "Computes the thermal weight exp(-E/RT) of every point of a table whose\n"
+    "fourth column is an energy in kcal/mol, at the temperature in kelvin\n"
+    "(default 298.0), and writes the table again with the cumulative weight of\n"
+    "each point: the running sum of the weights up to it over the sum of all.\n"
+    "The first line of the input is free text and is copied.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"};
 
 enum {
     MAXGRID = 1500, /* points a table may hold */
@@ -114,6 +126,8 @@ int main(int argc, char **argv)
     FILE *fp;
 
     startprogram(prog);
+    if (argc == 2)
+        helporversion(argv[1], &USAGE);
     printf("PROGRAM = %s\n\n", argv[0]);
     if (argc < 3) {
         putchar(7);

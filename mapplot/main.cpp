@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
 #include "maptable.h"
@@ -68,16 +69,17 @@ struct grid {
     int holes;
 };
 
-static void usage(void)
-{
-    fputs("usage: mapplot [-r | --rotation] <map file> <output.svg> [max]\n"
-          "  Draws the energy above the global minimum of a UNIRAS map file, colours\n"
-          "  up to max kcal/mol (default 10), contours every 1 kcal/mol.\n"
-          "  With -r: the optical rotation (fourth column) of a merged optical\n"
-          "  rotation file, colours from -max to max (default: the largest\n"
-          "  rotation rounded up to a multiple of 10), energy contours 1 to 9.\n",
-          stderr);
-}
+static const struct usage USAGE = {
+    prog, "[-r] MAP OUTPUT.svg [MAX]",
+    "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
+    "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol.\n"
+    "\n"
+    "  -r, --rotation  draw the optical rotation (fourth column) of a merged\n"
+    "                  optical rotation file instead, colours from -MAX to MAX\n"
+    "                  (default: the largest rotation rounded up to a multiple\n"
+    "                  of 10, at most 100000), energy contours 1 to 9\n"
+    "      --help      show this text\n"
+    "      --version   show the version\n"};
 
 static int parsemax(const char *text, struct plotmode *mode)
 {
@@ -149,13 +151,11 @@ static int readmap(const char *name, const struct plotmode *mode, struct maptabl
                    struct grid *g, char *header)
 {
     char dropped[80];
-    FILE *fp = fopen(name, "rt");
+    FILE *fp = argopen(prog, name);
     int i, r, failed = 0;
 
-    if (fp == NULL) {
-        complain(prog, name, 0, "cannot open: %s", strerror(errno));
+    if (fp == NULL)
         return 1;
-    }
     header[0] = '\0';
     get_line(fp, header, 80);
     get_line(fp, dropped, sizeof dropped);
@@ -564,22 +564,20 @@ static int writesvg(const char *out, const char *name, const char *header, const
 
 int main(int argc, char **argv)
 {
+    static const struct option longopts[] = {{"rotation", no_argument, NULL, 'r'}, {}};
     static struct maptable table;
     static struct grid grid;
     struct plotmode mode = {0, EDEFAULT, 0};
     struct mapminimum min;
     char header[80];
-    int first = 1;
+    int first, opt;
 
     startprogram(prog);
-    if (argc > 1 && (strcmp(argv[1], "-r") == 0 || strcmp(argv[1], "--rotation") == 0)) {
+    while ((opt = enextoption(argc, argv, "r", longopts, &USAGE)) != -1)
         mode.rotation = 1;
-        first = 2;
-    }
-    if (argc - first < 2 || argc - first > 3 || argv[first][0] == '-') {
-        usage();
-        return 2;
-    }
+    first = optind;
+    if (argc - first < 2 || argc - first > 3)
+        eusage(&USAGE);
     if (argc - first == 3 && parsemax(argv[first + 2], &mode) != 0)
         return 1;
 

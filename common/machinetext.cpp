@@ -1,0 +1,67 @@
+#include "machinetext.h"
+
+#include <charconv>
+#include <stdio.h>
+
+template <class T> static std::string shortestof(T v)
+{
+    char buf[64];
+    std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+
+    return std::string(buf, r.ptr);
+}
+
+std::string shortest(double v)
+{
+    return shortestof(v);
+}
+
+std::string shortest(long double v)
+{
+    return shortestof(v);
+}
+
+/* The length of the UTF-8 sequence at s, or 0 when it is not one. */
+static int utf8length(const unsigned char *s)
+{
+    int n = s[0] < 0x80                    ? 1
+            : s[0] >= 0xc2 && s[0] <= 0xdf ? 2
+            : s[0] >= 0xe0 && s[0] <= 0xef ? 3
+            : s[0] >= 0xf0 && s[0] <= 0xf4 ? 4
+                                           : 0;
+
+    for (int k = 1; k < n; k++)
+        if ((s[k] & 0xc0) != 0x80)
+            return 0;
+    /* Overlong forms, surrogates and code points above U+10FFFF. */
+    if ((s[0] == 0xe0 && s[1] < 0xa0) || (s[0] == 0xed && s[1] > 0x9f) ||
+        (s[0] == 0xf0 && s[1] < 0x90) || (s[0] == 0xf4 && s[1] > 0x8f))
+        return 0;
+    return n;
+}
+
+std::string jsonstring(const char *s)
+{
+    std::string out = "\"";
+    const unsigned char *p = (const unsigned char *)s;
+
+    while (*p != '\0') {
+        int n = utf8length(p);
+        char esc[8];
+
+        if (n == 0) {
+            out += "\\ufffd";
+            p++;
+        } else if (*p == '"' || *p == '\\') {
+            out += '\\';
+            out += (char)*p++;
+        } else if (*p < 0x20) {
+            snprintf(esc, sizeof esc, "\\u%04x", *p++);
+            out += esc;
+        } else {
+            out.append((const char *)p, (size_t)n);
+            p += n;
+        }
+    }
+    return out + "\"";
+}

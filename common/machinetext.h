@@ -1,0 +1,16 @@
+#ifndef MACHINETEXT_H
+#define MACHINETEXT_H
+
+#include <string>
+
+/* The shortest decimal that reads back as the same number, for output that
+ * other programs read: "280", "-29.32", "1e+308"; "nan", "inf" and "-inf"
+ * for values that are not finite. */
+std::string shortest(double v);
+std::string shortest(long double v);
+
+/* Text as a JSON string, quotes included: quote, backslash and control
+ * characters escaped, bytes that are not UTF-8 given as U+FFFD. */
+std::string jsonstring(const char *s);
+
+#endif
