@@ -38,6 +38,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -293,6 +294,9 @@ string mapfile(rng &r, const vector<point> &pts)
     return joinlines(r, lines);
 }
 
+/* Whether the maps are made for a command-line run. */
+bool cliangles = false;
+
 /* An optical rotation map: six numbers a line, no header. */
 string orfile(rng &r, const vector<point> &pts)
 {
@@ -302,7 +306,8 @@ string orfile(rng &r, const vector<point> &pts)
     /* Now and then one line is cut short, which ends a first map there. */
     size_t cut = r.chance(10) && !pts.empty() ? r.below((unsigned)pts.size()) : pts.size();
     for (const point &p : pts) {
-        double phi = r.chance(20) ? p.phi - 180.0 : p.phi;
+        /* The command line refuses rows that are other grid points. */
+        double phi = r.chance(cliangles ? 0 : 20) ? p.phi - 180.0 : p.phi;
         string row = numtext(r, phi, "%.1f") + gap(r) + numtext(r, p.psi, "%.1f") + gap(r) +
                      numtext(r, p.e, "%.4f") + gap(r) + number(r, -5, 5) + gap(r) +
                      number(r, -5, 5) + gap(r) + numtext(r, p.extra, "%.2f");
@@ -474,6 +479,8 @@ struct job {
     bool results = false;       /* basinmeter: the result lines must be printed */
     bool noresults = false;     /* basinmeter: no result line may be printed */
     bool nonegnan = false;      /* basinmeter: "-nan" may never be printed */
+    bool silent = false;        /* nothing goes to standard output */
+    long outputlines = -1;      /* lines standard output must hold on success */
     string kind;                /* what the run is, for the tally */
     int streams = STREAMS_NORMAL;
 };
@@ -647,7 +654,7 @@ string judge(const job &j, const outcome &o)
         return "status " + std::to_string(o.status) + " without a message on standard error";
     /* Every program writes to standard output, so a closed or full one is
      * always a failure of the run, whatever else it did. */
-    bool lostout = j.streams == STDOUT_CLOSED || j.streams == STDOUT_FULL;
+    bool lostout = (j.streams == STDOUT_CLOSED || j.streams == STDOUT_FULL) && !j.silent;
     int status = lostout ? 1 : j.status;
     if (o.status != status)
         return "status " + std::to_string(o.status) + ", expected " + std::to_string(status);
@@ -705,6 +712,10 @@ string judge(const job &j, const outcome &o)
     }
     if (lostout)
         return "";
+    if (j.status == 0 && j.outputlines >= 0 && countlines(o.out) != j.outputlines &&
+        j.streams == STREAMS_NORMAL)
+        return "standard output holds " + std::to_string(countlines(o.out)) + " lines, expected " +
+               std::to_string(j.outputlines);
     if (j.results && o.out.find("    phi [240; 360[: ") == string::npos)
         return "result lines missing";
     if (j.noresults && o.out.find("AREA of potential energy surface") != string::npos)
@@ -896,6 +907,175 @@ job mergejob(rng &r, bool optical)
     return j;
 }
 
+/* The rows (phi, psi) of a map as the programs read them, up to the end of
+ * its data. */
+vector<std::pair<double, double>> angles(const string &content, bool optical)
+{
+    vector<std::pair<double, double>> out;
+    vector<string> lines = splitlines(content, nullptr);
+    for (size_t k = optical ? 0 : 2; k < lines.size(); k++) {
+        double v[6];
+        string line = cstr(lines[k]);
+        if (optical ? sscanf(line.c_str(), "%lf%lf%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3], &v[4],
+                             &v[5]) != 6
+                    : blankline(lines[k]) ||
+                          sscanf(line.c_str(), "%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3]) < 3)
+            break;
+        out.push_back({v[0], v[1]});
+    }
+    return out;
+}
+
+bool sameangle(double a, double b)
+{
+    double d = fabs(fmod(a - b, 360.0));
+    return fmin(d, 360.0 - d) <= 0.005;
+}
+
+/* gridfuse and spinfuse from the command line: every map must be there,
+ * readable, of the first map's rows and grid points. */
+job mergeargsjob(rng &r, bool optical)
+{
+    job j;
+    cliangles = true;
+    int n = pointcount(r);
+    vector<point> pts = gridpoints(r, n);
+    unsigned maps = 1 + r.below(4);
+    vector<string> names;
+    for (unsigned m = 0; m < maps; m++) {
+        vector<point> p = pts;
+        if (m > 0) {
+            for (point &q : p) {
+                q.e += r.uniform(-3, 3);
+                if (r.chance(10))
+                    q.phi += r.chance(50) ? 360.0 : -360.0;
+            }
+            if (r.chance(10))
+                p.resize(r.below((unsigned)p.size() + 1));
+            if (r.chance(5) && p.size() > 1)
+                std::swap(p[0], p[1]);
+        }
+        string content = optical ? orfile(r, p) : mapfile(r, p);
+        if (r.chance(15))
+            mutate(r, content);
+        string name = "m" + std::to_string(m);
+        j.files[name] = content;
+        names.push_back(r.chance(97) ? name : "missing.map");
+    }
+    cliangles = false;
+    unsigned t = r.below(100);
+    string target = t < 70 ? "out.map" : t < 80 ? "-" : t < 90 ? "m0" : "nodir/out.map";
+    if (target == "out.map")
+        j.files[target] = OLDFILE;
+    bool quiet = r.chance(30);
+    if (optical) {
+        j.args.push_back(r.chance(50) ? "-g" : "--global");
+        j.args.push_back(r.pick(vector<string>{"-20", "0", "-35.5", "1e3", "x", "5 kcal"}));
+    }
+    j.args.push_back(r.chance(50) ? "-o" : "--output");
+    j.args.push_back(target);
+    if (quiet)
+        j.args.push_back("-q");
+    for (const string &name : names)
+        j.args.push_back(name);
+    if (r.chance(20))
+        std::rotate(j.args.begin(), j.args.begin() + 2, j.args.end()); /* options after maps */
+    /* A refused run prints nothing on standard output. */
+    j.silent = true;
+    if (target != "-")
+        j.output = target;
+
+    j.status = 1;
+    j.kind = "command line refused";
+    if (optical) {
+        auto g = std::find_if(j.args.begin(), j.args.end(),
+                              [](const string &a) { return a == "-g" || a == "--global"; });
+        const string &value = *(g + 1);
+        char *end;
+        strtod(value.c_str(), &end);
+        if (end == value.c_str() || *end != '\0') {
+            j.kind = "command line, bad minimum";
+            return j;
+        }
+    }
+    vector<std::pair<double, double>> first;
+    int rows = 0;
+    for (size_t m = 0; m < names.size(); m++) {
+        if (!j.files.count(names[m]) || names[m] == "out.map")
+            return j;
+        const string &content = j.files[names[m]];
+        int count = optical ? orrows(content) : maprows(content);
+        if (m == 0) {
+            if (count < 0)
+                return j;
+            rows = count;
+            first = angles(content, optical);
+            continue;
+        }
+        if (count != rows)
+            return j;
+        vector<std::pair<double, double>> a = angles(content, optical);
+        for (int k = 0; k < rows; k++)
+            if (!sameangle(a[k].first, first[k].first) || !sameangle(a[k].second, first[k].second))
+                return j;
+    }
+    if (!opensforwriting(target) && target != "-") {
+        j.kind = "command line, target cannot be opened";
+        return j;
+    }
+    j.status = 0;
+    j.kind = "command line merged";
+    j.silent = quiet && target != "-";
+    if (target == "-") {
+        j.outputlines = 2 + rows;
+    } else {
+        j.mustwrite = true;
+        j.outlines = 2 + rows;
+        j.outputlines = quiet ? 0 : 1;
+    }
+    return j;
+}
+
+/* basinmeter from the command line: a map and cutoffs, plain, CSV or JSON. */
+job basinargsjob(rng &r)
+{
+    job j;
+    vector<point> pts = gridpoints(r, pointcount(r));
+    string content = mapfile(r, pts);
+    if (r.chance(30))
+        mutate(r, content);
+    j.files["m0"] = content;
+    unsigned form = r.below(3);
+    if (form > 0)
+        j.args.push_back(form == 1 ? "--csv" : "--json");
+    string name = r.chance(93) ? "m0" : "missing.map";
+    unsigned cuts = 1 + r.below(4);
+    bool good = true;
+    vector<string> operands = {name};
+    for (unsigned c = 0; c < cuts; c++) {
+        string cut = r.pick(vector<string>{"5", "0", "-1", "2.5", "1e308", "10", "abc", "5 kcal"});
+        char *end;
+        strtod(cut.c_str(), &end);
+        good = good && end != cut.c_str() && *end == '\0';
+        operands.push_back(cut);
+    }
+    /* A negative cutoff would read as an option. */
+    if (std::find(operands.begin(), operands.end(), "-1") != operands.end())
+        j.args.push_back("--");
+    j.args.insert(j.args.end(), operands.begin(), operands.end());
+    j.silent = true;
+    j.status = 1;
+    j.kind = "command line refused";
+    if (!good || !j.files.count(name) || maprows(content) < 0)
+        return j;
+    j.status = 0;
+    j.kind = "command line measured";
+    j.silent = false;
+    j.outputlines = form == 0 ? 3 + 14 * (long)cuts : form == 1 ? 1 + (long)cuts : 4 + (long)cuts;
+    j.nonegnan = form == 0;
+    return j;
+}
+
 job basinjob(rng &r)
 {
     job j;
@@ -1008,12 +1188,13 @@ job makejob(const string &name, rng &r)
 
     badrate = r.chance(88) ? 0 : 1 + r.below(20);
     streams = r.chance(90) ? STREAMS_NORMAL : 1 + (int)r.below(4);
+    bool args = r.chance(30);
     if (name == "gridfuse")
-        j = mergejob(r, false);
+        j = args ? mergeargsjob(r, false) : mergejob(r, false);
     else if (name == "spinfuse")
-        j = mergejob(r, true);
+        j = args ? mergeargsjob(r, true) : mergejob(r, true);
     else if (name == "basinmeter")
-        j = basinjob(r);
+        j = args ? basinargsjob(r) : basinjob(r);
     else
         j = popjob(r, name == "torsionpop");
     j.streams = streams;
