@@ -17,7 +17,7 @@ step() {
 
 step "gridfuse: merge the vacuum and the implicit-solvent alanine dipeptide maps"
 cp "$top"/gridfuse/examples/*.map .
-"$bin/gridfuse" <"$top/gridfuse/examples/answers"
+"$bin/gridfuse" -o ala2_merged.map ala2_c36m_vacuum_10deg.map ala2_c36m_gbmv_10deg.map
 printf '\nFirst rows of the merged map ala2_merged.map:\n'
 head -6 ala2_merged.map
 
@@ -26,13 +26,21 @@ step "mapplot: draw the merged map"
 echo "ala2_merged.svg written: open it in a browser"
 
 step "basinmeter: measure the merged map below 5 kcal/mol"
-"$bin/basinmeter" <"$top/basinmeter/examples/answers"
+"$bin/basinmeter" ala2_merged.map 5
+printf '\nThe same below 1, 2 and 5 kcal/mol, as CSV for a spreadsheet:\n'
+"$bin/basinmeter" --csv ala2_merged.map 1 2 5
 
 step "spinfuse: merge two optical rotation maps"
 cp "$top"/spinfuse/examples/*.or .
-"$bin/spinfuse" <"$top/spinfuse/examples/answers"
+"$bin/spinfuse" -g -0.1138 -o or_merged.or alpha.or beta.or
 printf '\nFirst rows of the merged optical rotation file or_merged.or:\n'
 head -6 or_merged.or
+
+step "gridfuse without arguments: the console dialogue, here answered from a file"
+cp ala2_merged.map ala2_merged_cli.map
+"$bin/gridfuse" <"$top/gridfuse/examples/answers" >/dev/null 2>&1
+cmp ala2_merged.map ala2_merged_cli.map && echo "the dialogue wrote the same ala2_merged.map"
+rm ala2_merged_cli.map
 
 step "gridpop: cumulative thermal weights of the C7eq basin of the vacuum map at 300 K"
 cp "$top"/gridpop/examples/ala2_c7eq.tab .
