@@ -48,9 +48,9 @@ int fileclose(const char *name, FILE *fp)
     return 0;
 }
 
-FILE *inputopen(const char *prog, const char *path)
+/* A folder opens as a stream but can never be read as a file. */
+static FILE *nofolder(const char *prog, const char *path, FILE *fp)
 {
-    FILE *fp = fileopen(path, "rt");
     struct stat st;
 
     if (fp != NULL && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -59,6 +59,11 @@ FILE *inputopen(const char *prog, const char *path)
         return NULL;
     }
     return fp;
+}
+
+FILE *inputopen(const char *prog, const char *path)
+{
+    return nofolder(prog, path, fileopen(path, "rt"));
 }
 
 int readerror(const char *prog, const char *path, FILE *fp)
@@ -72,18 +77,10 @@ int readerror(const char *prog, const char *path, FILE *fp)
 FILE *argopen(const char *prog, const char *path)
 {
     FILE *fp = fopen(path, "rt");
-    struct stat st;
 
-    if (fp == NULL) {
+    if (fp == NULL)
         complain(prog, path, 0, "cannot open: %s", strerror(errno));
-        return NULL;
-    }
-    if (fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fclose(fp);
-        complain(prog, path, 0, "%s", strerror(EISDIR));
-        return NULL;
-    }
-    return fp;
+    return nofolder(prog, path, fp);
 }
 
 /* The error that stopped the reading is the last one the reading met. */

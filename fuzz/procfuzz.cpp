@@ -907,6 +907,14 @@ job mergejob(rng &r, bool optical)
     return j;
 }
 
+/* A whole argument that reads as a number. */
+bool wholenumber(const string &text)
+{
+    char *end;
+    strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0';
+}
+
 /* The rows (phi, psi) of a map as the programs read them, up to the end of
  * its data. */
 vector<std::pair<double, double>> angles(const string &content, bool optical)
@@ -990,10 +998,7 @@ job mergeargsjob(rng &r, bool optical)
     if (optical) {
         auto g = std::find_if(j.args.begin(), j.args.end(),
                               [](const string &a) { return a == "-g" || a == "--global"; });
-        const string &value = *(g + 1);
-        char *end;
-        strtod(value.c_str(), &end);
-        if (end == value.c_str() || *end != '\0') {
+        if (!wholenumber(*(g + 1))) {
             j.kind = "command line, bad minimum";
             return j;
         }
@@ -1036,8 +1041,8 @@ job mergeargsjob(rng &r, bool optical)
     return j;
 }
 
-/* basinmeter from the command line: a map and cutoffs, plain, CSV or JSON. */
-job basinargsjob(rng &r)
+/* A run of basinmeter on its one map, m0. */
+job basinmapjob(rng &r)
 {
     job j;
     vector<point> pts = gridpoints(r, pointcount(r));
@@ -1045,6 +1050,14 @@ job basinargsjob(rng &r)
     if (r.chance(30))
         mutate(r, content);
     j.files["m0"] = content;
+    return j;
+}
+
+/* basinmeter from the command line: a map and cutoffs, plain, CSV or JSON. */
+job basinargsjob(rng &r)
+{
+    job j = basinmapjob(r);
+    const string &content = j.files["m0"];
     unsigned form = r.below(3);
     if (form > 0)
         j.args.push_back(form == 1 ? "--csv" : "--json");
@@ -1054,9 +1067,7 @@ job basinargsjob(rng &r)
     vector<string> operands = {name};
     for (unsigned c = 0; c < cuts; c++) {
         string cut = r.pick(vector<string>{"5", "0", "-1", "2.5", "1e308", "10", "abc", "5 kcal"});
-        char *end;
-        strtod(cut.c_str(), &end);
-        good = good && end != cut.c_str() && *end == '\0';
+        good = good && wholenumber(cut);
         operands.push_back(cut);
     }
     /* A negative cutoff would read as an option. */
@@ -1078,12 +1089,7 @@ job basinargsjob(rng &r)
 
 job basinjob(rng &r)
 {
-    job j;
-    vector<point> pts = gridpoints(r, pointcount(r));
-    string content = mapfile(r, pts);
-    if (r.chance(30))
-        mutate(r, content);
-    j.files["m0"] = content;
+    job j = basinmapjob(r);
     j.nonegnan = true;
     vector<string> answers;
     answers.push_back(r.chance(90) ? "m0" : missingname(r));
