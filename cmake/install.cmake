@@ -7,7 +7,7 @@
 #       the Debian package torsionsuite_<version>_<arch>.deb
 
 set(suite_programs "")
-foreach(program gridfuse basinmeter spinfuse gridpop torsionpop mapplot)
+foreach(program IN LISTS SUITE_PROGRAMS)
   if(TARGET ${program})
     list(APPEND suite_programs ${program})
     install(TARGETS ${program} RUNTIME DESTINATION bin)
@@ -29,7 +29,9 @@ set(CPACK_PACKAGE_CONTACT "Torsion map tools maintainers <maintainers@torsionsui
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "console programs that merge, measure and weigh torsion energy maps")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "gridfuse merges phi/psi energy maps by lowest energy, basinmeter measures\nthe region of a map below an energy cutoff, spinfuse merges optical rotation\nmaps, gridpop and torsionpop turn energies into thermal populations.")
+    "gridfuse merges phi/psi energy maps by lowest energy, basinmeter measures\nthe region of a map below an energy cutoff, spinfuse merges optical rotation\nmaps, gridpop and torsionpop turn energies into thermal populations,
+mapplot draws maps, mapbasins finds the basins of a map, their populations
+and the barriers between them.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)

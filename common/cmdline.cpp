@@ -103,7 +103,8 @@ int numberarg(const char *prog, const char *text, double *value)
     errno = 0;
     *value = strtod(text, &end);
     if (end == text || *end != '\0') {
-        complain(prog, text, 0, "not a number");
+        if (prog != NULL)
+            complain(prog, text, 0, "not a number");
         return 1;
     }
     return 0;

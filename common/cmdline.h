@@ -30,7 +30,8 @@ int enextoption(int argc, char **argv, const char *shortopts, const struct optio
 void helporversion(const char *arg, const struct usage *u);
 
 /* Reads a whole argument as a number, as the programs read numbers.
- * Returns 0, or 1 after the message "prog: text: not a number". */
+ * Returns 0, or 1 after the message "prog: text: not a number" (none when
+ * prog is NULL). */
 int numberarg(const char *prog, const char *text, double *value);
 
 #endif

@@ -1,0 +1,260 @@
+#include "basins.h"
+
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "temperature.h"
+
+namespace
+{
+
+/* How far an angle may lie from its grid value, and how close two angle
+ * values may be and still count as one. */
+const double ONGRID = 0.001;
+
+double reduce(double a)
+{
+    double r = fmod(a, 360.0);
+
+    if (r < 0.0)
+        r += 360.0;
+    return r >= 360.0 ? 0.0 : r;
+}
+
+template <class... T> std::string format(const char *fmt, T... values)
+{
+    char buf[160];
+
+    snprintf(buf, sizeof buf, fmt, values...);
+    return buf;
+}
+
+/* The grid step: given, or the smallest gap between the angle values. */
+std::string gridof(const std::vector<maprow> &rows, double given, struct basinanalysis *a,
+                   long *badline)
+{
+    double s = given;
+
+    if (!(s > 0.0)) {
+        std::vector<double> values;
+
+        for (const maprow &r : rows) {
+            values.push_back(reduce(r.phi));
+            values.push_back(reduce(r.psi));
+        }
+        std::sort(values.begin(), values.end());
+        s = INFINITY;
+        for (size_t k = 1; k < values.size(); k++)
+            if (values[k] - values[k - 1] > ONGRID && values[k] - values[k - 1] < s)
+                s = values[k] - values[k - 1];
+        if (!isfinite(s))
+            return "no grid step can be told from the angles (give --step)";
+    }
+    double n = round(360.0 / s);
+    if (!(n >= 1.0) || fabs(360.0 / s - n) > 1e-6 * (360.0 / s) || n > 1e9)
+        return format("the grid step %g does not divide 360 degrees", s);
+    a->n = (long)n;
+    a->step = 360.0 / n;
+    for (const maprow &r : rows) {
+        const double angle[2] = {r.phi, r.psi};
+
+        for (int k = 0; k < 2; k++) {
+            double v = reduce(angle[k]);
+
+            if (fabs(v - round(v / a->step) * a->step) > ONGRID) {
+                *badline = r.line;
+                return format(k == 0 ? "phi %g is not on the grid of step %g"
+                                     : "psi %g is not on the grid of step %g",
+                              angle[k], a->step);
+            }
+        }
+    }
+    return "";
+}
+
+long indexof(double angle, const struct basinanalysis *a)
+{
+    return (long)round(reduce(angle) / a->step) % a->n;
+}
+
+/* Union-find over the raw basins, each named by its minimum's cell. */
+struct sets {
+    std::vector<size_t> parent;
+    explicit sets(size_t n) : parent(n)
+    {
+        for (size_t k = 0; k < n; k++)
+            parent[k] = k;
+    }
+    size_t find(size_t k)
+    {
+        while (parent[k] != k)
+            k = parent[k] = parent[parent[k]];
+        return k;
+    }
+};
+
+} // namespace
+
+double ramachandran(double angle)
+{
+    return angle > 180.0 ? angle - 360.0 : angle;
+}
+
+std::string findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
+                       struct basinanalysis *a, long *badline)
+{
+    *badline = 0;
+    if (rows.empty())
+        return "no data rows";
+    std::string bad = gridof(rows, step, a, badline);
+    if (!bad.empty())
+        return bad;
+
+    /* Rule 2: one row a cell, the lower energy, the earlier row on a tie. */
+    std::vector<gridcell> byplace;
+    for (const maprow &r : rows)
+        byplace.push_back(
+            {indexof(r.phi, a), indexof(r.psi, a), r.energy, r.fourth, r.hasfourth, 0});
+    std::stable_sort(byplace.begin(), byplace.end(), [](const gridcell &x, const gridcell &y) {
+        return std::tie(x.i, x.j) < std::tie(y.i, y.j);
+    });
+    a->cells.clear();
+    for (const gridcell &c : byplace)
+        if (a->cells.empty() || a->cells.back().i != c.i || a->cells.back().j != c.j)
+            a->cells.push_back(c);
+        else if (c.energy < a->cells.back().energy)
+            a->cells.back() = c;
+
+    /* Rule 4: the order of the cells, which from here on names them. */
+    std::sort(a->cells.begin(), a->cells.end(), [](const gridcell &x, const gridcell &y) {
+        return std::tie(x.energy, x.i, x.j) < std::tie(y.energy, y.i, y.j);
+    });
+    const std::vector<gridcell> &cells = a->cells;
+    const size_t m = cells.size();
+    const long n = a->n;
+    std::vector<std::pair<int64_t, size_t>> place(m);
+    for (size_t c = 0; c < m; c++)
+        place[c] = {(int64_t)cells[c].i * n + cells[c].j, c};
+    std::sort(place.begin(), place.end());
+
+    /* Rule 3: the other cells among the 8 around a cell, periodic. */
+    auto neighbours = [&](size_t c, std::vector<size_t> &out) {
+        out.clear();
+        for (long di = -1; di <= 1; di++)
+            for (long dj = -1; dj <= 1; dj++) {
+                long i = ((cells[c].i + di) % n + n) % n, j = ((cells[c].j + dj) % n + n) % n;
+                auto it = std::lower_bound(place.begin(), place.end(),
+                                           std::make_pair((int64_t)i * n + j, (size_t)0));
+                if (it != place.end() && it->first == (int64_t)i * n + j && it->second != c &&
+                    std::find(out.begin(), out.end(), it->second) == out.end())
+                    out.push_back(it->second);
+            }
+    };
+
+    /* Rule 5: steepest descent; cells come after the cell they move to. */
+    std::vector<size_t> raw(m), around;
+    for (size_t c = 0; c < m; c++) {
+        size_t best = c;
+
+        neighbours(c, around);
+        for (size_t q : around)
+            best = std::min(best, q);
+        raw[c] = best < c ? raw[best] : c;
+    }
+
+    /* Rule 6: the saddle of each pair of adjacent raw basins. */
+    std::vector<std::tuple<size_t, size_t, size_t>> pairs; /* saddle cell, later, earlier minimum */
+    for (size_t p = 0; p < m; p++) {
+        neighbours(p, around);
+        for (size_t q : around)
+            if (raw[p] < raw[q])
+                pairs.emplace_back(std::max(p, q), raw[q], raw[p]);
+    }
+    /* The first saddle cell of each pair, then rule 7's order: by saddle
+     * cell, then the later minimum, then the earlier. */
+    std::sort(pairs.begin(), pairs.end(), [](const auto &x, const auto &y) {
+        return std::tie(std::get<1>(x), std::get<2>(x), std::get<0>(x)) <
+               std::tie(std::get<1>(y), std::get<2>(y), std::get<0>(y));
+    });
+    std::vector<std::tuple<size_t, size_t, size_t>> saddles;
+    for (size_t k = 0; k < pairs.size(); k++)
+        if (k == 0 || std::get<1>(pairs[k]) != std::get<1>(pairs[k - 1]) ||
+            std::get<2>(pairs[k]) != std::get<2>(pairs[k - 1]))
+            saddles.push_back(pairs[k]);
+    std::sort(saddles.begin(), saddles.end());
+
+    /* Rule 7: components join at the saddles; a young one that dies shallow
+     * joins the basin across. */
+    sets component(m), final(m);
+    for (const auto &s : saddles) {
+        size_t cell = std::get<0>(s), later = std::get<1>(s), earlier = std::get<2>(s);
+        size_t ra = component.find(earlier), rb = component.find(later);
+
+        if (ra == rb)
+            continue;
+        /* A component's root is its minimum, the first of its cells. */
+        size_t survivor = std::min(ra, rb), dying = std::max(ra, rb);
+        size_t across = component.find(earlier) == survivor ? earlier : later;
+        component.parent[dying] = survivor;
+        if (cells[cell].energy - cells[dying].energy < threshold)
+            final.parent[final.find(dying)] = final.find(across);
+    }
+
+    /* Final basins, numbered in the order of their minima. */
+    std::vector<int> number(m, -1);
+    a->basins.clear();
+    for (size_t c = 0; c < m; c++) {
+        size_t f = final.find(raw[c]);
+
+        if (number[f] < 0) {
+            number[f] = (int)a->basins.size();
+            a->basins.push_back({c, 0, 0.0, 0.0, 0.0, false, 0, 0.0, -1});
+        }
+        a->cells[c].basin = number[f];
+    }
+
+    /* Rule 8 and 9: weights and the weighted fourth number, in cell order. */
+    a->rt = thermalenergy(t);
+    a->emin = cells[0].energy;
+    a->weight = a->fourthw = a->fourthwt = 0.0;
+    for (size_t c = 0; c < m; c++) {
+        struct basin &b = a->basins[(size_t)cells[c].basin];
+        double w = boltzmann(cells[c].energy, a->emin, a->rt);
+
+        b.cells++;
+        b.weight += w;
+        a->weight += w;
+        if (cells[c].hasfourth) {
+            b.fourthw += w * cells[c].fourth;
+            b.fourthwt += w;
+            a->fourthw += w * cells[c].fourth;
+            a->fourthwt += w;
+        }
+    }
+
+    /* Rule 10: the first saddle out of each basin; of the basins across one
+     * saddle cell, the one whose minimum comes first. */
+    for (const auto &s : saddles) {
+        size_t cell = std::get<0>(s);
+        int x = a->cells[std::get<1>(s)].basin, y = a->cells[std::get<2>(s)].basin;
+
+        if (x == y)
+            continue;
+        for (int k = 0; k < 2; k++) {
+            struct basin &b = a->basins[(size_t)(k == 0 ? x : y)];
+            int other = k == 0 ? y : x;
+
+            if (!b.barrier || (b.saddlecell == cell && other < b.to)) {
+                b.barrier = true;
+                b.saddlecell = cell;
+                b.saddle = cells[cell].energy;
+                b.to = other;
+            }
+        }
+    }
+    return "";
+}

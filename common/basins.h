@@ -1,0 +1,63 @@
+#ifndef BASINS_H
+#define BASINS_H
+
+#include <stddef.h>
+
+#include <string>
+#include <vector>
+
+/* One data row of a map, as read. */
+struct maprow {
+    double phi, psi, energy, fourth;
+    bool hasfourth;
+    long line; /* line of the file, for messages */
+};
+
+/* One cell of the grid that holds data: the row it keeps. */
+struct gridcell {
+    long i, j; /* phi and psi index, 0 to n - 1 */
+    double energy, fourth;
+    bool hasfourth;
+    int basin; /* final basin, numbered from 0 in the order of their minima */
+};
+
+struct basin {
+    size_t minimum;    /* cell of its minimum */
+    long cells;        /* cells it holds */
+    double weight;     /* sum of its cells' thermal weights */
+    double fourthw;    /* sum of weight x fourth over its cells with a fourth number */
+    double fourthwt;   /* sum of the weights of those cells */
+    bool barrier;      /* whether it has a way out */
+    size_t saddlecell; /* the saddle cell of its first way out */
+    double saddle;     /* and its energy */
+    int to;            /* the basin across it */
+};
+
+struct basinanalysis {
+    double step;                      /* grid step in degrees, 360 / n */
+    long n;                           /* grid values of each angle */
+    double rt;                        /* RT, kcal/mol */
+    double emin;                      /* lowest cell energy */
+    std::vector<gridcell> cells;      /* in the order of rule 4: energy, phi index, psi index */
+    std::vector<basin> basins;        /* in the order of their minima */
+    double weight, fourthw, fourthwt; /* the same sums over the whole map */
+};
+
+/*
+ * Places the rows on their grid and finds the basins of the map: the grid
+ * step (step > 0 sets it, else it is found from the angles), the cells
+ * (angles modulo 360; a cell given twice keeps the lower energy, the earlier
+ * row on a tie), raw basins by steepest descent over the 8 periodic
+ * neighbours, saddles between them, and basins merged by the elder rule
+ * where a minimum dies with a persistence below threshold. Weights are
+ * exp(-(E - Emin)/RT) at the temperature t, summed in the order of the
+ * cells. Returns "" or what is wrong with the map, with *badline the line
+ * at fault (0 for none).
+ */
+std::string findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
+                       struct basinanalysis *a, long *badline);
+
+/* An angle of the grid as a Ramachandran plot reads it, in (-180, 180]. */
+double ramachandran(double angle);
+
+#endif

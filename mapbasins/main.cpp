@@ -1,0 +1,294 @@
+/*
+ * mapbasins: the conformers of a phi/psi map: its basins, their
+ * populations at a temperature, the barriers between them, and the fourth
+ * number (an optical rotation, say) averaged over the populations.
+ *
+ *   mapbasins [-b B] [-T T] [--step S] [--csv | --json] [-c FILE] MAP
+ */
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "basins.h"
+#include "cmdline.h"
+#include "complain.h"
+#include "fileoper.h"
+#include "machinetext.h"
+#include "maptable.h"
+#include "outfile.h"
+#include "sinput.h"
+#include "stdstreams.h"
+#include "temperature.h"
+
+static const char prog[] = "mapbasins";
+
+static const struct usage USAGE = {
+    prog, "[-b B] [-T T] [--step S] [--csv | --json] [-c FILE] MAP",
+    "Finds the basins (conformers) of a phi/psi energy map (a UNIRAS map file of\n"
+    "any grid step, angles in any convention): each with its minimum, its cells,\n"
+    "its population and free energy at the temperature, the lowest barrier out\n"
+    "of it and the basin across, and the fourth number of the rows (an optical\n"
+    "rotation, say) averaged over the populations.\n"
+    "\n"
+    "  -b, --barrier B      merge basins whose barrier is below B kcal/mol (0.5)\n"
+    "  -T, --temperature T  the temperature in kelvin (298.0)\n"
+    "      --step S         the grid step in degrees (found from the angles)\n"
+    "      --csv            one row per basin, comma-separated, after a header\n"
+    "      --json           one JSON object\n"
+    "  -c, --cells FILE     also write each cell's basin to FILE\n"
+    "      --help           show this text\n"
+    "      --version        show the version\n"};
+
+enum { PLAIN, CSV, JSON };
+
+struct settings {
+    double barrier = 0.5, temperature = 298.0, step = 0.0;
+    int form = PLAIN;
+    const char *cells = nullptr;
+};
+
+/* Reads the data rows of a map, of any number. Returns 0, or 1 after a
+ * message. */
+static int readrows(const char *name, std::vector<maprow> &rows)
+{
+    FILE *fp = argopen(prog, name);
+    maprow row;
+    int r;
+
+    if (fp == NULL)
+        return 1;
+    skipmapheader(fp);
+    for (long line = 3;; line++) {
+        r = readmaprow(fp, &row.phi, &row.psi, &row.energy, &row.fourth);
+        if (r == MAPROW_ERROR || r == -1)
+            break;
+        if (r < 3) {
+            complain(prog, name, line, "fewer than three numbers");
+            fclose(fp);
+            return 1;
+        }
+        row.hasfourth = r == 4;
+        row.line = line;
+        if (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
+            (row.hasfourth && !isfinite(row.fourth))) {
+            complain(prog, name, line, "a number that is not finite");
+            fclose(fp);
+            return 1;
+        }
+        rows.push_back(row);
+    }
+    if (r == MAPROW_ERROR) {
+        readerror(prog, name, fp);
+        fclose(fp);
+        return 1;
+    }
+    fclose(fp);
+    return 0;
+}
+
+static double population(const struct basinanalysis *a, const struct basin &b)
+{
+    return b.weight / a->weight;
+}
+
+/* -RT ln(p / pmax): the free energy above the most populated basin. */
+static double freeenergy(const struct basinanalysis *a, const struct basin &b)
+{
+    double most = 0.0;
+
+    for (const struct basin &o : a->basins)
+        most = fmax(most, o.weight);
+    /* + 0.0: the most populated basin reads 0, not -0. */
+    return -a->rt * log(b.weight / most) + 0.0;
+}
+
+static double minphi(const struct basinanalysis *a, const struct basin &b)
+{
+    return ramachandran(a->cells[b.minimum].i * a->step);
+}
+
+static double minpsi(const struct basinanalysis *a, const struct basin &b)
+{
+    return ramachandran(a->cells[b.minimum].j * a->step);
+}
+
+static double erel(const struct basinanalysis *a, const struct basin &b)
+{
+    return a->cells[b.minimum].energy - a->emin;
+}
+
+static void putplain(const char *name, const struct basinanalysis *a, const struct settings *s)
+{
+    printf("%s: %zu basin%s, %zu cells on a %g-degree grid, %.2f K (RT %.5f kcal/mol), "
+           "barriers below %.2f kcal/mol merged\n\n",
+           name, a->basins.size(), a->basins.size() == 1 ? "" : "s", a->cells.size(), a->step,
+           s->temperature, a->rt, s->barrier);
+    printf("basin     phi     psi     Erel   cells  population     dG   barrier  to      fourth\n");
+    for (size_t k = 0; k < a->basins.size(); k++) {
+        const struct basin &b = a->basins[k];
+
+        printf("%5zu  %6.1f  %6.1f  %7.2f  %6ld  %8.2f %%  %6.2f", k + 1, minphi(a, b),
+               minpsi(a, b), erel(a, b), b.cells, 100.0 * population(a, b), freeenergy(a, b));
+        if (b.barrier)
+            printf("  %8.2f  %2d", b.saddle - a->cells[b.minimum].energy, b.to + 1);
+        else
+            printf("  %8s  %2s", "-", "-");
+        if (b.fourthwt > 0.0)
+            printf("  %10.2f\n", b.fourthw / b.fourthwt);
+        else
+            printf("  %10s\n", "-");
+    }
+    if (a->fourthwt > 0.0)
+        printf("\nfourth number averaged over the map: %.2f\n", a->fourthw / a->fourthwt);
+}
+
+/* A value for CSV (empty when missing) or JSON (null). */
+static std::string value(bool present, double v, const char *none)
+{
+    return present && isfinite(v) ? shortest(v) : none;
+}
+
+static std::string basinfields(const struct basinanalysis *a, size_t k, const char *none,
+                               const char *const *keys)
+{
+    const struct basin &b = a->basins[k];
+    const std::string v[10] = {
+        std::to_string(k + 1),
+        shortest(minphi(a, b)),
+        shortest(minpsi(a, b)),
+        shortest(erel(a, b)),
+        std::to_string(b.cells),
+        shortest(population(a, b)),
+        shortest(freeenergy(a, b)),
+        value(b.barrier, b.saddle - a->cells[b.minimum].energy, none),
+        b.barrier ? std::to_string(b.to + 1) : none,
+        value(b.fourthwt > 0.0, b.fourthw / b.fourthwt, none),
+    };
+    std::string out;
+
+    for (int f = 0; f < 10; f++) {
+        if (keys != nullptr)
+            out += std::string(f > 0 ? ", " : "") + "\"" + keys[f] + "\": " + v[f];
+        else
+            out += (f > 0 ? "," : "") + v[f];
+    }
+    return out;
+}
+
+static const char *const KEYS[10] = {"basin",      "phi",         "psi",     "erel",     "cells",
+                                     "population", "free_energy", "barrier", "to_basin", "fourth"};
+
+static void putcsv(const struct basinanalysis *a)
+{
+    puts("basin,phi,psi,erel,cells,population,free_energy,barrier,to_basin,fourth");
+    for (size_t k = 0; k < a->basins.size(); k++)
+        puts(basinfields(a, k, "", nullptr).c_str());
+}
+
+static void putjson(const char *name, const struct basinanalysis *a, const struct settings *s)
+{
+    printf(
+        "{\"map\": %s, \"step\": %s, \"temperature\": %s, \"rt\": %s, \"barrier_threshold\": %s,\n"
+        " \"cells\": %zu, \"fourth\": %s,\n \"basins\": [",
+        jsonstring(name).c_str(), shortest(a->step).c_str(), shortest(s->temperature).c_str(),
+        shortest(a->rt).c_str(), shortest(s->barrier).c_str(), a->cells.size(),
+        value(a->fourthwt > 0.0, a->fourthw / a->fourthwt, "null").c_str());
+    for (size_t k = 0; k < a->basins.size(); k++)
+        printf("%s\n  {%s}", k > 0 ? "," : "", basinfields(a, k, "null", KEYS).c_str());
+    printf("\n ]}\n");
+}
+
+/* Each cell's basin, as a map file that the map tools read: phi and psi of
+ * the cell in 0..360, its energy, and its basin number as the fourth number. */
+static int writecells(const char *file, const char *name, const struct basinanalysis *a)
+{
+    outfile out;
+    FILE *fp = out.open(file);
+
+    if (fp == NULL)
+        return 1;
+    fprintf(fp, "mapbasins cells of %s\n", name);
+    fputs("phi psi energy basin\n", fp);
+    for (const gridcell &c : a->cells)
+        fprintf(fp, "%s %s %s %d\n", shortest(c.i * a->step).c_str(),
+                shortest(c.j * a->step).c_str(), shortest(c.energy).c_str(), c.basin + 1);
+    return out.close() != 0 ? 1 : 0;
+}
+
+int main(int argc, char **argv)
+{
+    static const struct option longopts[] = {{"barrier", required_argument, NULL, 'b'},
+                                             {"temperature", required_argument, NULL, 'T'},
+                                             {"step", required_argument, NULL, 's'},
+                                             {"csv", no_argument, NULL, 'C'},
+                                             {"json", no_argument, NULL, 'J'},
+                                             {"cells", required_argument, NULL, 'c'},
+                                             {}};
+    struct settings s;
+    struct basinanalysis a;
+    std::vector<maprow> rows;
+    const char *barrier = nullptr, *temperature = nullptr, *step = nullptr;
+    std::string bad;
+    long badline;
+    int opt;
+
+    startprogram(prog);
+    while ((opt = enextoption(argc, argv, "b:T:c:", longopts, &USAGE)) != -1)
+        switch (opt) {
+        case 'b':
+            barrier = optarg;
+            break;
+        case 'T':
+            temperature = optarg;
+            break;
+        case 's':
+            step = optarg;
+            break;
+        case 'c':
+            s.cells = optarg;
+            break;
+        default:
+            if (s.form != PLAIN && s.form != (opt == 'C' ? CSV : JSON)) {
+                complain(prog, argv[optind - 1], 0, "only one of --csv and --json");
+                eusage(&USAGE);
+            }
+            s.form = opt == 'C' ? CSV : JSON;
+        }
+    if (argc - optind != 1)
+        eusage(&USAGE);
+    if (barrier != nullptr &&
+        (numberarg(NULL, barrier, &s.barrier) != 0 || !(s.barrier >= 0.0 && isfinite(s.barrier)))) {
+        complain(prog, barrier, 0, "the barrier threshold must be a number, 0 or more");
+        return 1;
+    }
+    if (temperature != nullptr &&
+        badtemperature(prog, temperature, numberarg(NULL, temperature, &s.temperature) == 0,
+                       s.temperature) != 0)
+        return 1;
+    if (step != nullptr &&
+        (numberarg(NULL, step, &s.step) != 0 || !(s.step > 0.0) || !isfinite(s.step))) {
+        complain(prog, step, 0, "the grid step must be a number above 0");
+        return 1;
+    }
+
+    if (readrows(argv[optind], rows) != 0)
+        return 1;
+    bad = findbasins(rows, s.step, s.barrier, s.temperature, &a, &badline);
+    if (!bad.empty()) {
+        complain(prog, argv[optind], badline, "%s", bad.c_str());
+        return 1;
+    }
+
+    if (s.form == CSV)
+        putcsv(&a);
+    else if (s.form == JSON)
+        putjson(argv[optind], &a, &s);
+    else
+        putplain(argv[optind], &a, &s);
+    if (s.cells != nullptr && writecells(s.cells, argv[optind], &a) != 0)
+        return 1;
+    return 0;
+}
