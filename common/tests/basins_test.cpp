@@ -1,0 +1,78 @@
+#include "basins.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+std::vector<maprow> rowsof(const std::vector<std::vector<double>> &values)
+{
+    std::vector<maprow> rows;
+    long line = 3;
+
+    for (const auto &v : values)
+        rows.push_back({v[0], v[1], v[2], 0.0, false, line++});
+    return rows;
+}
+
+struct basinanalysis analyse(const std::vector<std::vector<double>> &values, double threshold)
+{
+    struct basinanalysis a;
+    long badline = -1;
+
+    EXPECT_EQ(findbasins(rowsof(values), 0.0, threshold, 298.0, &a, &badline), "");
+    return a;
+}
+
+TEST(FindBasins, PlateauIsOneBasinAtItsFirstCell)
+{
+    struct basinanalysis a = analyse({{20, 20, 1}, {10, 10, 1}, {10, 20, 1}, {20, 10, 1}}, 0.0);
+    ASSERT_EQ(a.basins.size(), 1u);
+    EXPECT_EQ(a.cells[a.basins[0].minimum].i, 1); /* phi 10, psi 10 comes first */
+    EXPECT_EQ(a.cells[a.basins[0].minimum].j, 1);
+    EXPECT_FALSE(a.basins[0].barrier);
+}
+
+/* Two minima joined only across 0/360 in both angles: a cell at (350, 350)
+ * is the diagonal neighbour of (0, 0). */
+TEST(FindBasins, BasinWrapsAcrossZeroInBothAngles)
+{
+    struct basinanalysis a =
+        analyse({{0, 0, 0}, {350, 350, 1}, {340, 340, 2}, {330, 330, 0.5}}, 0.0);
+    ASSERT_EQ(a.basins.size(), 2u);
+    EXPECT_EQ(a.basins[0].cells, 2); /* (0, 0) and (350, 350) */
+    EXPECT_EQ(a.basins[1].cells, 2);
+    EXPECT_DOUBLE_EQ(a.basins[1].saddle, 2.0);
+    EXPECT_EQ(a.basins[1].to, 0);
+    /* Without the wrap (350, 350) would lie 35 cells away and be its own. */
+}
+
+TEST(FindBasins, FiveDegreeGridAndAMissingCell)
+{
+    /* 5-degree steps; the cell at 10 is missing, so 0 and 15 never touch. */
+    struct basinanalysis a = analyse({{0, 0, 0}, {5, 0, 1}, {15, 0, 0.2}, {20, 0, 1}}, 5.0);
+    EXPECT_DOUBLE_EQ(a.step, 5.0);
+    EXPECT_EQ(a.n, 72);
+    ASSERT_EQ(a.basins.size(), 2u);
+    EXPECT_FALSE(a.basins[0].barrier);
+    EXPECT_FALSE(a.basins[1].barrier);
+}
+
+TEST(FindBasins, RefusalsNameTheLine)
+{
+    struct basinanalysis a;
+    long badline = 0;
+
+    EXPECT_EQ(
+        findbasins(rowsof({{0, 0, 0}, {10, 0, 1}, {0, 12.5, 1}}), 0.0, 0.5, 298.0, &a, &badline),
+        "psi 12.5 is not on the grid of step 2.5");
+    EXPECT_EQ(
+        findbasins(rowsof({{0, 0, 0}, {10, 0, 1}, {0, 12.5, 1}}), 10.0, 0.5, 298.0, &a, &badline),
+        "psi 12.5 is not on the grid of step 10");
+    EXPECT_EQ(badline, 5);
+    EXPECT_EQ(findbasins(rowsof({{30, 30, 0}}), 0.0, 0.5, 298.0, &a, &badline),
+              "no grid step can be told from the angles (give --step)");
+    EXPECT_EQ(findbasins({}, 0.0, 0.5, 298.0, &a, &badline), "no data rows");
+}
+
+} // namespace
