@@ -63,9 +63,12 @@ TEST(FindBasins, RefusalsNameTheLine)
     struct basinanalysis a;
     long badline = 0;
 
+    /* The step found is the smallest gap, 10; 25 lies off that grid. */
     EXPECT_EQ(
-        findbasins(rowsof({{0, 0, 0}, {10, 0, 1}, {0, 12.5, 1}}), 0.0, 0.5, 298.0, &a, &badline),
-        "psi 12.5 is not on the grid of step 2.5");
+        findbasins(rowsof({{0, 0, 0}, {10, 0, 1}, {25, 0, 1}}), 0.0, 0.5, 298.0, &a, &badline),
+        "phi 25 is not on the grid of step 10");
+    EXPECT_EQ(badline, 5);
+    /* A step given overrules the angles: 12.5 would be on a 2.5 grid. */
     EXPECT_EQ(
         findbasins(rowsof({{0, 0, 0}, {10, 0, 1}, {0, 12.5, 1}}), 10.0, 0.5, 298.0, &a, &badline),
         "psi 12.5 is not on the grid of step 10");
