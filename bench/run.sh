@@ -22,7 +22,7 @@ if [ -z "${2:-}" ]; then
 else
     cmake -S "$top" -B "$bin" -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF >/dev/null
 fi
-cmake --build "$bin" --target gridfuse basinmeter spinfuse gridpop torsionpop benchfloor benchtimeit >/dev/null
+cmake --build "$bin" --target gridfuse basinmeter spinfuse gridpop torsionpop mapbasins benchfloor benchtimeit >/dev/null
 bin=$(cd "$bin" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -53,6 +53,10 @@ done
 for m in $(seq 1 100); do
     { printf 'header\n     phi       psi            Eabs            Erel\n'; surface 1369 "$m" map; } >merge$m
 done
+# A 1-degree map for mapbasins: 361 x 361 rows.
+awk 'BEGIN { print "1-degree map"; print "phi psi E"
+    for (i = 0; i <= 360; i++) for (j = 0; j <= 360; j++)
+        printf "%d %d %.4f\n", i, j, -20 + 4 * sin(i / 57.3) * cos(j / 57.3) + sin(3 * i / 57.3) }' >map1deg
 for count in 1 10 100; do
     { seq -f 'merge%g' 1 "$count"; printf '\nout\n'; } >merge$count.answers
 done
@@ -70,6 +74,8 @@ cases=(
     "gridpop 1500|1500|/dev/null|$bin/gridpop tab1500 out 298"
     "torsionpop 1369|1369|/dev/null|$bin/torsionpop tor1369 out 298"
     "torsionpop 1500|1500|/dev/null|$bin/torsionpop tor1500 out 298"
+    "mapbasins 37x37|1369|/dev/null|$bin/mapbasins map1369"
+    "mapbasins 1-degree|130321|/dev/null|$bin/mapbasins map1deg"
     "gridfuse 1 map|1369|merge1.answers|$bin/gridfuse"
     "gridfuse 10 maps|13690|merge10.answers|$bin/gridfuse"
     "gridfuse 100 maps|136900|merge100.answers|$bin/gridfuse"
