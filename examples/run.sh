@@ -25,6 +25,9 @@ step "mapplot: draw the merged map"
 "$bin/mapplot" ala2_merged.map ala2_merged.svg
 echo "ala2_merged.svg written: open it in a browser"
 
+step "mapbasins: the conformers of the merged map at 298 K"
+"$bin/mapbasins" ala2_merged.map
+
 step "basinmeter: measure the merged map below 5 kcal/mol"
 "$bin/basinmeter" ala2_merged.map 5
 printf '\nThe same below 1, 2 and 5 kcal/mol, as CSV for a spreadsheet:\n'
