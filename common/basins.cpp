@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <tuple>
 
+#include "complain.h"
+#include "fileoper.h"
+#include "maptable.h"
+#include "sinput.h"
 #include "temperature.h"
 
 namespace
@@ -257,4 +261,43 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
         }
     }
     return "";
+}
+
+int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, char *header)
+{
+    FILE *fp = argopen(prog, name);
+    char line80[80];
+    maprow row;
+    int r;
+
+    if (fp == NULL)
+        return 1;
+    line80[0] = '\0';
+    get_line(fp, line80, sizeof line80);
+    if (header != NULL)
+        snprintf(header, sizeof line80, "%s", line80);
+    get_line(fp, line80, sizeof line80);
+    for (long line = 3;; line++) {
+        r = readmaprow(fp, &row.phi, &row.psi, &row.energy, &row.fourth);
+        if (r == MAPROW_ERROR || r == -1)
+            break;
+        if (r < 3) {
+            complain(prog, name, line, "fewer than three numbers");
+            fclose(fp);
+            return 1;
+        }
+        row.hasfourth = r == 4;
+        row.line = line;
+        if (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
+            (row.hasfourth && !isfinite(row.fourth))) {
+            complain(prog, name, line, "a number that is not finite");
+            fclose(fp);
+            return 1;
+        }
+        rows.push_back(row);
+    }
+    if (r == MAPROW_ERROR)
+        readerror(prog, name, fp);
+    fclose(fp);
+    return r == MAPROW_ERROR;
 }

@@ -43,6 +43,13 @@ struct basinanalysis {
     double weight, fourthw, fourthwt; /* the same sums over the whole map */
 };
 
+/* Reads the data rows of a map file, of any number, after its two header
+ * lines, up to a blank line or the end; the first header line (79
+ * characters of it) goes to header unless it is NULL. Returns 0, or 1 after
+ * a message "prog: name: line N: what" (a row of fewer than three numbers,
+ * a number that is not finite) or "prog: name: reason". */
+int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, char *header);
+
 /*
  * Places the rows on their grid and finds the basins of the map: the grid
  * step (step > 0 sets it, else it is found from the angles), the cells

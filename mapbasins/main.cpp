@@ -50,45 +50,6 @@ struct settings {
     const char *cells = nullptr;
 };
 
-/* Reads the data rows of a map, of any number. Returns 0, or 1 after a
- * message. */
-static int readrows(const char *name, std::vector<maprow> &rows)
-{
-    FILE *fp = argopen(prog, name);
-    maprow row;
-    int r;
-
-    if (fp == NULL)
-        return 1;
-    skipmapheader(fp);
-    for (long line = 3;; line++) {
-        r = readmaprow(fp, &row.phi, &row.psi, &row.energy, &row.fourth);
-        if (r == MAPROW_ERROR || r == -1)
-            break;
-        if (r < 3) {
-            complain(prog, name, line, "fewer than three numbers");
-            fclose(fp);
-            return 1;
-        }
-        row.hasfourth = r == 4;
-        row.line = line;
-        if (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
-            (row.hasfourth && !isfinite(row.fourth))) {
-            complain(prog, name, line, "a number that is not finite");
-            fclose(fp);
-            return 1;
-        }
-        rows.push_back(row);
-    }
-    if (r == MAPROW_ERROR) {
-        readerror(prog, name, fp);
-        fclose(fp);
-        return 1;
-    }
-    fclose(fp);
-    return 0;
-}
-
 static double population(const struct basinanalysis *a, const struct basin &b)
 {
     return b.weight / a->weight;
@@ -274,7 +235,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    if (readrows(argv[optind], rows) != 0)
+    if (readmaprows(prog, argv[optind], rows, NULL) != 0)
         return 1;
     bad = findbasins(rows, s.step, s.barrier, s.temperature, &a, &badline);
     if (!bad.empty()) {
