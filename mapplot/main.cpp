@@ -11,6 +11,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
+#include "basins.h"
 #include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
@@ -18,15 +22,12 @@
 #include "outfile.h"
 #include "sinput.h"
 #include "stdstreams.h"
+#include "temperature.h"
 
 static const char prog[] = "mapplot";
 
-enum {
-    GRID = ROWPOINTS /* grid values of each angle: 0, 10, ..., 360 */
-};
-
-static const double STEP = 10.0;     /* degrees between grid values */
-static const double ONGRID = 0.05;   /* how far an angle may lie off its grid value */
+/* The finest grid drawn: 0.5 degrees, 721 x 721 squares. */
+static const long MAXGRID = 720;
 static const double EDEFAULT = 10.0; /* default top of the energy scale, kcal/mol */
 static const double EMAXLIMIT = 100.0;
 static const double ORMAXLIMIT = 100000.0;
@@ -55,22 +56,30 @@ static const struct colourstop ROTATIONSCALE[] = {
     {33, 102, 172}, {146, 197, 222}, {247, 247, 247}, {244, 165, 130}, {178, 24, 43}};
 
 struct plotmode {
-    int rotation; /* 0: plot the energy, 1: plot the optical rotation */
-    double max;   /* top of the colour scale */
-    int maxgiven; /* the maximum came from the command line */
+    int rotation;      /* 0: plot the energy, 1: plot the optical rotation */
+    double max;        /* top of the colour scale */
+    int maxgiven;      /* the maximum came from the command line */
+    double lo;         /* the first angle of both axes: 0 or -180 */
+    int basins;        /* outline the basins */
+    double barrier, t; /* their threshold and temperature */
 };
 
-/* The map placed on the grid, index [phi / 10][psi / 10]. */
+/* The map on the picture's grid: m = n + 1 positions along each axis, from
+ * lo to lo + 360, the last repeating the first (the map is periodic);
+ * position (k, l) is element k * m + l. */
 struct grid {
-    double energy[GRID][GRID]; /* energy above the minimum */
-    double rotation[GRID][GRID];
-    int line[GRID][GRID]; /* line of the file holding the point; 0 for no point */
-    int plateau[GRID][GRID];
-    int holes;
+    long m;
+    double step;
+    std::vector<double> energy; /* energy above the minimum */
+    std::vector<double> rotation;
+    std::vector<char> has; /* the cell holds a row */
+    std::vector<char> plateau;
+    std::vector<int> basin;
+    long holes; /* cells of the map without a row */
 };
 
 static const struct usage USAGE = {
-    prog, "[-r] MAP OUTPUT.svg [MAX]",
+    prog, "[-r] [--range -180] [--basins [-b B] [-T T]] MAP OUTPUT.svg [MAX]",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
     "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol.\n"
     "\n"
@@ -78,6 +87,11 @@ static const struct usage USAGE = {
     "                  optical rotation file instead, colours from -MAX to MAX\n"
     "                  (default: the largest rotation rounded up to a multiple\n"
     "                  of 10, at most 100000), energy contours 1 to 9\n"
+    "      --range -180  both axes from -180 to 180 (default 0 to 360)\n"
+    "      --basins    outline the basins of the map, each minimum labelled with\n"
+    "                  its population, as mapbasins finds them:\n"
+    "  -b, --barrier B   merge basins whose barrier is below B kcal/mol (0.5)\n"
+    "  -T, --temperature T  the temperature in kelvin (298.0)\n"
     "      --help      show this text\n"
     "      --version   show the version\n"};
 
@@ -98,120 +112,82 @@ static int parsemax(const char *text, struct plotmode *mode)
     return 0;
 }
 
-/* Grid index of an angle, or -1 when it lies off the 10-degree grid of 0
- * to 360. */
-static int gridindex(double angle)
+/* Reads the map, and with -r checks that every row has its rotation. */
+static int readmap(const char *name, const struct plotmode *mode, std::vector<maprow> &rows,
+                   char *header)
 {
-    double k = floor(angle / STEP + 0.5);
-
-    if (!(k >= 0.0 && k < GRID) || fabs(angle - k * STEP) > ONGRID)
-        return -1;
-    return (int)k;
-}
-
-static int badangle(const char *name, int line, const char *which, double angle)
-{
-    complain(prog, name, line, "%s %.2f is not on the 10-degree grid from 0 to 360", which, angle);
-    return 1;
-}
-
-/* Checks data row k of the table and places it on the grid. */
-static int placepoint(const char *name, const struct maptable *t, int k, int values,
-                      const struct plotmode *mode, struct grid *g)
-{
-    int line = k + 3, i, j;
-
-    if (!isfinite(t->phi[k]) || !isfinite(t->psi[k]) || !isfinite(t->energy[k]) ||
-        (mode->rotation && !isfinite(t->fourth[k]))) {
-        complain(prog, name, line, "a number that is not finite");
+    if (readmaprows(prog, name, rows, header) != 0)
+        return 1;
+    if (rows.empty()) {
+        complain(prog, name, 0, "no data rows");
         return 1;
     }
-    if (mode->rotation && values < 4) {
-        complain(prog, name, line, "no optical rotation (fourth number)");
-        return 1;
-    }
-    i = gridindex(t->phi[k]);
-    if (i < 0)
-        return badangle(name, line, "phi", t->phi[k]);
-    j = gridindex(t->psi[k]);
-    if (j < 0)
-        return badangle(name, line, "psi", t->psi[k]);
-    if (g->line[i][j] != 0) {
-        complain(prog, name, line, "the grid point phi %d psi %d was given on line %d already",
-                 i * (int)STEP, j * (int)STEP, g->line[i][j]);
-        return 1;
-    }
-    g->line[i][j] = line;
+    for (const maprow &r : rows)
+        if (mode->rotation && !r.hasfourth) {
+            complain(prog, name, r.line, "no optical rotation (fourth number)");
+            return 1;
+        }
     return 0;
 }
 
-/* Reads the map into the table and onto the grid, keeping the first header
- * line for the picture. Returns 0, or 1 after a message. */
-static int readmap(const char *name, const struct plotmode *mode, struct maptable *t,
-                   struct grid *g, char *header)
+/* The first row with the lowest energy is the minimum. */
+static struct mapminimum findminimum(const std::vector<maprow> &rows)
 {
-    char dropped[80];
-    FILE *fp = argopen(prog, name);
-    int i, r, failed = 0;
+    struct mapminimum min = {rows[0].energy, rows[0].phi, rows[0].psi, rows[0].fourth};
 
-    if (fp == NULL)
-        return 1;
-    header[0] = '\0';
-    get_line(fp, header, 80);
-    get_line(fp, dropped, sizeof dropped);
-    for (i = 0; (r = readmappoint(fp, t, i, NULL)) >= 0; i++)
-        if (placepoint(name, t, i, r, mode, g) != 0) {
-            failed = 1;
-            break;
-        }
-    t->n = i;
-    if (!failed && r == MAPROW_ERROR)
-        failed = readerror(prog, name, fp);
-    if (!failed && r != MAPROW_END) {
-        maprowerror(prog, name, i, r);
-        failed = 1;
-    }
-    if (!failed && t->n == 0) {
-        complain(prog, name, 0, "no data rows");
-        failed = 1;
-    }
-    if (fileclose(name, fp) != 0)
-        failed = 1;
-    return failed;
+    for (const maprow &r : rows)
+        if (r.energy < min.energy)
+            min = {r.energy, r.phi, r.psi, r.fourth};
+    return min;
 }
 
-/* The first point with the lowest energy is the minimum. */
-static struct mapminimum findminimum(const struct maptable *t)
+/* Where an angle stands on an axis from lo to lo + 360, in degrees from lo. */
+static double axisplace(double angle, double lo)
 {
-    struct mapminimum min = {t->energy[0], t->phi[0], t->psi[0], t->fourth[0]};
+    double r = fmod(angle - lo, 360.0);
 
-    for (int k = 1; k < t->n; k++)
-        if (t->energy[k] < min.energy) {
-            min.phi = t->phi[k];
-            min.psi = t->psi[k];
-            min.energy = t->energy[k];
-            min.fourth = t->fourth[k];
-        }
-    return min;
+    return r < 0.0 ? r + 360.0 : r;
 }
 
 /* An energy so far above the minimum that the difference overflows lies
  * above every contour and colour all the same: it is drawn at the largest
- * difference there is. */
-static void fillgrid(const struct maptable *t, const struct mapminimum *min, struct grid *g)
+ * difference there is. The cells of the map fill the picture's grid, those
+ * at 0 degrees again at 360. */
+static void fillgrid(const struct basinanalysis *a, const struct mapminimum *min,
+                     const struct plotmode *mode, struct grid *g)
 {
-    g->holes = 0;
-    for (int k = 0; k < t->n; k++) {
-        int i = gridindex(t->phi[k]), j = gridindex(t->psi[k]);
+    long n = a->n, m = n + 1, first = (long)round(axisplace(mode->lo, 0.0) / a->step);
+    std::vector<long> cellat((size_t)(n * n), -1);
 
-        g->energy[i][j] = fmin(t->energy[k] - min->energy, DBL_MAX);
-        g->rotation[i][j] = t->fourth[k];
-        g->plateau[i][j] = t->energy[k] == PLATEAUENERGY && t->fourth[k] == PLATEAUOR;
-    }
-    for (int i = 0; i < GRID; i++)
-        for (int j = 0; j < GRID; j++)
-            if (g->line[i][j] == 0)
-                g->holes++;
+    g->m = m;
+    g->step = a->step;
+    g->energy.assign((size_t)(m * m), 0.0);
+    g->rotation.assign((size_t)(m * m), 0.0);
+    g->has.assign((size_t)(m * m), 0);
+    g->plateau.assign((size_t)(m * m), 0);
+    g->basin.assign((size_t)(m * m), -1);
+    for (size_t c = 0; c < a->cells.size(); c++)
+        cellat[(size_t)(a->cells[c].i * n + a->cells[c].j)] = (long)c;
+    g->holes = n * n - (long)a->cells.size();
+    for (long k = 0; k < m; k++)
+        for (long l = 0; l < m; l++) {
+            long c = cellat[(size_t)(((first + k) % n) * n + (first + l) % n)];
+            size_t at = (size_t)(k * m + l);
+
+            if (c < 0)
+                continue;
+            const gridcell &cell = a->cells[(size_t)c];
+            g->has[at] = 1;
+            g->energy[at] = fmin(cell.energy - min->energy, DBL_MAX);
+            g->rotation[at] = cell.fourth;
+            g->plateau[at] = cell.energy == PLATEAUENERGY && cell.fourth == PLATEAUOR;
+            g->basin[at] = cell.basin;
+        }
+}
+
+static size_t at(const struct grid *g, long k, long l)
+{
+    return (size_t)(k * g->m + l);
 }
 
 /* The largest rotation off the plateau, rounded up to a multiple of 10, and
@@ -221,10 +197,11 @@ static double defaultrotationmax(const struct grid *g)
 {
     double largest = 0.0;
 
-    for (int i = 0; i < GRID; i++)
-        for (int j = 0; j < GRID; j++)
-            if (g->line[i][j] != 0 && !g->plateau[i][j] && fabs(g->rotation[i][j]) > largest)
-                largest = fabs(g->rotation[i][j]);
+    for (long i = 0; i < g->m; i++)
+        for (long j = 0; j < g->m; j++)
+            if (g->has[at(g, i, j)] && !g->plateau[at(g, i, j)] &&
+                fabs(g->rotation[at(g, i, j)]) > largest)
+                largest = fabs(g->rotation[at(g, i, j)]);
     largest = 10.0 * ceil(largest / 10.0);
     return largest < 10.0 ? 10.0 : fmin(largest, ORMAXLIMIT);
 }
@@ -274,20 +251,20 @@ static void putxmltext(FILE *fp, const char *s)
 static void putcells(FILE *fp, const struct grid *g, const struct plotmode *mode)
 {
     fputs("<g shape-rendering=\"crispEdges\">\n", fp);
-    for (int i = 0; i < GRID; i++)
-        for (int j = 0; j < GRID; j++) {
-            double x0 = i * STEP - STEP / 2, x1 = i * STEP + STEP / 2;
-            double y0 = j * STEP - STEP / 2, y1 = j * STEP + STEP / 2;
+    for (long i = 0; i < g->m; i++)
+        for (long j = 0; j < g->m; j++) {
+            double x0 = i * g->step - g->step / 2, x1 = i * g->step + g->step / 2;
+            double y0 = j * g->step - g->step / 2, y1 = j * g->step + g->step / 2;
             char fill[8];
 
-            if (g->line[i][j] == 0)
+            if (!g->has[at(g, i, j)])
                 continue;
-            if (mode->rotation && g->plateau[i][j])
+            if (mode->rotation && g->plateau[at(g, i, j)])
                 snprintf(fill, sizeof fill, "%s", PLATEAUFILL);
             else if (mode->rotation)
-                colourof(ROTATIONSCALE, 5, g->rotation[i][j], -mode->max, mode->max, fill);
+                colourof(ROTATIONSCALE, 5, g->rotation[at(g, i, j)], -mode->max, mode->max, fill);
             else
-                colourof(ENERGYSCALE, 6, g->energy[i][j], 0.0, mode->max, fill);
+                colourof(ENERGYSCALE, 6, g->energy[at(g, i, j)], 0.0, mode->max, fill);
             x0 = x0 < 0.0 ? 0.0 : x0;
             y0 = y0 < 0.0 ? 0.0 : y0;
             x1 = x1 > 360.0 ? 360.0 : x1;
@@ -302,14 +279,14 @@ static void putcells(FILE *fp, const struct grid *g, const struct plotmode *mode
 /* Where the contour at level crosses the grid edge from point (i, j) to its
  * neighbour (i + di, j + dj), always interpolated from the lower point so
  * that the two squares sharing the edge give the same place. */
-static void edgepoint(const struct grid *g, double level, int i, int j, int di, int dj, double *x,
+static void edgepoint(const struct grid *g, double level, long i, long j, int di, int dj, double *x,
                       double *y)
 {
-    double v0 = g->energy[i][j], v1 = g->energy[i + di][j + dj];
+    double v0 = g->energy[at(g, i, j)], v1 = g->energy[at(g, i + di, j + dj)];
     double t = (level - v0) / (v1 - v0);
 
-    *x = (i + di * t) * STEP;
-    *y = (j + dj * t) * STEP;
+    *x = (i + di * t) * g->step;
+    *y = (j + dj * t) * g->step;
 }
 
 /* The edges of a square, from its corner (i, j) counter-clockwise: bottom,
@@ -319,7 +296,7 @@ static const int EDGES[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 1, 0}, {0, 0,
 /* The segment of the contour from edge e0 to edge e1 of the square at (i, j).
  * Writes it when fp is not NULL; returns 0, writing nothing, for a segment
  * of no length (a corner lying on the level). */
-static int putsegment(FILE *fp, const struct grid *g, double level, int i, int j, int e0, int e1)
+static int putsegment(FILE *fp, const struct grid *g, double level, long i, long j, int e0, int e1)
 {
     double x0, y0, x1, y1;
 
@@ -341,18 +318,18 @@ static int marchlevel(FILE *fp, const struct grid *g, double level)
 {
     int count = 0;
 
-    for (int i = 0; i + 1 < GRID; i++)
-        for (int j = 0; j + 1 < GRID; j++) {
-            const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
+    for (long i = 0; i + 1 < g->m; i++)
+        for (long j = 0; j + 1 < g->m; j++) {
+            const long ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
             int below[4], crossed[4], n = 0;
             double mean = 0.0;
 
-            if (!g->line[i][j] || !g->line[i + 1][j] || !g->line[i + 1][j + 1] ||
-                !g->line[i][j + 1])
+            if (!g->has[at(g, i, j)] || !g->has[at(g, i + 1, j)] || !g->has[at(g, i + 1, j + 1)] ||
+                !g->has[at(g, i, j + 1)])
                 continue;
             for (int c = 0; c < 4; c++) {
-                below[c] = g->energy[ci[c]][cj[c]] < level;
-                mean += g->energy[ci[c]][cj[c]] / 4;
+                below[c] = g->energy[at(g, ci[c], cj[c])] < level;
+                mean += g->energy[at(g, ci[c], cj[c])] / 4;
             }
             for (int e = 0; e < 4; e++)
                 if (below[e] != below[(e + 1) % 4])
@@ -413,7 +390,7 @@ static void putcolourbar(FILE *fp, const struct grid *g, const struct plotmode *
     int y = TOP + SIDE + 20;
 
     fprintf(fp, "<text x=\"%d\" y=\"%d\" font-size=\"12\">%s</text>\n", BARX, TOP - 8,
-            mode->rotation ? "OR" : "kcal/mol");
+            mode->rotation ? "OR (degrees)" : "kcal/mol");
     fprintf(fp,
             "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"url(#scale)\" "
             "stroke=\"#000000\" stroke-width=\"0.5\"/>\n",
@@ -429,9 +406,9 @@ static void putcolourbar(FILE *fp, const struct grid *g, const struct plotmode *
     if (mode->rotation) {
         int plateau = 0;
 
-        for (int i = 0; i < GRID; i++)
-            for (int j = 0; j < GRID; j++)
-                plateau += g->line[i][j] != 0 && g->plateau[i][j];
+        for (long i = 0; i < g->m; i++)
+            for (long j = 0; j < g->m; j++)
+                plateau += g->has[at(g, i, j)] && g->plateau[at(g, i, j)];
         if (plateau > 0) {
             fprintf(fp,
                     "<rect x=\"%d\" y=\"%d\" width=\"12\" height=\"12\" fill=\"%s\" "
@@ -449,7 +426,7 @@ static void putcolourbar(FILE *fp, const struct grid *g, const struct plotmode *
                 BARX, y, NODATA, BARX + 16, y + 10);
 }
 
-static void putaxes(FILE *fp)
+static void putaxes(FILE *fp, const struct plotmode *mode)
 {
     for (int a = 0; a <= 360; a += 60) {
         double x = LEFT + SIDE * a / 360.0, y = TOP + SIDE - SIDE * a / 360.0;
@@ -457,11 +434,11 @@ static void putaxes(FILE *fp)
         fprintf(fp,
                 "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#000000\"/>\n"
                 "<text x=\"%.1f\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\">%d</text>\n",
-                x, TOP + SIDE, x, TOP + SIDE + 6, x, TOP + SIDE + 20, a);
+                x, TOP + SIDE, x, TOP + SIDE + 6, x, TOP + SIDE + 20, a + (int)mode->lo);
         fprintf(fp,
                 "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#000000\"/>\n"
                 "<text x=\"%d\" y=\"%.1f\" font-size=\"12\" text-anchor=\"end\">%d</text>\n",
-                LEFT - 6, y, LEFT, y, LEFT - 9, y + 4, a);
+                LEFT - 6, y, LEFT, y, LEFT - 9, y + 4, a + (int)mode->lo);
     }
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\">&#966; "
@@ -473,8 +450,48 @@ static void putaxes(FILE *fp)
             LEFT - 45, TOP + SIDE / 2, LEFT - 45, TOP + SIDE / 2);
 }
 
+/* Lines between neighbouring cells of different basins, along the edges of
+ * the squares that the cells fill. */
+static void putborders(FILE *fp, const struct grid *g)
+{
+    double h = g->step / 2;
+
+    fputs("<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.5\" d=\"", fp);
+    for (long i = 0; i < g->m; i++)
+        for (long j = 0; j < g->m; j++) {
+            int b = g->basin[at(g, i, j)];
+            double x = i * g->step, y = j * g->step;
+
+            if (b < 0)
+                continue;
+            if (i + 1 < g->m && g->basin[at(g, i + 1, j)] >= 0 && g->basin[at(g, i + 1, j)] != b)
+                fprintf(fp, "M%.2f %.2fL%.2f %.2f", x + h, fmax(y - h, 0.0), x + h,
+                        fmin(y + h, 360.0));
+            if (j + 1 < g->m && g->basin[at(g, i, j + 1)] >= 0 && g->basin[at(g, i, j + 1)] != b)
+                fprintf(fp, "M%.2f %.2fL%.2f %.2f", fmax(x - h, 0.0), y + h, fmin(x + h, 360.0),
+                        y + h);
+        }
+    fputs("\"><title>basin borders</title></path>\n", fp);
+}
+
+/* Each basin's minimum labelled with the basin's population. */
+static void putlabels(FILE *fp, const struct basinanalysis *a, const struct plotmode *mode)
+{
+    for (const struct basin &b : a->basins) {
+        const gridcell &c = a->cells[b.minimum];
+        double u = axisplace(c.i * a->step, mode->lo), v = axisplace(c.j * a->step, mode->lo);
+
+        fprintf(fp,
+                "<text x=\"%.1f\" y=\"%.1f\" font-size=\"11\" fill=\"#000000\" "
+                "stroke=\"#ffffff\" stroke-width=\"0.6\" paint-order=\"stroke\">%.1f%%</text>\n",
+                LEFT + SIDE * u / 360.0 + 4, TOP + SIDE - SIDE * v / 360.0 - 4,
+                100.0 * b.weight / a->weight);
+    }
+}
+
 static void putsvg(FILE *fp, const char *name, const char *header, const struct grid *g,
-                   const struct mapminimum *min, const struct plotmode *mode)
+                   const struct basinanalysis *a, const struct mapminimum *min,
+                   const struct plotmode *mode)
 {
     int levels = mode->rotation ? ORCONTOURS : (int)ceil(mode->max) - 1;
     const char *what = mode->rotation ? "Optical rotation" : "Energy above the minimum";
@@ -509,17 +526,22 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
     fprintf(fp, "<rect width=\"360\" height=\"360\" fill=\"%s\"/>\n", NODATA);
     putcells(fp, g, mode);
     putcontours(fp, g, levels);
+    if (mode->basins)
+        putborders(fp, g);
     fprintf(fp,
             "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#ffffff\" stroke=\"#000000\" "
             "stroke-width=\"1.2\"/>\n"
             "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.2\" fill=\"#000000\"/>\n",
-            min->phi, min->psi, min->phi, min->psi);
+            axisplace(min->phi, mode->lo), axisplace(min->psi, mode->lo),
+            axisplace(min->phi, mode->lo), axisplace(min->psi, mode->lo));
     fputs("<rect width=\"360\" height=\"360\" fill=\"none\" stroke=\"#000000\" "
           "stroke-width=\"0.7\"/>\n</g>\n",
           fp);
 
-    putaxes(fp);
+    putaxes(fp, mode);
     putcolourbar(fp, g, mode);
+    if (mode->basins)
+        putlabels(fp, a, mode);
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"13\">Global minimum (circle): &#966; = "
             "%.1f&#176;, &#968; = %.1f&#176;, E = %.2f kcal/mol",
@@ -529,10 +551,11 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
     fputs("</text>\n", fp);
     fprintf(fp, "<text x=\"%d\" y=\"%d\" font-size=\"12\">", LEFT, HEIGHT - 12);
     if (mode->rotation)
-        fprintf(fp,
-                "Colour: optical rotation, %.1f to %.1f. Contours: energy above the minimum, "
-                "1 to %d kcal/mol</text>\n",
-                -mode->max, mode->max, levels);
+        fprintf(
+            fp,
+            "Colour: optical rotation, %.1f to %.1f degrees. Contours: energy above the minimum, "
+            "1 to %d kcal/mol</text>\n",
+            -mode->max, mode->max, levels);
     else if (levels > 0)
         fprintf(fp,
                 "Colour: energy above the minimum, 0 to %.1f kcal/mol. Contours: every "
@@ -547,14 +570,15 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
 }
 
 static int writesvg(const char *out, const char *name, const char *header, const struct grid *g,
-                    const struct mapminimum *min, const struct plotmode *mode)
+                    const struct basinanalysis *a, const struct mapminimum *min,
+                    const struct plotmode *mode)
 {
     outfile svg;
     FILE *fp = svg.open(out);
 
     if (fp == NULL)
         return 1;
-    putsvg(fp, name, header, g, min, mode);
+    putsvg(fp, name, header, g, a, min, mode);
     if (svg.close() != 0) {
         complain(prog, out, 0, "not written");
         return 1;
@@ -564,29 +588,60 @@ static int writesvg(const char *out, const char *name, const char *header, const
 
 int main(int argc, char **argv)
 {
-    static const struct option longopts[] = {{"rotation", no_argument, NULL, 'r'}, {}};
-    static struct maptable table;
-    static struct grid grid;
-    struct plotmode mode = {0, EDEFAULT, 0};
+    static const struct option longopts[] = {{"rotation", no_argument, NULL, 'r'},
+                                             {"range", required_argument, NULL, 'R'},
+                                             {"basins", no_argument, NULL, 'B'},
+                                             {"barrier", required_argument, NULL, 'b'},
+                                             {"temperature", required_argument, NULL, 'T'},
+                                             {}};
+    struct plotmode mode = {0, EDEFAULT, 0, 0.0, 0, 0.5, 298.0};
+    struct basinanalysis analysis;
+    struct grid grid;
     struct mapminimum min;
+    std::vector<maprow> rows;
+    std::string bad;
     char header[80];
+    long badline;
     int first, opt;
 
     startprogram(prog);
-    while ((opt = enextoption(argc, argv, "r", longopts, &USAGE)) != -1)
-        mode.rotation = 1;
+    while ((opt = enextoption(argc, argv, "rb:T:", longopts, &USAGE)) != -1)
+        if (opt == 'r')
+            mode.rotation = 1;
+        else if (opt == 'B')
+            mode.basins = 1;
+        else if (opt == 'R' && (numberarg(NULL, optarg, &mode.lo) != 0 ||
+                                (mode.lo != 0.0 && mode.lo != -180.0))) {
+            complain(prog, optarg, 0, "the range starts at 0 or at -180");
+            return 1;
+        } else if (opt == 'b' && (numberarg(NULL, optarg, &mode.barrier) != 0 ||
+                                  !(mode.barrier >= 0.0 && isfinite(mode.barrier)))) {
+            complain(prog, optarg, 0, "the barrier threshold must be a number, 0 or more");
+            return 1;
+        } else if (opt == 'T' &&
+                   badtemperature(prog, optarg, numberarg(NULL, optarg, &mode.t) == 0, mode.t))
+            return 1;
     first = optind;
     if (argc - first < 2 || argc - first > 3)
         eusage(&USAGE);
     if (argc - first == 3 && parsemax(argv[first + 2], &mode) != 0)
         return 1;
 
-    if (readmap(argv[first], &mode, &table, &grid, header) != 0)
+    if (readmap(argv[first], &mode, rows, header) != 0)
         return 1;
-    min = findminimum(&table);
-    fillgrid(&table, &min, &grid);
+    bad = findbasins(rows, 0.0, mode.barrier, mode.t, &analysis, &badline);
+    if (bad.empty() && analysis.n > MAXGRID)
+        bad = "a grid finer than 0.5 degrees is not drawn";
+    else if (bad.empty() && mode.lo != 0.0 && analysis.n % 2 != 0)
+        bad = "a grid step that does not divide 180 cannot start at -180";
+    if (!bad.empty()) {
+        complain(prog, argv[first], badline, "%s", bad.c_str());
+        return 1;
+    }
+    min = findminimum(rows);
+    fillgrid(&analysis, &min, &mode, &grid);
     if (mode.rotation && !mode.maxgiven)
         mode.max = defaultrotationmax(&grid);
 
-    return writesvg(argv[first + 1], argv[first], header, &grid, &min, &mode);
+    return writesvg(argv[first + 1], argv[first], header, &grid, &analysis, &min, &mode);
 }
