@@ -545,7 +545,8 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"13\">Global minimum (circle): &#966; = "
             "%.1f&#176;, &#968; = %.1f&#176;, E = %.2f kcal/mol",
-            LEFT, HEIGHT - 30, min->phi, min->psi, min->energy);
+            LEFT, HEIGHT - 30, axisplace(min->phi, mode->lo) + mode->lo,
+            axisplace(min->psi, mode->lo) + mode->lo, min->energy);
     if (mode->rotation)
         fprintf(fp, ", OR = %.2f", min->fourth);
     fputs("</text>\n", fp);

@@ -21,3 +21,7 @@ add_test(NAME mapplot/render-chromium
 set_tests_properties(mapplot/render-chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 add_test(NAME mapplot/extremes-drawn-finite
          COMMAND bash ${mapplot_dir}/tests/extremes.sh $<TARGET_FILE:mapplot>)
+add_test(NAME mapplot/conventions-repeats-range-basins
+         COMMAND bash ${mapplot_dir}/tests/conventions.sh $<TARGET_FILE:mapplot>
+                 $<TARGET_FILE:spinfuse> ${mapplot_dir}/examples/ala2_merged.map
+                 ${CMAKE_SOURCE_DIR}/spinfuse/examples)

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# mapplot reads every map the suite writes and draws the same picture
+# whatever the angle convention or the order of the rows:
+# - the same map in 0..360 and in -180..180, rows shuffled, draws the same
+#   picture (but for the file's name in the title);
+# - a cell given twice keeps the lower energy: the map with a repeated row
+#   of higher energy draws as the map without it;
+# - the merged optical rotation file of spinfuse (which writes -180 and 180
+#   both as 180) is drawn;
+# - --range -180 labels both axes from -180 to 180 and moves the minimum;
+# - --basins outlines the basins and labels each minimum with its population.
+# Usage: conventions.sh <mapplot> <spinfuse> <example map> <optical rotation maps folder>
+set -u
+mapplot=$1
+spinfuse=$2
+example=$3
+ormaps=$4
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp" || exit 1
+fail=0
+bad() {
+    echo "FAIL: $*"
+    fail=1
+}
+untitled() { # the picture without the lines that name its file
+    grep -v -e "^<title>" -e "font-size=\"16\"" -e "font-size=\"12\" fill=\"#555555\"" "$1"
+}
+
+awk 'NR <= 2 || NF < 3 { next } { print $1, $2, $3 }' "$example" >rows
+{ echo "0..360"; echo "phi psi E"; cat rows; } >a.map
+{ echo "-180..180"; echo "phi psi E"; awk '{ p = $1 > 180 ? $1 - 360 : $1; q = $2 > 180 ? $2 - 360 : $2
+    print p, q, $3 }' rows | sort -R; } >b.map
+"$mapplot" a.map a.svg && "$mapplot" b.map b.svg || bad "status of the plain drawings"
+cmp -s <(untitled a.svg) <(untitled b.svg) || bad "-180..180 and shuffled draws otherwise than 0..360"
+
+{ cat a.map; echo "280 300 50.0"; } >c.map
+"$mapplot" c.map c.svg || bad "status with a repeated cell"
+cmp -s <(untitled a.svg) <(untitled c.svg) || bad "a repeated cell of higher energy changed the picture"
+
+printf -- '-0.1138\n%s\n%s\n\nor_merged.or\n' "$ormaps/alpha.or" "$ormaps/beta.or" | "$spinfuse" >/dev/null 2>&1
+"$mapplot" -r or_merged.or or.svg 2>err || bad "the merged optical rotation file is refused: $(cat err)"
+
+"$mapplot" --range -180 a.map r.svg || bad "status with --range -180"
+grep -q 'text-anchor="middle">-180</text>' r.svg || bad "no -180 label with --range -180"
+grep -q '<circle cx="100.0" cy="120.0" r="4"' r.svg || bad "the minimum (-80, -60) is not at (100, 120) from -180"
+
+"$mapplot" --basins a.map basins.svg || bad "status with --basins"
+labels=$(grep -c '%</text>' basins.svg)
+[ "$labels" = 4 ] || bad "$labels population labels, expected the 4 basins of the map"
+grep -q '<title>basin borders</title>' basins.svg || bad "no basin borders"
+grep -q '>57.0%</text>' basins.svg || bad "the largest basin is not labelled 57.0%"
+if command -v xmllint >/dev/null; then
+    for f in a b c or r basins; do
+        [ -s $f.svg ] && { xmllint --noout $f.svg || bad "$f.svg is not well-formed"; }
+    done
+fi
+exit $fail
