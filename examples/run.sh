@@ -23,7 +23,8 @@ head -6 ala2_merged.map
 
 step "mapplot: draw the merged map"
 "$bin/mapplot" ala2_merged.map ala2_merged.svg
-echo "ala2_merged.svg written: open it in a browser"
+"$bin/mapplot" --basins --range -180 ala2_merged.map ala2_basins.svg
+echo "ala2_merged.svg and ala2_basins.svg (the basins, axes from -180) written: open them in a browser"
 
 step "mapbasins: the conformers of the merged map at 298 K"
 "$bin/mapbasins" ala2_merged.map
