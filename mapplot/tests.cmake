@@ -19,6 +19,10 @@ add_test(NAME mapplot/render-chromium
          COMMAND bash ${mapplot_dir}/tests/render.sh $<TARGET_FILE:mapplot>
                  ${mapplot_dir}/examples/ala2_merged.map)
 set_tests_properties(mapplot/render-chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+add_test(NAME mapplot/render-chromium-basins
+         COMMAND bash ${mapplot_dir}/tests/render.sh $<TARGET_FILE:mapplot>
+                 ${mapplot_dir}/examples/ala2_merged.map "" --basins --range -180)
+set_tests_properties(mapplot/render-chromium-basins PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 add_test(NAME mapplot/extremes-drawn-finite
          COMMAND bash ${mapplot_dir}/tests/extremes.sh $<TARGET_FILE:mapplot>)
 add_test(NAME mapplot/conventions-repeats-range-basins

@@ -2,10 +2,12 @@
 # Draws a map and has headless Chromium render the picture to a PNG, which
 # must come out at the size of the picture (740 x 700) and not be a blank
 # page. Ends with status 77 (skipped) where Chromium is not installed.
-# Usage: render.sh <mapplot> <map file> [folder to keep the PNG in]
+# Usage: render.sh <mapplot> <map file> [folder to keep the PNG in] [mapplot options]
 set -eu
 mapplot=$1
 map=$2
+keep=${3:-}
+shift $(($# < 3 ? $# : 3))
 browser=$(command -v chromium || command -v chromium-browser || true)
 if [ -z "$browser" ]; then
     echo "skipped: Chromium not found (Debian package chromium)"
@@ -14,7 +16,7 @@ fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-"$mapplot" "$map" "$tmp/map.svg"
+"$mapplot" "$@" "$map" "$tmp/map.svg"
 flags=(--headless --disable-gpu --no-first-run --disable-background-networking
        --disable-component-update --disable-sync --user-data-dir="$tmp/profile"
        --screenshot="$tmp/map.png" --window-size=740,700)
@@ -45,5 +47,5 @@ if [ "$bytes" -lt 50000 ]; then
     echo "PNG of only $bytes bytes: a blank page?" >&2
     exit 1
 fi
-[ $# -ge 3 ] && cp "$tmp/map.png" "$3/"
+[ -n "$keep" ] && cp "$tmp/map.png" "$keep/"
 echo "rendered $map: 740 x 700 pixels, $bytes bytes"
