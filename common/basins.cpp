@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
 #include "maptable.h"
@@ -300,4 +301,12 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
         readerror(prog, name, fp);
     fclose(fp);
     return r == MAPROW_ERROR;
+}
+
+int barrierarg(const char *prog, const char *text, double *threshold)
+{
+    if (numberarg(NULL, text, threshold) == 0 && *threshold >= 0.0 && isfinite(*threshold))
+        return 0;
+    complain(prog, text, 0, "the barrier threshold must be a number, 0 or more");
+    return 1;
 }

@@ -64,6 +64,10 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
 std::string findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
                        struct basinanalysis *a, long *badline);
 
+/* Reads the barrier threshold of an option: a number, 0 or more. Returns 0,
+ * or 1 after a message. */
+int barrierarg(const char *prog, const char *text, double *threshold);
+
 /* An angle of the grid as a Ramachandran plot reads it, in (-180, 180]. */
 double ramachandran(double angle);
 

@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include "cmdline.h"
 #include "complain.h"
 
 int badtemperature(const char *prog, const char *arg, int scanned, double t)
@@ -41,4 +42,9 @@ double boltzmann(double e, double ref, double rt)
     if (isinf(rel))
         return exp(-(e / rt - ref / rt));
     return exp((-rel) / rt);
+}
+
+int temperaturearg(const char *prog, const char *text, double *t)
+{
+    return badtemperature(prog, text, numberarg(NULL, text, t) == 0, *t);
 }

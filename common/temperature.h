@@ -7,6 +7,10 @@
  * finite or not above 0 K (every weight would be infinite or undefined). */
 int badtemperature(const char *prog, const char *arg, int scanned, double t);
 
+/* Reads a whole argument as a temperature, checked as badtemperature
+ * checks it. Returns 0, or 1 after a message. */
+int temperaturearg(const char *prog, const char *text, double *t);
+
 /* RT in kcal/mol at t kelvin: ((kB x t) x NA) / 4185.5. */
 double thermalenergy(double t);
 

@@ -220,14 +220,8 @@ int main(int argc, char **argv)
         }
     if (argc - optind != 1)
         eusage(&USAGE);
-    if (barrier != nullptr &&
-        (numberarg(NULL, barrier, &s.barrier) != 0 || !(s.barrier >= 0.0 && isfinite(s.barrier)))) {
-        complain(prog, barrier, 0, "the barrier threshold must be a number, 0 or more");
-        return 1;
-    }
-    if (temperature != nullptr &&
-        badtemperature(prog, temperature, numberarg(NULL, temperature, &s.temperature) == 0,
-                       s.temperature) != 0)
+    if ((barrier != nullptr && barrierarg(prog, barrier, &s.barrier) != 0) ||
+        (temperature != nullptr && temperaturearg(prog, temperature, &s.temperature) != 0))
         return 1;
     if (step != nullptr &&
         (numberarg(NULL, step, &s.step) != 0 || !(s.step > 0.0) || !isfinite(s.step))) {

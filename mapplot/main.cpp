@@ -615,12 +615,8 @@ int main(int argc, char **argv)
                                 (mode.lo != 0.0 && mode.lo != -180.0))) {
             complain(prog, optarg, 0, "the range starts at 0 or at -180");
             return 1;
-        } else if (opt == 'b' && (numberarg(NULL, optarg, &mode.barrier) != 0 ||
-                                  !(mode.barrier >= 0.0 && isfinite(mode.barrier)))) {
-            complain(prog, optarg, 0, "the barrier threshold must be a number, 0 or more");
-            return 1;
-        } else if (opt == 'T' &&
-                   badtemperature(prog, optarg, numberarg(NULL, optarg, &mode.t) == 0, mode.t))
+        } else if ((opt == 'b' && barrierarg(prog, optarg, &mode.barrier) != 0) ||
+                   (opt == 'T' && temperaturearg(prog, optarg, &mode.t) != 0))
             return 1;
     first = optind;
     if (argc - first < 2 || argc - first > 3)
