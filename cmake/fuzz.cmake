@@ -25,7 +25,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 # The process-level driver is an ordinary program of the build; what it runs
 # are the programs themselves, with whatever sanitizers they were built with.
 add_executable(procfuzz fuzz/procfuzz.cpp)
-foreach(program gridfuse basinmeter spinfuse gridpop torsionpop)
+foreach(program gridfuse basinmeter spinfuse gridpop torsionpop mapbasins)
   if(TARGET ${program})
     add_test(NAME fuzz/process/${program}
              COMMAND procfuzz --runs ${SUITE_PROCFUZZ_SMOKE_RUNS} --seed 1

@@ -28,7 +28,7 @@ for target in get_line maprow; do
         -print_final_stats=1 -artifact_prefix="artifacts/$target-" "corpus-$target" "$top/fuzz/seeds/$target" \
         >"lib-$target.log" 2>&1 &
 done
-for program in gridfuse basinmeter spinfuse gridpop torsionpop; do
+for program in gridfuse basinmeter spinfuse gridpop torsionpop mapbasins; do
     "$build/procfuzz" --seconds "$seconds" --seed "$seed" --save failures "$program=$build/$program" \
         >"process-$program.log" 2>&1 &
 done
@@ -45,7 +45,7 @@ for target in get_line maprow; do
     fi
     echo "libFuzzer $target: ${runs:-?} executions, $found"
 done
-for program in gridfuse basinmeter spinfuse gridpop torsionpop; do
+for program in gridfuse basinmeter spinfuse gridpop torsionpop mapbasins; do
     line=$(grep "^$program: " "process-$program.log")
     echo "process $line"
     grep -q ', 0 failures;' <<<"$line" || status=1

@@ -6,7 +6,7 @@
  *   procfuzz [--runs N] [--first R] [--seconds S] [--seed S] [--timeout S]
  *            [--save DIR] name=path ...
  *
- * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop; path
+ * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop, mapbasins; path
  * is the program to run (built with the sanitizers, for their reports to
  * count). Runs go round the programs until each has made N runs, or until S
  * seconds have passed when --seconds is given. Run r of a program with seed
@@ -480,6 +480,7 @@ struct job {
     bool noresults = false;     /* basinmeter: no result line may be printed */
     bool nonegnan = false;      /* basinmeter: "-nan" may never be printed */
     bool silent = false;        /* nothing goes to standard output */
+    bool unmodelled = false;    /* success or refusal is not modelled: either may be right */
     long outputlines = -1;      /* lines standard output must hold on success */
     string kind;                /* what the run is, for the tally */
     int streams = STREAMS_NORMAL;
@@ -655,7 +656,7 @@ string judge(const job &j, const outcome &o)
     /* Every program writes to standard output, so a closed or full one is
      * always a failure of the run, whatever else it did. */
     bool lostout = (j.streams == STDOUT_CLOSED || j.streams == STDOUT_FULL) && !j.silent;
-    int status = lostout ? 1 : j.status;
+    int status = lostout ? 1 : j.unmodelled && o.status == 1 ? 1 : j.status;
     if (o.status != status)
         return "status " + std::to_string(o.status) + ", expected " + std::to_string(status);
     if (lostout && o.err.find(": standard output: ") == string::npos)
@@ -672,13 +673,16 @@ string judge(const job &j, const outcome &o)
             return "unexpected file " + f.first + " written";
     /* An old file at the output path must stay as it was unless the run
      * succeeds; removing it is a change too. */
+    /* Where the outcome is not modelled, a success must write the output
+     * and a refusal must leave it alone. */
+    bool mustwrite = j.mustwrite && !(j.unmodelled && o.status != 0);
     bool written = !j.output.empty() &&
                    (j.files.count(j.output)
                         ? !o.files.count(j.output) || o.files.at(j.output) != j.files.at(j.output)
                         : o.files.count(j.output) > 0);
-    if (!j.mustwrite && written)
+    if (!mustwrite && written)
         return "output file " + j.output + " written where nothing may be written";
-    if (j.mustwrite) {
+    if (mustwrite) {
         if (!o.files.count(j.output))
             return "output file " + j.output + " missing";
         const string &content = o.files.at(j.output);
@@ -1188,6 +1192,54 @@ job popjob(rng &r, bool torsion)
     return j;
 }
 
+/* mapbasins: generated and damaged maps of several grid steps and both
+ * conventions, odd options, a cells file. Which maps it refuses is not
+ * modelled; a success must write the cells file complete, with a row per
+ * cell, and a refusal leave the old one alone. */
+job basinsjob(rng &r)
+{
+    job j;
+    vector<point> pts = gridpoints(r, pointcount(r));
+    double scale = r.pick(vector<double>{1.0, 0.5, 2.0, 1.0, 1.2});
+    for (point &p : pts) {
+        p.phi *= scale;
+        p.psi *= scale;
+        if (r.chance(30)) {
+            p.phi -= 180.0;
+            p.psi -= 180.0;
+        }
+    }
+    string content = mapfile(r, pts);
+    if (r.chance(30))
+        mutate(r, content);
+    j.files["m0"] = content;
+    j.files["cells.map"] = OLDFILE;
+    unsigned form = r.below(3);
+    if (form > 0)
+        j.args.push_back(form == 1 ? "--csv" : "--json");
+    if (r.chance(30)) {
+        j.args.push_back("-b");
+        j.args.push_back(r.pick(vector<string>{"0", "0.5", "2", "1e308", "-1", "x", "nan"}));
+    }
+    if (r.chance(30)) {
+        j.args.push_back(r.chance(50) ? "-T" : "--temperature");
+        j.args.push_back(r.pick(vector<string>{"298", "1e-300", "1e308", "0", "inf", "77"}));
+    }
+    if (r.chance(10)) {
+        j.args.push_back("--step");
+        j.args.push_back(r.pick(vector<string>{"10", "5", "7", "0", "360"}));
+    }
+    j.args.push_back("-c");
+    j.args.push_back("cells.map");
+    j.args.push_back(r.chance(95) ? "m0" : "missing.map");
+    j.output = "cells.map";
+    j.mustwrite = true;
+    j.unmodelled = true;
+    j.status = 0;
+    j.kind = "mapbasins run";
+    return j;
+}
+
 job makejob(const string &name, rng &r)
 {
     job j;
@@ -1201,7 +1253,13 @@ job makejob(const string &name, rng &r)
         j = args ? mergeargsjob(r, true) : mergejob(r, true);
     else if (name == "basinmeter")
         j = args ? basinargsjob(r) : basinjob(r);
-    else
+    else if (name == "mapbasins") {
+        /* Without a model of its refusals a lost standard output could not
+         * be told from a refusal. */
+        if (streams == STDOUT_CLOSED || streams == STDOUT_FULL)
+            streams = STREAMS_NORMAL;
+        j = basinsjob(r);
+    } else
         j = popjob(r, name == "torsionpop");
     j.streams = streams;
     return j;
@@ -1229,7 +1287,8 @@ void savecase(const string &dir, const string &name, uint64_t seed, long run, co
     writefile(c + "/got-status", std::to_string(o.signal ? 128 + o.signal : o.status) + "\n");
 }
 
-const std::set<string> known = {"gridfuse", "basinmeter", "spinfuse", "gridpop", "torsionpop"};
+const std::set<string> known = {"gridfuse", "basinmeter", "spinfuse",
+                                "gridpop",  "torsionpop", "mapbasins"};
 
 } // namespace
 
@@ -1306,7 +1365,7 @@ int main(int argc, char **argv)
             string fault = judge(j, o);
             tally &t = tallies[name];
             t.runs++;
-            t.kinds[j.kind]++;
+            t.kinds[j.kind + (!j.unmodelled ? "" : o.status == 0 ? ", written" : ", refused")]++;
             static const char *const streamnames[] = {"", "stdout closed", "stdout full",
                                                       "stdin closed", "stderr closed"};
             if (j.streams != STREAMS_NORMAL)
