@@ -11,6 +11,7 @@
 #include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
+#include "fixedtext.h"
 #include "maptable.h"
 #include "mergedriver.h"
 #include "progress.h"
@@ -126,11 +127,12 @@ static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *m
 {
     putminimum(fp, 0, min);
     fputs("     phi       psi            Eabs            Erel\n", fp);
+    linebuf row(fp);
     for (int k = 0; k < t->n; k++) {
         if (t->energy[k] - min->energy > ECAP)
             t->energy[k] = min->energy + ECAP;
-        fprintf(fp, "%10.1lf%10.1lf%15.2lf%15.2lf\n", t->phi[k], t->psi[k], t->energy[k],
-                t->energy[k] - min->energy);
+        row.fixed(t->phi[k], 10, 1).fixed(t->psi[k], 10, 1).fixed(t->energy[k], 15, 2);
+        row.fixed(t->energy[k] - min->energy, 15, 2).endline();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
+#include "fixedtext.h"
 #include "outfile.h"
 #include "sinput.h"
 #include "stdstreams.h"
@@ -84,8 +85,10 @@ static double rawsums(struct grid *g, double rt)
 
 static void putsums(const struct grid *g)
 {
+    linebuf line(stdout);
+
     for (int i = 0; i < g->n; i++)
-        printf("pi[%d] = %.3lf\n", i, g->cum[i]);
+        line.str("pi[").integer(i).str("] = ").fixed(g->cum[i], 0, 3).endline();
 }
 
 /* Energies hundreds of kcal/mol from zero overflow or underflow every raw
@@ -109,11 +112,14 @@ static double shiftedsums(struct grid *g, double rt)
 
 static void writegrid(FILE *fp, const char *info, struct grid *g, double total)
 {
+    linebuf console(stdout), row(fp);
+
     fprintf(fp, "%s\n", info);
     for (int i = 0; i < g->n; i++) {
         g->cum[i] = g->cum[i] / total;
-        printf("pi[%d] = %.9lf\n", i, g->cum[i]);
-        fprintf(fp, "%7.1lf%7.1lf%7.1lf%20.10lf\n", g->col1[i], g->col2[i], g->col3[i], g->cum[i]);
+        console.str("pi[").integer(i).str("] = ").fixed(g->cum[i], 0, 9).endline();
+        row.fixed(g->col1[i], 7, 1).fixed(g->col2[i], 7, 1).fixed(g->col3[i], 7, 1);
+        row.fixed(g->cum[i], 20, 10).endline();
     }
 }
 

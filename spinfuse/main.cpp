@@ -13,6 +13,7 @@
 #include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
+#include "fixedtext.h"
 #include "maptable.h"
 #include "mergedriver.h"
 #include "progress.h"
@@ -166,6 +167,7 @@ static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *m
 {
     putminimum(fp, 0, min);
     fputs("     phi       psi            Erel            OR\n", fp);
+    linebuf row(fp);
     for (int j = 0; j < t->n; j++) {
         if (t->energy[j] - global > ECAP) {
             t->energy[j] = min->energy + ECAP;
@@ -179,8 +181,11 @@ static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *m
             fprintf(fp, "%10.1lf%10.1lf%15.2Lf%15.2lf\n", t->phi[j], t->psi[j],
                     (long double)t->energy[j] - min->energy, t->fourth[j]);
         else
-            fprintf(fp, "%10.1lf%10.1lf%15.2lf%15.2lf\n", t->phi[j], t->psi[j],
-                    t->energy[j] - min->energy, t->fourth[j]);
+            row.fixed(t->phi[j], 10, 1)
+                .fixed(t->psi[j], 10, 1)
+                .fixed(t->energy[j] - min->energy, 15, 2)
+                .fixed(t->fourth[j], 15, 2)
+                .endline();
     }
 }
 

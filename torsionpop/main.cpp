@@ -12,6 +12,7 @@
 #include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
+#include "fixedtext.h"
 #include "outfile.h"
 #include "sinput.h"
 #include "stdstreams.h"
@@ -165,10 +166,11 @@ int main(int argc, char *argv[])
     if (fp == NULL)
         return 1;
     fprintf(fp, "%s\n", info);
+    linebuf console(stdout), row(fp);
     for (int i = 0; i < k; i++) {
         pop[i] = pop[i] / z;
-        printf("pi[%5.1lf] = %.5lf\n", angle[i], pop[i]);
-        fprintf(fp, "%7.1lf%20.10lf\n", angle[i], pop[i]);
+        console.str("pi[").fixed(angle[i], 5, 1).str("] = ").fixed(pop[i], 0, 5).endline();
+        row.fixed(angle[i], 7, 1).fixed(pop[i], 20, 10).endline();
     }
     for (int i = 0; i < k; i++) {
         sum = sum + pop[i];

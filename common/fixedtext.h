@@ -1,0 +1,40 @@
+#ifndef FIXEDTEXT_H
+#define FIXEDTEXT_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+/* Writes v as printf's "%W.Pf" writes it (W the width, P the precision),
+ * to the buffer (at least FIXEDTEXT_SIZE bytes), without the C library's
+ * formatted printing where it is not needed. Returns the length. */
+size_t fixedtext(char *buf, double v, int width, int precision);
+
+enum { FIXEDTEXT_SIZE = 512 };
+
+/* The same to a stream. */
+void putfixed(FILE *fp, double v, int width, int precision);
+
+#endif
+
+/* A line of output built from pieces and written to its stream in one go;
+ * the numbers are written as printf writes them. */
+class linebuf
+{
+  public:
+    explicit linebuf(FILE *fp) : fp_(fp)
+    {
+    }
+    linebuf &str(const char *s);
+    /* As "%W.Pf". */
+    linebuf &fixed(double v, int width, int precision);
+    /* As "%d". */
+    linebuf &integer(long v);
+    /* Ends the line with a newline and writes it. */
+    void endline();
+
+  private:
+    void room(size_t n);
+    FILE *fp_;
+    char text_[4 * FIXEDTEXT_SIZE];
+    size_t len_ = 0;
+};
