@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "complain.h"
+#include "fastscan.h"
 #include "outfile.h"
 #include "sinput.h"
 #include "wholeline.h"
@@ -24,16 +25,20 @@ void skipmapheader(FILE *fp)
  * Returns MAPROW_ERROR, with errno set, when the row could not be read. */
 int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourth)
 {
+    double *const to[4] = {phi, psi, energy, fourth};
     char *line = NULL;
     size_t size = 0;
     long len = get_wholeline(fp, &line, &size);
+    double v[4];
     int r;
 
     if (len == WHOLELINE_ERROR) {
         free(line);
         return MAPROW_ERROR;
     }
-    r = sscanf(line, "%lf%lf%lf%lf", phi, psi, energy, fourth);
+    r = scanreals(line, v, 4);
+    for (int k = 0; k < r; k++)
+        *to[k] = v[k];
     if (r == EOF) {
         r = -1;
         for (long k = 0; k < len; k++)

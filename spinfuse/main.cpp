@@ -12,6 +12,7 @@
 
 #include "cmdline.h"
 #include "complain.h"
+#include "fastscan.h"
 #include "fileoper.h"
 #include "fixedtext.h"
 #include "maptable.h"
@@ -64,14 +65,19 @@ enum {
 static int readorline(FILE *fp, char **line, size_t *size, double *phi, double *psi, double *energy,
                       double *rot)
 {
-    double unused;
+    double unused, v[6];
+    double *const to[6] = {phi, psi, energy, &unused, &unused, rot};
     long len = get_wholeline(fp, line, size);
+    int r;
 
     if (len == WHOLELINE_ERROR)
         return ORLINE_ERROR;
     if (len < 0)
         return ORLINE_NONE;
-    return sscanf(*line, "%lf%lf%lf%lf%lf%lf", phi, psi, energy, &unused, &unused, rot);
+    r = scanreals(*line, v, 6);
+    for (int k = 0; k < r; k++)
+        *to[k] = v[k];
+    return r;
 }
 
 /* Reads the first map into the table, with its progress when show; its

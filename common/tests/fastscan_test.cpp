@@ -1,0 +1,138 @@
+#include "fastscan.h"
+
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+/* Tokens where the fast path and the C library could part: every one the
+ * fast path must leave to sscanf, and plain numbers of every shape. */
+const std::vector<std::string> ODD = {"1e",
+                                      "1e+",
+                                      "1E-",
+                                      "100ergs",
+                                      "1e5.5",
+                                      "1.2.3",
+                                      "0x1p3",
+                                      "0x",
+                                      "0xg",
+                                      "inf",
+                                      "-INF",
+                                      "Infin",
+                                      "infinity",
+                                      "nan",
+                                      "NaN(123)",
+                                      "-nan",
+                                      "+",
+                                      "-",
+                                      ".",
+                                      "+.",
+                                      "-.e5",
+                                      "1e400",
+                                      "-1e400",
+                                      "1e-400",
+                                      "4.9e-324",
+                                      "2.4e-324",
+                                      "+-5",
+                                      "--5",
+                                      "5-",
+                                      "1,5",
+                                      "1.5e+05x",
+                                      "\xd9\xa1",
+                                      "e5",
+                                      "+5",
+                                      ".5",
+                                      "5.",
+                                      "00012",
+                                      "-0",
+                                      "+0.0",
+                                      "1e308",
+                                      "1.7976931348623157e308",
+                                      "1.7976931348623159e308"};
+
+std::string token(std::mt19937_64 &rng)
+{
+    char buf[64];
+    uint64_t bits = rng();
+    double d;
+
+    switch (bits % 5) {
+    case 0:
+        return ODD[rng() % ODD.size()];
+    case 1:
+        memcpy(&d, &bits, sizeof d);
+        snprintf(buf, sizeof buf, "%.17g", d);
+        return buf;
+    case 2:
+        snprintf(buf, sizeof buf, "%.*f", (int)(rng() % 8),
+                 std::uniform_real_distribution<double>(-400, 400)(rng));
+        return buf;
+    case 3:
+        snprintf(buf, sizeof buf, "%lld.%llde%d", (long long)(rng() % 100000),
+                 (long long)(rng() % 1000), (int)(rng() % 40) - 20);
+        return buf;
+    default:
+        return std::to_string((long long)(rng() % 2000001) - 1000000);
+    }
+}
+
+/* Whole lines of up to seven tokens between white space of every kind. */
+TEST(ScanReals, ReadsWhatSscanfReads)
+{
+    static const char *const GAPS[] = {" ", "  ", "\t", " \t ", "\r", "\v", "\f", "\n"};
+    std::mt19937_64 rng(20261223);
+    long differing = 0;
+
+    for (long k = 0; k < 1000000; k++) {
+        std::string line = rng() % 4 == 0 ? GAPS[rng() % 8] : "";
+        int tokens = (int)(rng() % 8);
+
+        for (int t = 0; t < tokens; t++)
+            line += token(rng) + GAPS[rng() % 8];
+        if (rng() % 8 == 0 && !line.empty())
+            line.pop_back();
+        int n = 1 + (int)(rng() % 6);
+        double got[6], want[6];
+
+        for (int i = 0; i < 6; i++)
+            got[i] = want[i] = -7.25;
+        int r = scanreals(line.c_str(), got, n);
+        int s;
+        switch (n) {
+        case 1:
+            s = sscanf(line.c_str(), "%lf", &want[0]);
+            break;
+        case 2:
+            s = sscanf(line.c_str(), "%lf%lf", &want[0], &want[1]);
+            break;
+        case 3:
+            s = sscanf(line.c_str(), "%lf%lf%lf", &want[0], &want[1], &want[2]);
+            break;
+        case 4:
+            s = sscanf(line.c_str(), "%lf%lf%lf%lf", &want[0], &want[1], &want[2], &want[3]);
+            break;
+        case 5:
+            s = sscanf(line.c_str(), "%lf%lf%lf%lf%lf", &want[0], &want[1], &want[2], &want[3],
+                       &want[4]);
+            break;
+        default:
+            s = sscanf(line.c_str(), "%lf%lf%lf%lf%lf%lf", &want[0], &want[1], &want[2], &want[3],
+                       &want[4], &want[5]);
+            break;
+        }
+        bool same = r == s && memcmp(got, want, sizeof got) == 0;
+        if (!same && differing++ < 10)
+            ADD_FAILURE() << "line \"" << line << "\", " << n << " values: " << r
+                          << " read, sscanf " << s;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace
