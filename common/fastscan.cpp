@@ -1,9 +1,20 @@
 #include "fastscan.h"
 
-#include <ctype.h>
 #include <stdio.h>
 
 #include <charconv>
+
+/* White space and digits as the C locale has them, which the programs
+ * never leave. */
+static inline bool space(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+static inline bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 /* Whether [p, end) is all of [+-]?(D+(.D*)?|.D+)([eE][+-]?D+)? */
 static bool plainnumber(const char *p, const char *end)
@@ -12,10 +23,10 @@ static bool plainnumber(const char *p, const char *end)
 
     if (p < end && (*p == '+' || *p == '-'))
         p++;
-    for (; p < end && isdigit((unsigned char)*p); p++)
+    for (; p < end && digit(*p); p++)
         digits = true;
     if (p < end && *p == '.')
-        for (p++; p < end && isdigit((unsigned char)*p); p++)
+        for (p++; p < end && digit(*p); p++)
             digits = true;
     if (!digits)
         return false;
@@ -25,7 +36,7 @@ static bool plainnumber(const char *p, const char *end)
         p++;
         if (p < end && (*p == '+' || *p == '-'))
             p++;
-        for (; p < end && isdigit((unsigned char)*p); p++)
+        for (; p < end && digit(*p); p++)
             exponent = true;
         if (!exponent)
             return false;
@@ -61,11 +72,11 @@ int scanreals(const char *text, double *values, int n)
         const char *end;
         double v;
 
-        while (isspace((unsigned char)*p))
+        while (space(*p))
             p++;
         if (*p == '\0')
             return got == 0 ? EOF : got;
-        for (end = p; *end != '\0' && !isspace((unsigned char)*end); end++)
+        for (end = p; *end != '\0' && !space(*end); end++)
             ;
         if (plainnumber(p, end)) {
             std::from_chars_result r = std::from_chars(*p == '+' ? p + 1 : p, end, v);

@@ -1,7 +1,9 @@
 #include "wholeline.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/types.h>
 
 static int grow(char **line, size_t *size)
 {
@@ -17,23 +19,20 @@ static int grow(char **line, size_t *size)
     return 0;
 }
 
+/* getline finds the end of a line a buffer at a time. */
 long get_wholeline(FILE *fp, char **line, size_t *size)
 {
-    size_t n = 0;
-    int c;
+    ssize_t n;
 
     if (*size == 0 && grow(line, size) != 0)
         return WHOLELINE_ERROR;
-    /* The programs run on one thread: no need to lock the stream per character. */
-    while ((c = getc_unlocked(fp)) != EOF && c != '\n') {
-        if (n + 1 >= *size && grow(line, size) != 0) {
-            (*line)[n] = '\0';
-            return WHOLELINE_ERROR;
-        }
-        (*line)[n++] = (char)c;
+    errno = 0;
+    n = getline(line, size, fp);
+    if (n < 0) {
+        (*line)[0] = '\0';
+        return ferror(fp) || errno == ENOMEM ? WHOLELINE_ERROR : -1;
     }
-    (*line)[n] = '\0';
-    if (c == EOF && ferror(fp))
-        return WHOLELINE_ERROR;
-    return c == EOF && n == 0 ? -1 : (long)n;
+    if (n > 0 && (*line)[n - 1] == '\n')
+        (*line)[--n] = '\0';
+    return (long)n;
 }
