@@ -1,8 +1,11 @@
 #include "fastscan.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <charconv>
+#include <new>
 
 /* White space and digits as the C locale has them, which the programs
  * never leave. */
@@ -91,4 +94,112 @@ int scanreals(const char *text, double *values, int n)
         return rest == EOF ? (got == 0 ? EOF : got) : got + rest;
     }
     return got;
+}
+
+/* The loop itself, for what the fast path leaves: it reads exactly as the
+ * programs' own loops over the file did. */
+static int scanloop(FILE *fp, bool label, int n, long limit, std::vector<double> &values)
+{
+    double v[6];
+    long records = (long)values.size() / n;
+    int r;
+
+    for (; records <= limit; records++) {
+        if (label)
+            r = n == 2 ? fscanf(fp, "%*s%lf%lf", &v[0], &v[1]) : -1;
+        else
+            r = n == 4 ? fscanf(fp, "%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3]) : -1;
+        if (r != n)
+            break;
+        values.insert(values.end(), v, v + n);
+    }
+    return ferror(fp) || errno == ENOMEM ? -1 : 0;
+}
+
+static int scanfast(FILE *fp, bool label, int n, long limit, std::vector<double> &values);
+
+/* Memory that runs out is a failure to read, as it is for the loop. */
+int scanrecords(FILE *fp, bool label, int n, long limit, std::vector<double> &values)
+{
+    try {
+        return scanfast(fp, label, n, limit, values);
+    } catch (const std::bad_alloc &) {
+        errno = ENOMEM;
+        return -1;
+    }
+}
+
+static int scanfast(FILE *fp, bool label, int n, long limit, std::vector<double> &values)
+{
+    /* The C allocator, which reports a failure instead of ending the program. */
+    char *text = NULL;
+    size_t size = 0, len = 0, got, pos = 0;
+
+    errno = 0;
+    for (;;) {
+        if (len == size) {
+            char *bigger = (char *)realloc(text, size = size == 0 ? 65536 : 2 * size);
+
+            if (bigger == NULL) {
+                free(text);
+                errno = ENOMEM;
+                return -1;
+            }
+            text = bigger;
+        }
+        got = fread(text + len, 1, size - len, fp);
+        if (got == 0)
+            break;
+        len += got;
+    }
+    if (ferror(fp)) {
+        free(text);
+        return -1;
+    }
+    const char *buf = text, *end = buf + len;
+
+    /* A record at a time; one the fast path cannot take whole goes, with
+     * all after it, to the loop over the same bytes. */
+    while ((long)values.size() / n <= limit) {
+        const char *p = buf + pos, *token;
+        double v[6];
+        int k;
+
+        if (label) {
+            while (p < end && space(*p))
+                p++;
+            for (token = p; p < end && !space(*p) && *p != '\0'; p++)
+                ;
+            if (p == token || (p < end && *p == '\0'))
+                break;
+        }
+        for (k = 0; k < n; k++) {
+            while (p < end && space(*p))
+                p++;
+            for (token = p; p < end && !space(*p) && *p != '\0'; p++)
+                ;
+            if (p == token || (p < end && *p == '\0') || !plainnumber(token, p))
+                break;
+            std::from_chars_result r = std::from_chars(*token == '+' ? token + 1 : token, p, v[k]);
+            if (r.ec != std::errc() || r.ptr != p)
+                break;
+        }
+        if (k < n)
+            break;
+        values.insert(values.end(), v, v + n);
+        pos = (size_t)(p - buf);
+    }
+    int status = 0;
+    if ((long)values.size() / n <= limit && pos < len) {
+        FILE *rest = fmemopen(text + pos, len - pos, "r");
+        int saved;
+
+        status = rest == NULL ? -1 : scanloop(rest, label, n, limit, values);
+        saved = errno;
+        if (rest != NULL)
+            fclose(rest);
+        errno = saved;
+    }
+    free(text);
+    return status;
 }

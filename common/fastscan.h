@@ -1,6 +1,10 @@
 #ifndef FASTSCAN_H
 #define FASTSCAN_H
 
+#include <stdio.h>
+
+#include <vector>
+
 /* Reads up to n (at most 6) numbers from the start of the text as
  * sscanf(text, "%lf%lf...") reads them, and returns what it returns: the
  * number of values stored, or EOF when the text holds nothing but white
@@ -11,3 +15,11 @@
 int scanreals(const char *text, double *values, int n);
 
 #endif
+
+/* Reads the records of the rest of the stream as the loop
+ *     while (fscanf(fp, "%lf%lf..." n times) == n)        when label is false,
+ *     while (fscanf(fp, "%*s%lf%lf..." n times) == n)     when it is true,
+ * reads them, stopping after limit + 1 records; each record's n numbers go
+ * to values in turn. Returns 0, or -1 with errno set when the stream could
+ * not be read or memory ran out. */
+int scanrecords(FILE *fp, bool label, int n, long limit, std::vector<double> &values);

@@ -13,8 +13,11 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <vector>
+
 #include "cmdline.h"
 #include "complain.h"
+#include "fastscan.h"
 #include "fileoper.h"
 #include "fixedtext.h"
 #include "outfile.h"
@@ -54,18 +57,20 @@ struct grid {
  * or 1 after a message when the table holds more points than fit. */
 static int readpoints(FILE *fp, const char *name, struct grid *g)
 {
-    double a, b, c, e;
+    std::vector<double> v;
 
     g->n = 0;
-    while (fscanf(fp, "%lf%lf%lf%lf", &a, &b, &c, &e) == 4) {
-        if (g->n == MAXGRID) {
-            complain(prog, name, 0, "more than %d points; table refused", MAXGRID);
-            return 1;
-        }
-        g->col1[g->n] = a;
-        g->col2[g->n] = b;
-        g->col3[g->n] = c;
-        g->energy[g->n] = e;
+    if (scanrecords(fp, false, 4, MAXGRID, v) != 0)
+        return readerror(prog, name, fp);
+    if (v.size() > 4 * (size_t)MAXGRID) {
+        complain(prog, name, 0, "more than %d points; table refused", MAXGRID);
+        return 1;
+    }
+    for (size_t k = 0; k < v.size(); k += 4) {
+        g->col1[g->n] = v[k];
+        g->col2[g->n] = v[k + 1];
+        g->col3[g->n] = v[k + 2];
+        g->energy[g->n] = v[k + 3];
         g->n++;
     }
     return 0;
@@ -157,8 +162,7 @@ int main(int argc, char **argv)
         return 1;
     get_line(fp, info, sizeof info);
     printf("INFO: %s\n\n", info);
-    errno = 0;
-    if (readpoints(fp, argv[1], &g) != 0 || readfailed(prog, argv[1], fp) != 0) {
+    if (readpoints(fp, argv[1], &g) != 0) {
         fileclose(argv[1], fp);
         return 1;
     }

@@ -140,16 +140,16 @@ t folder-input-torsionpop 1 'torsionpop: dir: Is a directory' \
 t folder-input-mapplot 1 'mapplot: dir: Is a directory' \
     'mapplot dir plot.svg' plot.svg=OLD
 
-# Memory running out inside the scan of a row: a number of two million
-# digits needs more than the allocation limit. The sanitizers cannot run
-# under ulimit -v, so a sanitized build gets the same limit from them.
-huge='awk '\''NR == 2 { printf "1"; for (i = 0; i < 2000000; i++) printf "0"; print " 0 0 1" } { print }'\'' grid.tab >huge.tab'
+# Memory running out while a table is read: a number of twenty million
+# digits needs more than the limit. The sanitizers cannot run under
+# ulimit -v, so a sanitized build gets a limit from them instead.
+huge='awk '\''NR == 2 { printf "1"; for (i = 0; i < 20000000; i++) printf "0"; print " 0 0 1" } { print }'\'' grid.tab >huge.tab'
 limit='if nm -C "$(command -v gridpop)" 2>/dev/null | grep -q __asan_init; then
            export ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1
-       else ulimit -v 100000; fi'
+       else ulimit -v 16000; fi'
 t allocation-failure-gridpop 1 'gridpop: huge.tab: Cannot allocate memory' \
     "$huge; $limit; gridpop huge.tab o.pop >/dev/null" o.pop=OLD 'huge.tab=*'
-hugeprofile='awk '\''NR == 2 { printf "P0 1"; for (i = 0; i < 2000000; i++) printf "0"; print " 1" } { print }'\'' prof.tor >huge.tor'
+hugeprofile='awk '\''NR == 2 { printf "P0 1"; for (i = 0; i < 20000000; i++) printf "0"; print " 1" } { print }'\'' prof.tor >huge.tor'
 t allocation-failure-torsionpop 1 'torsionpop: huge.tor: Cannot allocate memory' \
     "$hugeprofile; ${limit//gridpop/torsionpop}; torsionpop huge.tor o.pop >/dev/null" o.pop=OLD 'huge.tor=*'
 

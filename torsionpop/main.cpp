@@ -9,8 +9,11 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <vector>
+
 #include "cmdline.h"
 #include "complain.h"
+#include "fastscan.h"
 #include "fileoper.h"
 #include "fixedtext.h"
 #include "outfile.h"
@@ -66,18 +69,18 @@ static int temperature(const char *arg, double *t)
  * points, or -1 when the profile holds more than the table takes. */
 static int readprofile(FILE *fp, double *angle, double *energy, double *emin)
 {
-    double a, e;
+    std::vector<double> v;
     int k = 0;
 
-    /* %*s assigns nothing, so a complete record gives 2. */
-    while (fscanf(fp, "%*s%lf%lf", &a, &e) == 2) {
-        if (k == MAXPROFILE)
-            return -1;
-        if (e < *emin)
-            *emin = e;
-        angle[k] = a;
-        energy[k] = e;
-        k++;
+    if (scanrecords(fp, true, 2, MAXPROFILE, v) != 0)
+        return -2;
+    if (v.size() > 2 * (size_t)MAXPROFILE)
+        return -1;
+    for (size_t i = 0; i < v.size(); i += 2, k++) {
+        if (v[i + 1] < *emin)
+            *emin = v[i + 1];
+        angle[k] = v[i];
+        energy[k] = v[i + 1];
     }
     return k;
 }
@@ -144,9 +147,8 @@ int main(int argc, char *argv[])
         return 1;
     get_line(fp, info, sizeof info);
     printf("INFO: %s\n\n", info);
-    errno = 0;
     k = readprofile(fp, angle, energy, &emin);
-    if (k >= 0 && readfailed(prog, argv[1], fp) != 0) {
+    if (k == -2 && readerror(prog, argv[1], fp) != 0) {
         fileclose(argv[1], fp);
         return 1;
     }

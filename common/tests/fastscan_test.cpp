@@ -136,3 +136,68 @@ TEST(ScanReals, ReadsWhatSscanfReads)
 }
 
 } // namespace
+
+namespace
+{
+
+/* The loops the programs ran over the file, for comparison. */
+std::vector<double> byfscanf(const std::string &bytes, bool label, long limit)
+{
+    std::vector<double> out;
+    FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "r");
+    double v[4];
+
+    for (long records = 0; fp != nullptr && records <= limit; records++) {
+        if (label ? fscanf(fp, "%*s%lf%lf", &v[0], &v[1]) != 2
+                  : fscanf(fp, "%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3]) != 4)
+            break;
+        out.insert(out.end(), v, v + (label ? 2 : 4));
+    }
+    if (fp != nullptr)
+        fclose(fp);
+    return out;
+}
+
+/* Tables and profiles over many lines, with odd tokens, NUL bytes, labels
+ * of every kind and cut ends. */
+TEST(ScanRecords, ReadsWhatTheFscanfLoopReads)
+{
+    static const char *const GAPS[] = {" ", "\n", "\t", " \n ", "\r\n", "  "};
+    std::mt19937_64 rng(7);
+    long differing = 0;
+
+    for (long k = 0; k < 20000; k++) {
+        bool label = rng() % 2 == 0;
+        std::string bytes;
+        long records = (long)(rng() % 40);
+
+        for (long r = 0; r < records; r++) {
+            if (label)
+                bytes += (rng() % 10 == 0 ? token(rng) : "P" + std::to_string(r)) + GAPS[rng() % 6];
+            for (int i = 0; i < (label ? 2 : 4); i++)
+                bytes += (rng() % 30 == 0 ? ODD[rng() % ODD.size()] : token(rng)) + GAPS[rng() % 6];
+        }
+        if (rng() % 10 == 0 && !bytes.empty())
+            bytes.insert(rng() % bytes.size(), 1, '\0');
+        if (rng() % 5 == 0 && !bytes.empty())
+            bytes.resize(rng() % bytes.size());
+        long limit = rng() % 4 == 0 ? 5 : 1500;
+        std::vector<double> got;
+        FILE *fp = fmemopen((void *)bytes.data(), bytes.size() + (bytes.empty() ? 1 : 0), "r");
+
+        ASSERT_NE(fp, nullptr);
+        EXPECT_EQ(scanrecords(fp, label, label ? 2 : 4, limit, got), 0);
+        fclose(fp);
+        std::vector<double> want =
+            bytes.empty() ? std::vector<double>() : byfscanf(bytes, label, limit);
+        bool same =
+            got.size() == want.size() &&
+            (got.empty() || memcmp(got.data(), want.data(), got.size() * sizeof got[0]) == 0);
+        if (!same && differing++ < 5)
+            ADD_FAILURE() << (label ? "profile" : "table") << " of " << bytes.size()
+                          << " bytes: " << got.size() << " values, the loop " << want.size();
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+} // namespace
