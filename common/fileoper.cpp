@@ -82,11 +82,3 @@ FILE *argopen(const char *prog, const char *path)
         complain(prog, path, 0, "cannot open: %s", strerror(errno));
     return nofolder(prog, path, fp);
 }
-
-/* The error that stopped the reading is the last one the reading met. */
-int readfailed(const char *prog, const char *path, FILE *fp)
-{
-    if (fp == NULL || !(ferror(fp) || errno == ENOMEM))
-        return 0;
-    return readerror(prog, path, fp);
-}

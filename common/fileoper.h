@@ -19,9 +19,5 @@ FILE *argopen(const char *prog, const char *path);
  * reason in errno, and clears the error indicator of fp (which may be NULL)
  * so that its close says nothing more; returns 1. */
 int readerror(const char *prog, const char *path, FILE *fp);
-/* After the reading of an input: returns 1 after the message of readerror
- * when a read failed or a scan ran out of memory (clear errno before the
- * scan), else 0. */
-int readfailed(const char *prog, const char *path, FILE *fp);
 
 #endif

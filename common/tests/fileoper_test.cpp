@@ -75,23 +75,18 @@ TEST(InputOpen, AFolderIsRefusedWithItsReason)
               "Can't open /nonexistent/x.map for reading\n");
 }
 
-/* A folder opened as a stream fails at the first read, like an I/O error. */
-TEST(ReadFailed, ReadErrorIsReportedOnceAndTheCloseSaysNothingMore)
+/* A folder opened as a stream fails at the first read, like an I/O error:
+ * reported once with its reason, and its close says nothing more. */
+TEST(ReadError, ReasonOnceAndAQuietClose)
 {
     FILE *fp = fopen("/", "r");
     char line[80];
 
     ASSERT_NE(fp, nullptr);
     EXPECT_EQ(get_line(fp, line, sizeof line), -1);
+    EXPECT_TRUE(ferror(fp));
     testing::internal::CaptureStderr();
-    EXPECT_EQ(readfailed("prog", "/", fp), 1);
+    EXPECT_EQ(readerror("prog", "/", fp), 1);
     EXPECT_EQ(fileclose("/", fp), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "prog: /: Is a directory\n");
-
-    /* The end of a file is no error, whatever errno holds from before. */
-    fp = fopen("/dev/null", "r");
-    EXPECT_EQ(get_line(fp, line, sizeof line), -1);
-    errno = ERANGE;
-    EXPECT_EQ(readfailed("prog", "/dev/null", fp), 0);
-    fclose(fp);
 }
