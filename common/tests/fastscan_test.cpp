@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <random>
@@ -11,6 +12,14 @@
 
 namespace
 {
+
+/* SUITE_DIFF_SCALE=100 makes the long run of 10^8 comparisons. */
+size_t scale()
+{
+    const char *s = getenv("SUITE_DIFF_SCALE");
+
+    return s != nullptr && atol(s) > 0 ? (size_t)atol(s) : 1;
+}
 
 /* Tokens where the fast path and the C library could part: every one the
  * fast path must leave to sscanf, and plain numbers of every shape. */
@@ -90,7 +99,7 @@ TEST(ScanReals, ReadsWhatSscanfReads)
     std::mt19937_64 rng(20261223);
     long differing = 0;
 
-    for (long k = 0; k < 1000000; k++) {
+    for (long k = 0; k < 1000000L * (long)scale(); k++) {
         std::string line = rng() % 4 == 0 ? GAPS[rng() % 8] : "";
         int tokens = (int)(rng() % 8);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <random>
@@ -11,6 +12,14 @@
 
 namespace
 {
+
+/* SUITE_DIFF_SCALE=100 makes the long run of 10^8 comparisons. */
+size_t scale()
+{
+    const char *s = getenv("SUITE_DIFF_SCALE");
+
+    return s != nullptr && atol(s) > 0 ? (size_t)atol(s) : 1;
+}
 
 /* The widths and precisions the programs write with. */
 const int FORMATS[][2] = {{10, 1}, {15, 2}, {7, 1}, {20, 10}, {10, 3}, {10, 5}, {0, 2},
@@ -62,7 +71,7 @@ TEST(FixedText, WritesWhatPrintfWrites)
 {
     long compared = 0, differing = 0;
 
-    for (double v : values(1000000)) {
+    for (double v : values(1000000 * scale())) {
         const auto &f = FORMATS[compared % (sizeof FORMATS / sizeof FORMATS[0])];
         char buf[FIXEDTEXT_SIZE];
         size_t len = fixedtext(buf, v, f[0], f[1]);
