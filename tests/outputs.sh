@@ -47,11 +47,11 @@ n=0
 t() {
     local name=$1 want_status=$2 want_err=$3 cmd=$4
     shift 4
-    local work=$tmp/work$((n++)) spec file want got status err
+    local work=$tmp/work$((n++)) expect file want status err
     mkdir "$work" && cp -R "$tmp/inputs/." "$work/"
-    for spec in "$@"; do
-        file=${spec%%=*}
-        [ "${spec#*=}" = OLD ] && echo OLD >"$work/$file"
+    for expect in "$@"; do
+        file=${expect%%=*}
+        [ "${expect#*=}" = OLD ] && echo OLD >"$work/$file"
     done
     (cd "$work" && bash -c "$cmd") 2>"$work.err"
     status=$?
@@ -59,9 +59,9 @@ t() {
     local bad=()
     [ "$status" = "$want_status" ] || bad+=("status $status, expected $want_status")
     [ "$err" = "$want_err" ] || bad+=("standard error: [$err], expected [$want_err]")
-    for spec in "$@"; do
-        file=${spec%%=*}
-        want=${spec#*=}
+    for expect in "$@"; do
+        file=${expect%%=*}
+        want=${expect#*=}
         if [ "$want" = '*' ]; then
             :
         elif [ "$want" = - ]; then
@@ -73,7 +73,7 @@ t() {
         fi
     done
     local extra
-    extra=$(cd "$work" && ls -A | grep -v -x -F -f <(ls -A "$tmp/inputs"; for spec in "$@"; do echo "${spec%%=*}"; done))
+    extra=$(cd "$work" && ls -A | grep -v -x -F -f <(ls -A "$tmp/inputs"; for expect in "$@"; do echo "${expect%%=*}"; done))
     [ -z "$extra" ] || bad+=("stray files: $extra")
     if [ ${#bad[@]} -gt 0 ]; then
         echo "FAIL $name"
