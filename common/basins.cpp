@@ -119,7 +119,7 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
     if (!bad.empty())
         return bad;
 
-    /* Rule 2: one row a cell, the lower energy, the earlier row on a tie. */
+    /* One row a cell: the lower energy, the earlier row on a tie. */
     std::vector<gridcell> byplace;
     for (const maprow &r : rows)
         byplace.push_back(
@@ -134,7 +134,8 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
         else if (c.energy < a->cells.back().energy)
             a->cells.back() = c;
 
-    /* Rule 4: the order of the cells, which from here on names them. */
+    /* The order of the cells, by energy, then phi index, then psi index;
+     * from here on a cell is named by its place in it. */
     std::sort(a->cells.begin(), a->cells.end(), [](const gridcell &x, const gridcell &y) {
         return std::tie(x.energy, x.i, x.j) < std::tie(y.energy, y.i, y.j);
     });
@@ -146,41 +147,45 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
         place[c] = {(int64_t)cells[c].i * n + cells[c].j, c};
     std::sort(place.begin(), place.end());
 
-    /* Rule 3: the other cells among the 8 around a cell, periodic. */
-    auto neighbours = [&](size_t c, std::vector<size_t> &out) {
-        out.clear();
+    /* The other cells among the 8 around each cell, periodic in both
+     * angles: cell c's are around[first[c]] to around[first[c + 1] - 1]. */
+    std::vector<size_t> around, first(m + 1);
+    for (size_t c = 0; c < m; c++) {
+        first[c] = around.size();
         for (long di = -1; di <= 1; di++)
             for (long dj = -1; dj <= 1; dj++) {
-                long i = ((cells[c].i + di) % n + n) % n, j = ((cells[c].j + dj) % n + n) % n;
-                auto it = std::lower_bound(place.begin(), place.end(),
-                                           std::make_pair((int64_t)i * n + j, (size_t)0));
-                if (it != place.end() && it->first == (int64_t)i * n + j && it->second != c &&
-                    std::find(out.begin(), out.end(), it->second) == out.end())
-                    out.push_back(it->second);
+                int64_t key = (int64_t)(((cells[c].i + di) % n + n) % n) * n +
+                              ((cells[c].j + dj) % n + n) % n;
+                auto it =
+                    std::lower_bound(place.begin(), place.end(), std::make_pair(key, (size_t)0));
+                if (it != place.end() && it->first == key && it->second != c &&
+                    std::find(around.begin() + (long)first[c], around.end(), it->second) ==
+                        around.end())
+                    around.push_back(it->second);
             }
-    };
+    }
+    first[m] = around.size();
 
-    /* Rule 5: steepest descent; cells come after the cell they move to. */
-    std::vector<size_t> raw(m), around;
+    /* Steepest descent: each cell moves to the first of its neighbours when
+     * that comes before it, so the cell moved to has its raw basin already. */
+    std::vector<size_t> raw(m);
     for (size_t c = 0; c < m; c++) {
         size_t best = c;
 
-        neighbours(c, around);
-        for (size_t q : around)
-            best = std::min(best, q);
+        for (size_t k = first[c]; k < first[c + 1]; k++)
+            best = std::min(best, around[k]);
         raw[c] = best < c ? raw[best] : c;
     }
 
-    /* Rule 6: the saddle of each pair of adjacent raw basins. */
+    /* The saddle of two adjacent raw basins is the first of the later cells
+     * of the neighbouring pairs across them. */
     std::vector<std::tuple<size_t, size_t, size_t>> pairs; /* saddle cell, later, earlier minimum */
-    for (size_t p = 0; p < m; p++) {
-        neighbours(p, around);
-        for (size_t q : around)
-            if (raw[p] < raw[q])
-                pairs.emplace_back(std::max(p, q), raw[q], raw[p]);
-    }
-    /* The first saddle cell of each pair, then rule 7's order: by saddle
-     * cell, then the later minimum, then the earlier. */
+    for (size_t p = 0; p < m; p++)
+        for (size_t k = first[p]; k < first[p + 1]; k++)
+            if (raw[p] < raw[around[k]])
+                pairs.emplace_back(std::max(p, around[k]), raw[around[k]], raw[p]);
+    /* The first saddle cell of each pair; then the saddles in the order of
+     * their cells, those of one cell by the later minimum, then the earlier. */
     std::sort(pairs.begin(), pairs.end(), [](const auto &x, const auto &y) {
         return std::tie(std::get<1>(x), std::get<2>(x), std::get<0>(x)) <
                std::tie(std::get<1>(y), std::get<2>(y), std::get<0>(y));
@@ -192,8 +197,9 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
             saddles.push_back(pairs[k]);
     std::sort(saddles.begin(), saddles.end());
 
-    /* Rule 7: components join at the saddles; a young one that dies shallow
-     * joins the basin across. */
+    /* The elder rule: components join at the saddles, the one with the later
+     * minimum dying; one that dies less than threshold deep has its basin
+     * merged into the basin across the saddle. */
     sets component(m), final(m);
     for (const auto &s : saddles) {
         size_t cell = std::get<0>(s), later = std::get<1>(s), earlier = std::get<2>(s);
@@ -203,7 +209,7 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
             continue;
         /* A component's root is its minimum, the first of its cells. */
         size_t survivor = std::min(ra, rb), dying = std::max(ra, rb);
-        size_t across = component.find(earlier) == survivor ? earlier : later;
+        size_t across = ra == survivor ? earlier : later;
         component.parent[dying] = survivor;
         if (cells[cell].energy - cells[dying].energy < threshold)
             final.parent[final.find(dying)] = final.find(across);
@@ -222,7 +228,8 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
         a->cells[c].basin = number[f];
     }
 
-    /* Rule 8 and 9: weights and the weighted fourth number, in cell order. */
+    /* Weights and the weighted fourth number, summed in the order of the
+     * cells, so that neither row order nor angle convention changes a bit. */
     a->rt = thermalenergy(t);
     a->emin = cells[0].energy;
     a->weight = a->fourthw = a->fourthwt = 0.0;
@@ -241,7 +248,7 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
         }
     }
 
-    /* Rule 10: the first saddle out of each basin; of the basins across one
+    /* The first saddle out of each basin; of the basins across one
      * saddle cell, the one whose minimum comes first. */
     for (const auto &s : saddles) {
         size_t cell = std::get<0>(s);

@@ -38,7 +38,7 @@ struct basinanalysis {
     long n;                           /* grid values of each angle */
     double rt;                        /* RT, kcal/mol */
     double emin;                      /* lowest cell energy */
-    std::vector<gridcell> cells;      /* in the order of rule 4: energy, phi index, psi index */
+    std::vector<gridcell> cells;      /* by energy, then phi index, then psi index */
     std::vector<basin> basins;        /* in the order of their minima */
     double weight, fourthw, fourthwt; /* the same sums over the whole map */
 };

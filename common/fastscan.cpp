@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <charconv>
 #include <new>
@@ -47,6 +48,28 @@ static bool plainnumber(const char *p, const char *end)
     return p == end;
 }
 
+/* The next token of [p, end) after white space: returns its end and puts
+ * its start in *start. A NUL byte ends it too. */
+static const char *nexttoken(const char *p, const char *end, const char **start)
+{
+    while (p < end && space(*p))
+        p++;
+    *start = p;
+    while (p < end && !space(*p) && *p != '\0')
+        p++;
+    return p;
+}
+
+/* Converts a plain decimal number whole, or returns false to leave the
+ * token to the C library. */
+static bool fastnumber(const char *p, const char *end, double *v)
+{
+    if (!plainnumber(p, end))
+        return false;
+    std::from_chars_result r = std::from_chars(*p == '+' ? p + 1 : p, end, *v);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
 /* The C library for the rest of the text, from its k-th value on. */
 static int scanrest(const char *p, double *v, int k)
 {
@@ -68,69 +91,43 @@ static int scanrest(const char *p, double *v, int k)
 
 int scanreals(const char *text, double *values, int n)
 {
-    const char *p = text;
+    const char *p = text, *end = text + strlen(text), *token;
     int got = 0;
 
     while (got < n) {
-        const char *end;
-        double v;
+        const char *after = nexttoken(p, end, &token);
 
-        while (space(*p))
-            p++;
-        if (*p == '\0')
+        if (token == end)
             return got == 0 ? EOF : got;
-        for (end = p; *end != '\0' && !space(*end); end++)
-            ;
-        if (plainnumber(p, end)) {
-            std::from_chars_result r = std::from_chars(*p == '+' ? p + 1 : p, end, v);
-
-            if (r.ec == std::errc() && r.ptr == end) {
-                values[got++] = v;
-                p = end;
-                continue;
-            }
+        if (!fastnumber(token, after, &values[got])) {
+            int rest = scanrest(token, values + got, n - got);
+            return rest == EOF ? (got == 0 ? EOF : got) : got + rest;
         }
-        int rest = scanrest(p, values + got, n - got);
-        return rest == EOF ? (got == 0 ? EOF : got) : got + rest;
+        got++;
+        p = after;
     }
     return got;
 }
 
 /* The loop itself, for what the fast path leaves: it reads exactly as the
  * programs' own loops over the file did. */
-static int scanloop(FILE *fp, bool label, int n, long limit, std::vector<double> &values)
+static int scanloop(FILE *fp, bool label, long limit, std::vector<double> &values)
 {
-    double v[6];
-    long records = (long)values.size() / n;
-    int r;
+    const int n = label ? 2 : 4;
+    double v[4];
 
-    for (; records <= limit; records++) {
-        if (label)
-            r = n == 2 ? fscanf(fp, "%*s%lf%lf", &v[0], &v[1]) : -1;
-        else
-            r = n == 4 ? fscanf(fp, "%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3]) : -1;
-        if (r != n)
+    for (long records = (long)values.size() / n; records <= limit; records++) {
+        if ((label ? fscanf(fp, "%*s%lf%lf", &v[0], &v[1])
+                   : fscanf(fp, "%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3])) != n)
             break;
         values.insert(values.end(), v, v + n);
     }
     return ferror(fp) || errno == ENOMEM ? -1 : 0;
 }
 
-static int scanfast(FILE *fp, bool label, int n, long limit, std::vector<double> &values);
-
-/* Memory that runs out is a failure to read, as it is for the loop. */
-int scanrecords(FILE *fp, bool label, int n, long limit, std::vector<double> &values)
+static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &values)
 {
-    try {
-        return scanfast(fp, label, n, limit, values);
-    } catch (const std::bad_alloc &) {
-        errno = ENOMEM;
-        return -1;
-    }
-}
-
-static int scanfast(FILE *fp, bool label, int n, long limit, std::vector<double> &values)
-{
+    const int n = label ? 2 : 4;
     /* The C allocator, which reports a failure instead of ending the program. */
     char *text = NULL;
     size_t size = 0, len = 0, got, pos = 0;
@@ -162,26 +159,14 @@ static int scanfast(FILE *fp, bool label, int n, long limit, std::vector<double>
      * all after it, to the loop over the same bytes. */
     while ((long)values.size() / n <= limit) {
         const char *p = buf + pos, *token;
-        double v[6];
-        int k;
+        double v[4];
+        int k = 0;
 
-        if (label) {
-            while (p < end && space(*p))
-                p++;
-            for (token = p; p < end && !space(*p) && *p != '\0'; p++)
-                ;
-            if (p == token || (p < end && *p == '\0'))
-                break;
-        }
-        for (k = 0; k < n; k++) {
-            while (p < end && space(*p))
-                p++;
-            for (token = p; p < end && !space(*p) && *p != '\0'; p++)
-                ;
-            if (p == token || (p < end && *p == '\0') || !plainnumber(token, p))
-                break;
-            std::from_chars_result r = std::from_chars(*token == '+' ? token + 1 : token, p, v[k]);
-            if (r.ec != std::errc() || r.ptr != p)
+        if (label && ((p = nexttoken(p, end, &token)) == token || (p < end && *p == '\0')))
+            break;
+        for (; k < n; k++) {
+            p = nexttoken(p, end, &token);
+            if ((p < end && *p == '\0') || !fastnumber(token, p, &v[k]))
                 break;
         }
         if (k < n)
@@ -194,7 +179,7 @@ static int scanfast(FILE *fp, bool label, int n, long limit, std::vector<double>
         FILE *rest = fmemopen(text + pos, len - pos, "r");
         int saved;
 
-        status = rest == NULL ? -1 : scanloop(rest, label, n, limit, values);
+        status = rest == NULL ? -1 : scanloop(rest, label, limit, values);
         saved = errno;
         if (rest != NULL)
             fclose(rest);
@@ -202,4 +187,15 @@ static int scanfast(FILE *fp, bool label, int n, long limit, std::vector<double>
     }
     free(text);
     return status;
+}
+
+/* Memory that runs out is a failure to read, as it is for the loop. */
+int scanrecords(FILE *fp, bool label, long limit, std::vector<double> &values)
+{
+    try {
+        return scanfast(fp, label, limit, values);
+    } catch (const std::bad_alloc &) {
+        errno = ENOMEM;
+        return -1;
+    }
 }

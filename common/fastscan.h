@@ -14,12 +14,12 @@
  * range) by sscanf itself, so the results are the same to the bit. */
 int scanreals(const char *text, double *values, int n);
 
-#endif
-
 /* Reads the records of the rest of the stream as the loop
- *     while (fscanf(fp, "%lf%lf..." n times) == n)        when label is false,
- *     while (fscanf(fp, "%*s%lf%lf..." n times) == n)     when it is true,
- * reads them, stopping after limit + 1 records; each record's n numbers go
- * to values in turn. Returns 0, or -1 with errno set when the stream could
- * not be read or memory ran out. */
-int scanrecords(FILE *fp, bool label, int n, long limit, std::vector<double> &values);
+ *     while (fscanf(fp, "%lf%lf%lf%lf") == 4)     for a table (label false),
+ *     while (fscanf(fp, "%*s%lf%lf") == 2)        for a profile (label true)
+ * reads them, stopping after limit + 1 records; each record's numbers (4 or
+ * 2) go to values in turn. Returns 0, or -1 with errno set when the stream
+ * could not be read or memory ran out. */
+int scanrecords(FILE *fp, bool label, long limit, std::vector<double> &values);
+
+#endif

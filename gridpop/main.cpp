@@ -60,7 +60,7 @@ static int readpoints(FILE *fp, const char *name, struct grid *g)
     std::vector<double> v;
 
     g->n = 0;
-    if (scanrecords(fp, false, 4, MAXGRID, v) != 0)
+    if (scanrecords(fp, false, MAXGRID, v) != 0)
         return readerror(prog, name, fp);
     if (v.size() > 4 * (size_t)MAXGRID) {
         complain(prog, name, 0, "more than %d points; table refused", MAXGRID);

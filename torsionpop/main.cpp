@@ -72,7 +72,7 @@ static int readprofile(FILE *fp, double *angle, double *energy, double *emin)
     std::vector<double> v;
     int k = 0;
 
-    if (scanrecords(fp, true, 2, MAXPROFILE, v) != 0)
+    if (scanrecords(fp, true, MAXPROFILE, v) != 0)
         return -2;
     if (v.size() > 2 * (size_t)MAXPROFILE)
         return -1;

@@ -195,7 +195,7 @@ TEST(ScanRecords, ReadsWhatTheFscanfLoopReads)
         FILE *fp = fmemopen((void *)bytes.data(), bytes.size() + (bytes.empty() ? 1 : 0), "r");
 
         ASSERT_NE(fp, nullptr);
-        EXPECT_EQ(scanrecords(fp, label, label ? 2 : 4, limit, got), 0);
+        EXPECT_EQ(scanrecords(fp, label, limit, got), 0);
         fclose(fp);
         std::vector<double> want =
             bytes.empty() ? std::vector<double>() : byfscanf(bytes, label, limit);
