@@ -155,13 +155,6 @@ static void putresults(const struct results *r)
         putquotient(label[k], r->share[k]);
 }
 
-/* Machine-readable numbers: a quotient without a divisor, and anything else
- * that is not finite, is null in JSON and an empty field in CSV. */
-static std::string number(double v, const char *none)
-{
-    return isfinite(v) ? shortest(v) : none;
-}
-
 static std::string volumeof(const struct results *r, const char *none)
 {
     return isfinite(r->volume)       ? shortest(r->volume)
@@ -175,12 +168,12 @@ static void putcsv(const struct mapminimum *min, const double *cutoffs, const st
     puts("cutoff,area,total_area,occupied,volume,phi_0_120,phi_120_240,phi_240_360,min_phi,"
          "min_psi,emin");
     for (int c = 0; c < n; c++)
-        printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", number(cutoffs[c], "").c_str(),
-               number(r[c].area, "").c_str(), number(r[c].total, "").c_str(),
-               number(r[c].occupied, "").c_str(), volumeof(&r[c], "").c_str(),
-               number(r[c].share[0], "").c_str(), number(r[c].share[1], "").c_str(),
-               number(r[c].share[2], "").c_str(), number(min->phi, "").c_str(),
-               number(min->psi, "").c_str(), number(min->energy, "").c_str());
+        printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", machinenumber(cutoffs[c], "").c_str(),
+               machinenumber(r[c].area, "").c_str(), machinenumber(r[c].total, "").c_str(),
+               machinenumber(r[c].occupied, "").c_str(), volumeof(&r[c], "").c_str(),
+               machinenumber(r[c].share[0], "").c_str(), machinenumber(r[c].share[1], "").c_str(),
+               machinenumber(r[c].share[2], "").c_str(), machinenumber(min->phi, "").c_str(),
+               machinenumber(min->psi, "").c_str(), machinenumber(min->energy, "").c_str());
 }
 
 static void putjson(const char *name, const struct mapminimum *min, const double *cutoffs,
@@ -188,16 +181,17 @@ static void putjson(const char *name, const struct mapminimum *min, const double
 {
     printf("{\"map\": %s,\n \"minimum\": {\"phi\": %s, \"psi\": %s, \"energy\": %s},\n"
            " \"measurements\": [",
-           jsonstring(name).c_str(), number(min->phi, "null").c_str(),
-           number(min->psi, "null").c_str(), number(min->energy, "null").c_str());
+           jsonstring(name).c_str(), machinenumber(min->phi, "null").c_str(),
+           machinenumber(min->psi, "null").c_str(), machinenumber(min->energy, "null").c_str());
     for (int c = 0; c < n; c++)
         printf("%s\n  {\"cutoff\": %s, \"area\": %s, \"total_area\": %s, \"occupied\": %s, "
                "\"volume\": %s, \"phi_0_120\": %s, \"phi_120_240\": %s, \"phi_240_360\": %s}",
-               c > 0 ? "," : "", number(cutoffs[c], "null").c_str(),
-               number(r[c].area, "null").c_str(), number(r[c].total, "null").c_str(),
-               number(r[c].occupied, "null").c_str(), volumeof(&r[c], "null").c_str(),
-               number(r[c].share[0], "null").c_str(), number(r[c].share[1], "null").c_str(),
-               number(r[c].share[2], "null").c_str());
+               c > 0 ? "," : "", machinenumber(cutoffs[c], "null").c_str(),
+               machinenumber(r[c].area, "null").c_str(), machinenumber(r[c].total, "null").c_str(),
+               machinenumber(r[c].occupied, "null").c_str(), volumeof(&r[c], "null").c_str(),
+               machinenumber(r[c].share[0], "null").c_str(),
+               machinenumber(r[c].share[1], "null").c_str(),
+               machinenumber(r[c].share[2], "null").c_str());
     printf("\n ]}\n");
 }
 
@@ -239,11 +233,9 @@ static int dialogue(void)
     return status;
 }
 
-enum { PLAIN, CSV, JSON };
-
 /* The map and the cutoffs named: every cutoff is checked before the map is
  * read, and a map that cannot be read or is refused gives no results. */
-static int measureargs(const char *name, char *const *args, int n, int form)
+static int measureargs(const char *name, char *const *args, int n, enum resultform form)
 {
     static struct maptable table;
     struct mapminimum min = {1.0e10, 0.0, 0.0, 0.0};
@@ -286,18 +278,14 @@ int main(int argc, char **argv)
 {
     static const struct option longopts[] = {
         {"csv", no_argument, NULL, 'c'}, {"json", no_argument, NULL, 'j'}, {}};
-    int form = PLAIN, opt;
+    enum resultform form = PLAIN;
+    int opt;
 
     startprogram(prog);
     if (argc <= 1)
         return dialogue();
-    while ((opt = enextoption(argc, argv, "", longopts, &USAGE)) != -1) {
-        if (form != PLAIN && form != (opt == 'c' ? CSV : JSON)) {
-            complain(prog, argv[optind - 1], 0, "only one of --csv and --json");
-            eusage(&USAGE);
-        }
-        form = opt == 'c' ? CSV : JSON;
-    }
+    while ((opt = enextoption(argc, argv, "", longopts, &USAGE)) != -1)
+        echooseform(&form, opt == 'c' ? CSV : JSON, argv[optind - 1], &USAGE);
     if (argc - optind < 2)
         eusage(&USAGE);
     return measureargs(argv[optind], argv + optind + 1, argc - optind - 1, form);

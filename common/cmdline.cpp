@@ -51,6 +51,16 @@ void eusage(const struct usage *u)
     exit(2);
 }
 
+void echooseform(enum resultform *form, enum resultform chosen, const char *option,
+                 const struct usage *u)
+{
+    if (*form != PLAIN && *form != chosen) {
+        complain(u->prog, option, 0, "only one of --csv and --json");
+        eusage(u);
+    }
+    *form = chosen;
+}
+
 void helporversion(const char *arg, const struct usage *u)
 {
     if (strcmp(arg, "--help") == 0)

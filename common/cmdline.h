@@ -25,6 +25,15 @@ int enextoption(int argc, char **argv, const char *shortopts, const struct optio
 /* Ends the program with the usage on standard error, status 2. */
 [[noreturn]] void eusage(const struct usage *u);
 
+/* The forms of a program's results. */
+enum resultform { PLAIN, CSV, JSON };
+
+/* Takes --csv or --json (named by option) as the form of the results. Ends
+ * the program, as eusage does after "prog: option: only one of --csv and
+ * --json", when the other form was chosen before. */
+void echooseform(enum resultform *form, enum resultform chosen, const char *option,
+                 const struct usage *u);
+
 /* Answers a lone --help or --version argument as enextoption does; returns
  * for any other argument. */
 void helporversion(const char *arg, const struct usage *u);

@@ -82,3 +82,10 @@ FILE *argopen(const char *prog, const char *path)
         complain(prog, path, 0, "cannot open: %s", strerror(errno));
     return nofolder(prog, path, fp);
 }
+
+int fileexists(const char *name)
+{
+    struct stat st;
+
+    return stat(name, &st) == 0;
+}

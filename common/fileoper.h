@@ -20,4 +20,8 @@ FILE *argopen(const char *prog, const char *path);
  * so that its close says nothing more; returns 1. */
 int readerror(const char *prog, const char *path, FILE *fp);
 
+/* Non-zero when a file of that name exists (where a link points, for a
+ * symbolic link). */
+int fileexists(const char *name);
+
 #endif

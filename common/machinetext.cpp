@@ -1,6 +1,7 @@
 #include "machinetext.h"
 
 #include <charconv>
+#include <math.h>
 #include <stdio.h>
 
 template <class T> static std::string shortestof(T v)
@@ -19,6 +20,11 @@ std::string shortest(double v)
 std::string shortest(long double v)
 {
     return shortestof(v);
+}
+
+std::string machinenumber(double v, const char *none)
+{
+    return isfinite(v) ? shortest(v) : none;
 }
 
 /* The length of the UTF-8 sequence at s, or 0 when it is not one. */

@@ -8,6 +8,8 @@
  * for values that are not finite. */
 std::string shortest(double v);
 std::string shortest(long double v);
+/* shortest(v) for a finite v; none ("null" in JSON, "" in CSV) otherwise. */
+std::string machinenumber(double v, const char *none);
 
 /* Text as a JSON string, quotes included: quote, backslash and control
  * characters escaped, bytes that are not UTF-8 given as U+FFFD. */

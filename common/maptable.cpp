@@ -5,7 +5,7 @@
 
 #include "complain.h"
 #include "fastscan.h"
-#include "outfile.h"
+#include "fileoper.h"
 #include "sinput.h"
 #include "wholeline.h"
 

@@ -225,10 +225,3 @@ void outfile::discard()
         unlink(temp_.c_str());
     unguard();
 }
-
-int fileexists(const char *name)
-{
-    struct stat st;
-
-    return stat(name, &st) == 0;
-}

@@ -50,8 +50,4 @@ class outfile
     std::string temp_;   /* "" when written directly */
 };
 
-/* Non-zero when a file of that name exists (where a link points, for a
- * symbolic link). */
-int fileexists(const char *name);
-
 #endif

@@ -5,27 +5,21 @@
 #include <stdlib.h>
 #include <sys/types.h>
 
-static int grow(char **line, size_t *size)
-{
-    size_t newsize = *size < 128 ? 128 : *size * 2;
-    char *p = (char *)realloc(*line, newsize);
-
-    if (p == NULL) {
-        errno = ENOMEM;
-        return -1;
-    }
-    *line = p;
-    *size = newsize;
-    return 0;
-}
-
-/* getline finds the end of a line a buffer at a time. */
+/* getline finds the end of a line a buffer at a time and grows the buffer;
+ * the first one is made here, so that a line that cannot be read still
+ * leaves an empty string. */
 long get_wholeline(FILE *fp, char **line, size_t *size)
 {
     ssize_t n;
 
-    if (*size == 0 && grow(line, size) != 0)
-        return WHOLELINE_ERROR;
+    if (*size == 0) {
+        char *p = (char *)realloc(*line, 128);
+
+        if (p == NULL)
+            return WHOLELINE_ERROR;
+        *line = p;
+        *size = 128;
+    }
     errno = 0;
     n = getline(line, size, fp);
     if (n < 0) {

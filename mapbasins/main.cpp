@@ -42,11 +42,9 @@ static const struct usage USAGE = {
     "      --help           show this text\n"
     "      --version        show the version\n"};
 
-enum { PLAIN, CSV, JSON };
-
 struct settings {
     double barrier = 0.5, temperature = 298.0, step = 0.0;
-    int form = PLAIN;
+    enum resultform form = PLAIN;
     const char *cells = nullptr;
 };
 
@@ -109,7 +107,7 @@ static void putplain(const char *name, const struct basinanalysis *a, const stru
 /* A value for CSV (empty when missing) or JSON (null). */
 static std::string value(bool present, double v, const char *none)
 {
-    return present && isfinite(v) ? shortest(v) : none;
+    return present ? machinenumber(v, none) : none;
 }
 
 static std::string basinfields(const struct basinanalysis *a, size_t k, const char *none,
@@ -212,11 +210,7 @@ int main(int argc, char **argv)
             s.cells = optarg;
             break;
         default:
-            if (s.form != PLAIN && s.form != (opt == 'C' ? CSV : JSON)) {
-                complain(prog, argv[optind - 1], 0, "only one of --csv and --json");
-                eusage(&USAGE);
-            }
-            s.form = opt == 'C' ? CSV : JSON;
+            echooseform(&s.form, opt == 'C' ? CSV : JSON, argv[optind - 1], &USAGE);
         }
     if (argc - optind != 1)
         eusage(&USAGE);

@@ -2,6 +2,10 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "sinput.h"
 
@@ -89,4 +93,26 @@ TEST(ReadError, ReasonOnceAndAQuietClose)
     EXPECT_EQ(readerror("prog", "/", fp), 1);
     EXPECT_EQ(fileclose("/", fp), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "prog: /: Is a directory\n");
+}
+
+TEST(FileExists, FollowsLinks)
+{
+    char dir[] = "/tmp/fileexists-test.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d = dir, real = d + "/real.map", link = d + "/link.map",
+                      dangling = d + "/dangling.map";
+    FILE *fp = fopen(real.c_str(), "w");
+    ASSERT_NE(fp, nullptr);
+    fclose(fp);
+    ASSERT_EQ(symlink("real.map", link.c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.map", dangling.c_str()), 0);
+
+    EXPECT_TRUE(fileexists(real.c_str()));
+    EXPECT_TRUE(fileexists(link.c_str()));
+    EXPECT_FALSE(fileexists(dangling.c_str()));
+    EXPECT_FALSE(fileexists((d + "/missing.map").c_str()));
+
+    for (const std::string &f : {real, link, dangling})
+        unlink(f.c_str());
+    rmdir(dir);
 }

@@ -249,15 +249,4 @@ TEST_F(OutFile, LongNamesAndPlantedLinksAreNoObstacle)
     EXPECT_EQ(get("t.map"), "NEW\n");
 }
 
-TEST_F(OutFile, ExistenceFollowsLinks)
-{
-    put("real.map", "OLD\n");
-    ASSERT_EQ(symlink("real.map", path("link.map").c_str()), 0);
-    ASSERT_EQ(symlink("nowhere.map", path("dangling.map").c_str()), 0);
-    EXPECT_TRUE(fileexists(path("real.map").c_str()));
-    EXPECT_TRUE(fileexists(path("link.map").c_str()));
-    EXPECT_FALSE(fileexists(path("dangling.map").c_str()));
-    EXPECT_FALSE(fileexists(path("missing.map").c_str()));
-}
-
 } // namespace
