@@ -14,6 +14,7 @@
 #include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
+#include "fixedtext.h"
 #include "machinetext.h"
 #include "maptable.h"
 #include "sinput.h"
@@ -130,13 +131,20 @@ static void putquotient(const char *label, double q)
     if (isnan(q))
         printf("%s%10s\n\n", label, "nan");
     else
-        printf("%s%10.3lf\n\n", label, q);
+        linebuf(stdout).str(label).fixed(q, 10, 3).str("\n").endline();
 }
 
 static void putminimum(const struct mapminimum *min)
 {
-    printf("\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol\n\n", min->phi, min->psi,
-           min->energy);
+    linebuf(stdout)
+        .str("\nMINIMUM: PHI= ")
+        .fixed(min->phi, 0, 2)
+        .str("  PSI= ")
+        .fixed(min->psi, 0, 2)
+        .str("  Emin= ")
+        .fixed(min->energy, 0, 5)
+        .str(" kcal/mol\n")
+        .endline();
 }
 
 static void putresults(const struct results *r)
@@ -144,11 +152,23 @@ static void putresults(const struct results *r)
     static const char *const label[3] = {
         "    phi [  0; 120[: ", "    phi [120; 240[: ", "    phi [240; 360[: "};
 
-    printf("         AREA of potential energy surface: %10.3lf\n\n", r->area);
-    printf("   TOTAL AREA of potential energy surface: %10.3lf\n\n", r->total);
+    linebuf(stdout)
+        .str("         AREA of potential energy surface: ")
+        .fixed(r->area, 10, 3)
+        .str("\n")
+        .endline();
+    linebuf(stdout)
+        .str("   TOTAL AREA of potential energy surface: ")
+        .fixed(r->total, 10, 3)
+        .str("\n")
+        .endline();
     putquotient("OCCUPIED AREA of potential energy surface: ", r->occupied);
     if (isfinite(r->volume))
-        printf("    3D VOLUME of potential energy surface: %10.3lf\n\n", r->volume);
+        linebuf(stdout)
+            .str("    3D VOLUME of potential energy surface: ")
+            .fixed(r->volume, 10, 3)
+            .str("\n")
+            .endline();
     else
         printf("    3D VOLUME of potential energy surface: %10.3Lf\n\n", r->widevolume);
     for (int k = 0; k < 3; k++)

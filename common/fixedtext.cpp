@@ -82,6 +82,11 @@ void linebuf::endline()
 {
     room(1);
     text_[len_++] = '\n';
+    write();
+}
+
+void linebuf::write()
+{
     fwrite(text_, 1, len_, fp_);
     len_ = 0;
 }

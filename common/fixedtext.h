@@ -14,8 +14,6 @@ enum { FIXEDTEXT_SIZE = 512 };
 /* The same to a stream. */
 void putfixed(FILE *fp, double v, int width, int precision);
 
-#endif
-
 /* A line of output built from pieces and written to its stream in one go;
  * the numbers are written as printf writes them. */
 class linebuf
@@ -31,6 +29,8 @@ class linebuf
     linebuf &integer(long v);
     /* Ends the line with a newline and writes it. */
     void endline();
+    /* Writes what it holds, for a piece of a longer line. */
+    void write();
 
   private:
     void room(size_t n);
@@ -38,3 +38,5 @@ class linebuf
     char text_[4 * FIXEDTEXT_SIZE];
     size_t len_ = 0;
 };
+
+#endif

@@ -152,7 +152,7 @@ int main(int argc, char **argv)
         if (badtemperature(prog, argv[3], scanned, t) != 0)
             return 1;
     }
-    printf("TEMPERATURE = %.2f\n\n", t);
+    linebuf(stdout).str("TEMPERATURE = ").fixed(t, 0, 2).str("\n").endline();
     rt = thermalenergy(t);
     printf("INPUT FILE NAME = %s\n\n", argv[1]);
     printf("OUTPUT FILE NAME = %s\n\n", argv[2]);

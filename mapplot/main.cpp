@@ -18,6 +18,7 @@
 #include "cmdline.h"
 #include "complain.h"
 #include "fileoper.h"
+#include "fixedtext.h"
 #include "maptable.h"
 #include "outfile.h"
 #include "sinput.h"
@@ -269,9 +270,19 @@ static void putcells(FILE *fp, const struct grid *g, const struct plotmode *mode
             y0 = y0 < 0.0 ? 0.0 : y0;
             x1 = x1 > 360.0 ? 360.0 : x1;
             y1 = y1 > 360.0 ? 360.0 : y1;
-            fprintf(fp,
-                    "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\"/>\n",
-                    x0, y0, x1 - x0, y1 - y0, fill);
+            linebuf(fp)
+                .str("<rect x=\"")
+                .fixed(x0, 0, 1)
+                .str("\" y=\"")
+                .fixed(y0, 0, 1)
+                .str("\" width=\"")
+                .fixed(x1 - x0, 0, 1)
+                .str("\" height=\"")
+                .fixed(y1 - y0, 0, 1)
+                .str("\" fill=\"")
+                .str(fill)
+                .str("\"/>")
+                .endline();
         }
     fputs("</g>\n", fp);
 }
@@ -287,6 +298,21 @@ static void edgepoint(const struct grid *g, double level, long i, long j, int di
 
     *x = (i + di * t) * g->step;
     *y = (j + dj * t) * g->step;
+}
+
+/* A line of a path, "M%.2f %.2fL%.2f %.2f". */
+static void putmove(FILE *fp, double x0, double y0, double x1, double y1)
+{
+    linebuf(fp)
+        .str("M")
+        .fixed(x0, 0, 2)
+        .str(" ")
+        .fixed(y0, 0, 2)
+        .str("L")
+        .fixed(x1, 0, 2)
+        .str(" ")
+        .fixed(y1, 0, 2)
+        .write();
 }
 
 /* The edges of a square, from its corner (i, j) counter-clockwise: bottom,
@@ -305,7 +331,7 @@ static int putsegment(FILE *fp, const struct grid *g, double level, long i, long
     if (x0 == x1 && y0 == y1)
         return 0;
     if (fp != NULL)
-        fprintf(fp, "M%.2f %.2fL%.2f %.2f", x0, y0, x1, y1);
+        putmove(fp, x0, y0, x1, y1);
     return 1;
 }
 
@@ -465,11 +491,9 @@ static void putborders(FILE *fp, const struct grid *g)
             if (b < 0)
                 continue;
             if (i + 1 < g->m && g->basin[at(g, i + 1, j)] >= 0 && g->basin[at(g, i + 1, j)] != b)
-                fprintf(fp, "M%.2f %.2fL%.2f %.2f", x + h, fmax(y - h, 0.0), x + h,
-                        fmin(y + h, 360.0));
+                putmove(fp, x + h, fmax(y - h, 0.0), x + h, fmin(y + h, 360.0));
             if (j + 1 < g->m && g->basin[at(g, i, j + 1)] >= 0 && g->basin[at(g, i, j + 1)] != b)
-                fprintf(fp, "M%.2f %.2fL%.2f %.2f", fmax(x - h, 0.0), y + h, fmin(x + h, 360.0),
-                        y + h);
+                putmove(fp, fmax(x - h, 0.0), y + h, fmin(x + h, 360.0), y + h);
         }
     fputs("\"><title>basin borders</title></path>\n", fp);
 }

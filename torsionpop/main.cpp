@@ -111,9 +111,9 @@ static double weigh(const double *energy, double *w, int k, double emin, double 
 
 static void putsummary(FILE *fp, double sum, double trans, double gauche)
 {
-    fprintf(fp, "\n\nSUM(pi)         = %.5lf\n", sum);
-    fprintf(fp, "trans fraction  = %.1lf\n", PERCENT * trans);
-    fprintf(fp, "gauche fraction = %.1lf\n", PERCENT * gauche);
+    linebuf(fp).str("\n\nSUM(pi)         = ").fixed(sum, 0, 5).endline();
+    linebuf(fp).str("trans fraction  = ").fixed(PERCENT * trans, 0, 1).endline();
+    linebuf(fp).str("gauche fraction = ").fixed(PERCENT * gauche, 0, 1).endline();
 }
 
 int main(int argc, char *argv[])
@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
     }
     if (argc > 3 && temperature(argv[3], &t) != 0)
         return 1;
-    printf("TEMPERATURE = %lf\n\n", t);
+    linebuf(stdout).str("TEMPERATURE = ").fixed(t, 0, 6).str("\n").endline();
     rt = thermalenergy(t);
     printf("INPUT FILE NAME = %s\n\n", argv[1]);
     printf("OUTPUT FILE NAME = %s\n\n", argv[2]);
