@@ -134,19 +134,6 @@ static void putquotient(const char *label, double q)
         linebuf(stdout).str(label).fixed(q, 10, 3).str("\n").endline();
 }
 
-static void putminimum(const struct mapminimum *min)
-{
-    linebuf(stdout)
-        .str("\nMINIMUM: PHI= ")
-        .fixed(min->phi, 0, 2)
-        .str("  PSI= ")
-        .fixed(min->psi, 0, 2)
-        .str("  Emin= ")
-        .fixed(min->energy, 0, 5)
-        .str(" kcal/mol\n")
-        .endline();
-}
-
 static void putresults(const struct results *r)
 {
     static const char *const label[3] = {
@@ -244,7 +231,7 @@ static int dialogue(void)
         table.n = 0;
         min = nominimum;
     }
-    putminimum(&min);
+    putminimumline(stdout, 1, 0, &min);
 
     cutoff = getreal("Write relative energy cutoff (kcal/mol): ");
     measure(&table, min.energy, cutoff, &basin);
@@ -287,7 +274,7 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     } else if (form == JSON) {
         putjson(name, &min, cutoffs.data(), r.data(), n);
     } else {
-        putminimum(&min);
+        putminimumline(stdout, 1, 0, &min);
         for (const struct results &one : r)
             putresults(&one);
     }

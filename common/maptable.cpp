@@ -6,6 +6,7 @@
 #include "complain.h"
 #include "fastscan.h"
 #include "fileoper.h"
+#include "fixedtext.h"
 #include "sinput.h"
 #include "wholeline.h"
 
@@ -128,4 +129,22 @@ int targetrefused(const char *prog, const char *target, int firstread, const cha
     else
         return 0;
     return 1;
+}
+
+void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min)
+{
+    linebuf line(fp);
+
+    line.str(console ? "\nMINIMUM: PHI= " : "MINIMUM: PHI= ")
+        .fixed(min->phi, 0, 2)
+        .str("  PSI= ")
+        .fixed(min->psi, 0, 2)
+        .str("  Emin= ")
+        .fixed(min->energy, 0, 5)
+        .str(" kcal/mol");
+    if (rotation)
+        line.str(" OR= ").fixed(min->fourth, 0, 2);
+    if (console)
+        line.str("\n");
+    line.endline();
 }

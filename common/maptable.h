@@ -39,5 +39,9 @@ int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth);
 void maprowerror(const char *prog, const char *file, int i, int result);
 int targetrefused(const char *prog, const char *target, int firstread, const char *listend);
 void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min, char *marks);
+/* The line "MINIMUM: PHI= %.2f  PSI= %.2f  Emin= %.5f kcal/mol", followed by
+ * " OR= %.2f" with the fourth number for a rotation map: the first line of a
+ * merged map, or on the console between empty lines. */
+void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min);
 
 #endif

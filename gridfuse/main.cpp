@@ -34,10 +34,7 @@ static const struct usage USAGE = {
 
 static void putminimum(FILE *fp, int console, const struct mapminimum *min)
 {
-    fprintf(fp,
-            console ? "\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol\n\n"
-                    : "MINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol\n",
-            min->phi, min->psi, min->energy);
+    putminimumline(fp, console, 0, min);
 }
 
 /* Reads the first map into the table, with its progress marks when show. */

@@ -47,10 +47,7 @@ static double global;
 /* The table's fourth column, and the minimum's, hold the optical rotation. */
 static void putminimum(FILE *fp, int console, const struct mapminimum *min)
 {
-    fprintf(fp,
-            console ? "\nMINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n\n"
-                    : "MINIMUM: PHI= %.2lf  PSI= %.2lf  Emin= %.5lf kcal/mol OR= %.2lf\n",
-            min->phi, min->psi, min->energy, min->fourth);
+    putminimumline(fp, console, 1, min);
 }
 
 enum {
