@@ -1,5 +1,5 @@
-/* The floor of the benchmark: a program of the same build that starts,
- * links the same library, and ends at once. */
+/* The floor of the benchmark: a C++ program that starts and ends at once,
+ * built by bench/run.sh with g++ -O2 and the default linking. */
 int main()
 {
     return 0;

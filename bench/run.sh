@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Times each program of the suite as a whole process on the release build,
-# side by side with the floor (a program of the same build that only starts
-# and ends), and prints the ratio of each to the floor and the time per
-# point.
+# Times every program of the suite as a whole process on the release build,
+# side by side with the floor and with a plain Python merge script, and
+# prints each case's ratio to the floor.
 #
-#   bench/run.sh [repetitions, default 41] [build folder, default build/release]
+#   bench/run.sh [rounds, default 41] [build folder, default build/release]
 #
-# Cases: every program on a complete 37 x 37 map (1369 points; tables and
-# profiles of 1369 points for gridpop and torsionpop) and at the limit of
-# 1500 points, and gridfuse merging 1, 10 and 100 complete maps. Each case is
-# run the given number of times by bench/timeit.cpp (no shell in between);
-# the median wall time counts (the median processor time of the program,
-# user and system, is shown beside it). Standard output goes to /dev/null.
+# The floor is a C++ main that returns 0, built by g++ -O2 with the default
+# linking. The cases: every program on the complete vacuum map of the
+# example data (1369 rows; for gridpop and torsionpop a table and a profile
+# of its 1369 energies, for spinfuse a rotation map on its grid), mapbasins
+# on a 1-degree map as well, and gridfuse and bench/merge.py (run by the real
+# interpreter binary, not a wrapper) merging 1, 10 and 100 maps. In each
+# round every case runs once, in a shuffled order (bench/roundrobin.cpp);
+# the ratio to the floor is taken within the round and its median over the
+# rounds is printed, with the median wall time and the largest resident set
+# of a run. The files are written in a fresh folder under $TMPDIR (or /tmp):
+# the programs sync every file they write, so the disk under it counts.
 set -eu
-reps=${1:-41}
+rounds=${1:-41}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bin=${2:-$top/build/release}
@@ -22,79 +26,70 @@ if [ -z "${2:-}" ]; then
 else
     cmake -S "$top" -B "$bin" -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF >/dev/null
 fi
-cmake --build "$bin" --target gridfuse basinmeter spinfuse gridpop torsionpop mapbasins benchfloor benchtimeit >/dev/null
+cmake --build "$bin" --target gridfuse basinmeter spinfuse gridpop torsionpop mapplot mapbasins \
+    benchroundrobin >/dev/null
 bin=$(cd "$bin" && pwd)
+python=$(readlink -f "$(command -v python3)")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+g++ -O2 -o "$work/floor" bench/floor.cpp
+cp bench/merge.py gridfuse/examples/ala2_c36m_vacuum_10deg.map "$work/"
 cd "$work"
 
-# Data: a smooth surface over the 10-degree grid, the first n points of the
-# grid row by row (1500 points run on past the 37 x 37 grid).
-surface() { # n seed format
-    awk -v n="$1" -v s="$2" -v f="$3" 'BEGIN {
-        for (k = 0; k < n; k++) {
-            phi = 10 * int(k / 37); psi = 10 * (k % 37)
-            e = -20 + 4 * sin((phi + s) / 57.3) * cos((psi - s) / 57.3) + ((k * 7 + s) % 13) / 10
-            if (f == "map") printf "%10.1f%10.1f%15.2f%15.2f\n", phi, psi, e, 0
-            else if (f == "or") printf "%6.1f %6.1f %12.4f 1.0 2.0 %8.2f\n", phi - 180, psi - 180, e, 30 * sin(phi / 57.3)
-            else if (f == "tab") printf "%8.1f %8.1f %8.1f %12.6f\n", phi, psi, 0, e + 20
-            else printf "p%d %8.1f %12.6f\n", k, (k % 37) * 10 - 180, e + 20
-        } }'
-}
-for n in 1369 1500; do
-    { printf 'header\n     phi       psi            Eabs            Erel\n'; surface $n 0 map; } >map$n
-    surface $n 0 or >or$n
-    { echo "grid table"; surface $n 0 tab; } >tab$n
-    { echo "torsion profile"; surface $n 0 tor; } >tor$n
-    printf 'map%s\n\nout\n' $n >gridfuse$n.answers
-    printf 'map%s\n3.0\n' $n >basinmeter$n.answers
-    printf -- '-24.0\nor%s\n\nout\n' $n >spinfuse$n.answers
-done
+# Data from the vacuum map: its rows, and maps that differ from it by a
+# smooth wave each, so that every further map wins some points.
+map=ala2_c36m_vacuum_10deg.map
+rows() { awk 'NR > 2 && NF >= 3' "$map"; }
+rows | awk '{ printf "%6.1f %6.1f %12.4f 1.0 2.0 %8.2f\n", $1 - 180, $2 - 180, $3, 30 * sin($1 / 57.3) }' >rotation.or
+{ echo "vacuum map energies"; rows | awk '{ printf "%8.1f %8.1f %8.1f %12.6f\n", $1, $2, 0, $3 }'; } >vacuum.tab
+{ echo "vacuum map energies along psi"; rows | awk '{ printf "p%d %8.1f %12.6f\n", NR, $2 - 180, $3 }'; } >vacuum.tor
 for m in $(seq 1 100); do
-    { printf 'header\n     phi       psi            Eabs            Erel\n'; surface 1369 "$m" map; } >merge$m
+    { head -2 "$map"; rows | awk -v m="$m" '{ printf "%10.1f%10.1f%15.6f\n", $1, $2, $3 + sin(($1 + 7 * m) / 57.3) * cos(($2 - 11 * m) / 57.3) }'; } >merge$m.map
 done
-# A 1-degree map for mapbasins: 361 x 361 rows.
 awk 'BEGIN { print "1-degree map"; print "phi psi E"
     for (i = 0; i <= 360; i++) for (j = 0; j <= 360; j++)
-        printf "%d %d %.4f\n", i, j, -20 + 4 * sin(i / 57.3) * cos(j / 57.3) + sin(3 * i / 57.3) }' >map1deg
+        printf "%d %d %.4f\n", i, j, -20 + 4 * sin(i / 57.3) * cos(j / 57.3) + sin(3 * i / 57.3) }' >deg1.map
+printf '%s\n\ngridfuse.out\n' "$map" >gridfuse.answers
+printf '%s\n5.0\n' "$map" >basinmeter.answers
+printf -- '-20.0\nrotation.or\n\nspinfuse.out\n' >spinfuse.answers
 for count in 1 10 100; do
-    { seq -f 'merge%g' 1 "$count"; printf '\nout\n'; } >merge$count.answers
+    { seq -f 'merge%g.map' 1 "$count"; printf '\nmerged%s.map\n' "$count"; } >merge$count.answers
 done
 
-# name|points|stdin|program and arguments
-cases=(
-    "floor|0|/dev/null|$bin/benchfloor"
-    "gridfuse 37x37|1369|gridfuse1369.answers|$bin/gridfuse"
-    "gridfuse 1500|1500|gridfuse1500.answers|$bin/gridfuse"
-    "basinmeter 37x37|1369|basinmeter1369.answers|$bin/basinmeter"
-    "basinmeter 1500|1500|basinmeter1500.answers|$bin/basinmeter"
-    "spinfuse 37x37|1369|spinfuse1369.answers|$bin/spinfuse"
-    "spinfuse 1500|1500|spinfuse1500.answers|$bin/spinfuse"
-    "gridpop 1369|1369|/dev/null|$bin/gridpop tab1369 out 298"
-    "gridpop 1500|1500|/dev/null|$bin/gridpop tab1500 out 298"
-    "torsionpop 1369|1369|/dev/null|$bin/torsionpop tor1369 out 298"
-    "torsionpop 1500|1500|/dev/null|$bin/torsionpop tor1500 out 298"
-    "mapbasins 37x37|1369|/dev/null|$bin/mapbasins map1369"
-    "mapbasins 1-degree|130321|/dev/null|$bin/mapbasins map1deg"
-    "gridfuse 1 map|1369|merge1.answers|$bin/gridfuse"
-    "gridfuse 10 maps|13690|merge10.answers|$bin/gridfuse"
-    "gridfuse 100 maps|136900|merge100.answers|$bin/gridfuse"
-)
-
-printf 'release build in %s, median of %d runs each\n\n' "$bin" "$reps"
-printf '%-20s %8s %10s %8s %15s %8s\n' case points "wall ms" "x floor" "us/point above" "cpu ms"
-floor=
-declare -A took
-for c in "${cases[@]}"; do
-    IFS='|' read -r name points input cmd <<<"$c"
-    # shellcheck disable=SC2086 # the command splits into program and arguments
-    read -r us cpu < <("$bin/benchtimeit" "$reps" "$input" $cmd)
-    took[$name]=$us
-    [ -n "$floor" ] || floor=$us
-    awk -v n="$name" -v p="$points" -v us="$us" -v f="$floor" -v cpu="$cpu" 'BEGIN {
-        per = p > 0 ? sprintf("%.3f", (us - f) / p) : "-"
-        printf "%-20s %8d %10.3f %8.2f %15s %8.3f\n", n, p, us / 1000, us / f, per, cpu / 1000 }'
+tab=$(printf '\t')
+cat >cases <<EOF
+floor$tab/dev/null$tab$work/floor
+gridfuse${tab}gridfuse.answers$tab$bin/gridfuse
+basinmeter${tab}basinmeter.answers$tab$bin/basinmeter
+spinfuse${tab}spinfuse.answers$tab$bin/spinfuse
+gridpop$tab/dev/null$tab$bin/gridpop vacuum.tab gridpop.out 298
+torsionpop$tab/dev/null$tab$bin/torsionpop vacuum.tor torsionpop.out 298
+mapplot$tab/dev/null$tab$bin/mapplot $map mapplot.svg
+mapbasins$tab/dev/null$tab$bin/mapbasins $map
+mapbasins 1-degree$tab/dev/null$tab$bin/mapbasins deg1.map
+gridfuse 1 map${tab}merge1.answers$tab$bin/gridfuse
+gridfuse 10 maps${tab}merge10.answers$tab$bin/gridfuse
+gridfuse 100 maps${tab}merge100.answers$tab$bin/gridfuse
+python 1 map$tab/dev/null$tab$python merge.py python1.map merge1.map
+python 10 maps$tab/dev/null$tab$python merge.py python10.map $(seq -s ' ' -f 'merge%g.map' 1 10)
+python 100 maps$tab/dev/null$tab$python merge.py python100.map $(seq -s ' ' -f 'merge%g.map' 1 100)
+EOF
+"$bin/benchroundrobin" "$rounds" cases >results
+# The script must do the same work: its merged maps are gridfuse's, byte for byte.
+for count in 1 10 100; do
+    cmp -s merged$count.map python$count.map ||
+        { echo "bench: merge.py and gridfuse differ on $count maps" >&2; exit 1; }
 done
-awk -v a="${took[gridfuse 1 map]}" -v b="${took[gridfuse 10 maps]}" -v c="${took[gridfuse 100 maps]}" 'BEGIN {
-    printf "\ngridfuse, each further map: %.3f ms from 1 to 10 maps, %.3f ms from 10 to 100 maps\n",
-        (b - a) / 9 / 1000, (c - b) / 90 / 1000 }'
+
+printf 'release build in %s, %s, %d rounds\n\n' "$bin" "$(date -u +%Y-%m-%d)" "$rounds"
+awk -F '\t' '
+    { ms[$1] = $2; ratio[$1] = $3; rss[$1] = $4; order[NR] = $1 }
+    END {
+        printf "%-20s %10s %9s %10s\n", "case", "wall ms", "x floor", "peak KiB"
+        for (k = 1; k <= NR; k++)
+            printf "%-20s %10.3f %9.2f %10d\n", order[k], ms[order[k]], ratio[order[k]], rss[order[k]]
+        printf "\ngridfuse against merge.py (ratio of the medians):"
+        split("1 map,10 maps,100 maps", n, ",")
+        for (k = 1; k <= 3; k++)
+            printf " %s %.1fx faster%s", n[k], ms["python " n[k]] / ms["gridfuse " n[k]], k < 3 ? "," : "\n"
+    }' results

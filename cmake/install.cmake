@@ -17,11 +17,8 @@ foreach(program IN LISTS SUITE_PROGRAMS)
   endif()
 endforeach()
 
-# The floor of bench/run.sh, a program of the same build that starts and
-# ends, and its timer. Built only on request, never installed.
-add_executable(benchfloor EXCLUDE_FROM_ALL bench/floor.cpp)
-target_link_libraries(benchfloor PRIVATE common)
-add_executable(benchtimeit EXCLUDE_FROM_ALL bench/timeit.cpp)
+# The timer of bench/run.sh. Built only on request, never installed.
+add_executable(benchroundrobin EXCLUDE_FROM_ALL bench/roundrobin.cpp)
 
 set(CPACK_PACKAGE_NAME torsionsuite)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -1,6 +1,7 @@
 #include "fastscan.h"
 
 #include <errno.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -60,10 +61,43 @@ static const char *nexttoken(const char *p, const char *end, const char **start)
     return p;
 }
 
+/* A number of at most 15 digits with at most 22 after the point and no
+ * exponent, the form of nearly every number in the files, is its digits as
+ * an integer over a power of ten; both are doubles exactly, and one
+ * division rounds correctly, so the result is the correctly rounded value,
+ * as the C library's. Returns false for any other token. */
+static bool shortdecimal(const char *p, const char *end, double *v)
+{
+    static const double POWER10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool negative = false, digits = false;
+    uint64_t n = 0;
+    int significant = 0, decimals = 0;
+
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    for (; p < end && digit(*p); p++, digits = true)
+        if ((n = n * 10 + (uint64_t)(*p - '0')) != 0 && ++significant > 15)
+            return false;
+    if (p < end && *p == '.')
+        for (p++; p < end && digit(*p); p++, digits = true, decimals++)
+            if ((n = n * 10 + (uint64_t)(*p - '0')) != 0 && ++significant > 15)
+                return false;
+    if (p != end || !digits || decimals > 22)
+        return false;
+    *v = (double)n / POWER10[decimals];
+    if (negative)
+        *v = -*v;
+    return true;
+}
+
 /* Converts a plain decimal number whole, or returns false to leave the
  * token to the C library. */
 static bool fastnumber(const char *p, const char *end, double *v)
 {
+    if (shortdecimal(p, end, v))
+        return true;
     if (!plainnumber(p, end))
         return false;
     std::from_chars_result r = std::from_chars(*p == '+' ? p + 1 : p, end, *v);

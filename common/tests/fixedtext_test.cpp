@@ -39,15 +39,17 @@ std::string printed(double v, int width, int precision)
 std::vector<double> values(size_t count)
 {
     std::mt19937_64 rng(20261223);
-    std::vector<double> v = {0.0,    -0.0,      DBL_MIN,  -DBL_MIN,  DBL_MAX, -DBL_MAX,
-                             5e-324, -5e-324,   INFINITY, -INFINITY, NAN,     -NAN,
-                             0.5,    1.5,       2.5,      0.125,     0.375,   1e22,
-                             1e23,   -29.32105, 0.05,     0.15,      0.25,    123456.785};
+    std::vector<double> v = {0.0, -0.0, DBL_MIN, -DBL_MIN, DBL_MAX, -DBL_MAX, 5e-324, -5e-324,
+                             INFINITY, -INFINITY, NAN, -NAN, 0.5, 1.5, 2.5, 0.125, 0.375, 1e22,
+                             1e23, -29.32105, 0.05, 0.15, 0.25, 123456.785,
+                             /* where the integer path of the routine ends */
+                             9999999999.999999, 1e10, 18446744073709551615.0, 9007199254740993.0,
+                             4503599627370495.5, 5e-10, 1e-30, -1e-300};
     while (v.size() < count) {
         uint64_t bits = rng();
         double d;
 
-        switch (bits % 4) {
+        switch (bits % 5) {
         case 0:
             memcpy(&d, &bits, sizeof d);
             break;
@@ -57,6 +59,10 @@ std::vector<double> values(size_t count)
             break;
         case 2: /* exact binary ties at every precision */
             d = (double)(int64_t)(rng() % 2000001 - 1000000) / (double)(1 << (bits >> 60));
+            break;
+        case 3: /* every magnitude from 1e-12 to 1e12 */
+            d = std::uniform_real_distribution<double>(-1.0, 1.0)(rng) *
+                pow(10.0, (double)(int)(rng() % 25) - 12);
             break;
         default: /* energies and angles as the files hold them */
             d = std::uniform_real_distribution<double>(-1e4, 1e4)(rng);
@@ -83,7 +89,7 @@ TEST(FixedText, WritesWhatPrintfWrites)
                           << "\", printf gives \"" << want << "\"";
     }
     /* Every format on the edge values too. */
-    for (double v : values(24))
+    for (double v : values(32))
         for (const auto &f : FORMATS) {
             char buf[FIXEDTEXT_SIZE];
             size_t len = fixedtext(buf, v, f[0], f[1]);
