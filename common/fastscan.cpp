@@ -61,47 +61,64 @@ static const char *nexttoken(const char *p, const char *end, const char **start)
     return p;
 }
 
-/* A number of at most 15 digits with at most 22 after the point and no
- * exponent, the form of nearly every number in the files, is its digits as
- * an integer over a power of ten; both are doubles exactly, and one
- * division rounds correctly, so the result is the correctly rounded value,
- * as the C library's. Returns false for any other token. */
-static bool shortdecimal(const char *p, const char *end, double *v)
+/* A number of at most 19 digits and no exponent, the form of nearly every
+ * number in the files, is its digits as an integer over a power of ten.
+ * When the integer is at most 2^53, it and the power (at most 10^19) are
+ * doubles exactly and one division rounds correctly: the result is the
+ * correctly rounded value, as the C library's. Converts such a number at p
+ * when white space or a NUL byte follows it, and returns where it ends;
+ * returns NULL for any other token. The text must end in a NUL byte. */
+static const char *shortdecimal(const char *p, double *v)
 {
-    static const double POWER10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    bool negative = false, digits = false;
-    uint64_t n = 0;
-    int significant = 0, decimals = 0;
+    static const double POWER10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                     1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    bool negative = false;
+    uint64_t n = 0; /* wraps past 19 digits, which are refused below */
+    long digits, decimals = 0;
+    const char *first;
 
-    if (p < end && (*p == '+' || *p == '-'))
+    if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    for (; p < end && digit(*p); p++, digits = true)
-        if ((n = n * 10 + (uint64_t)(*p - '0')) != 0 && ++significant > 15)
-            return false;
-    if (p < end && *p == '.')
-        for (p++; p < end && digit(*p); p++, digits = true, decimals++)
-            if ((n = n * 10 + (uint64_t)(*p - '0')) != 0 && ++significant > 15)
-                return false;
-    if (p != end || !digits || decimals > 22)
-        return false;
+    for (first = p; digit(*p); p++)
+        n = n * 10 + (uint64_t)(*p - '0');
+    digits = p - first;
+    if (*p == '.') {
+        const char *point = p++;
+
+        for (; digit(*p); p++)
+            n = n * 10 + (uint64_t)(*p - '0');
+        decimals = p - point - 1;
+        digits += decimals;
+    }
+    if (digits == 0 || digits > 19 || n > (UINT64_C(1) << 53) || !(space(*p) || *p == '\0'))
+        return nullptr;
     *v = (double)n / POWER10[decimals];
     if (negative)
         *v = -*v;
-    return true;
+    return p;
 }
 
-/* Converts a plain decimal number whole, or returns false to leave the
- * token to the C library. */
+/* Converts the plain decimal number [p, end) whole, or returns false to
+ * leave the token to the C library. */
 static bool fastnumber(const char *p, const char *end, double *v)
 {
-    if (shortdecimal(p, end, v))
-        return true;
     if (!plainnumber(p, end))
         return false;
     std::from_chars_result r = std::from_chars(*p == '+' ? p + 1 : p, end, *v);
     return r.ec == std::errc() && r.ptr == end;
+}
+
+/* Converts the token at p, the text ending in a NUL byte, as fastnumber
+ * does; returns its end, or NULL. */
+static const char *fasttoken(const char *p, double *v)
+{
+    const char *end = shortdecimal(p, v);
+
+    if (end != nullptr)
+        return end;
+    for (end = p; *end != '\0' && !space(*end); end++)
+        ;
+    return fastnumber(p, end, v) ? end : nullptr;
 }
 
 /* The C library for the rest of the text, from its k-th value on. */
@@ -125,16 +142,18 @@ static int scanrest(const char *p, double *v, int k)
 
 int scanreals(const char *text, double *values, int n)
 {
-    const char *p = text, *end = text + strlen(text), *token;
+    const char *p = text;
     int got = 0;
 
     while (got < n) {
-        const char *after = nexttoken(p, end, &token);
+        const char *after;
 
-        if (token == end)
+        while (space(*p))
+            p++;
+        if (*p == '\0')
             return got == 0 ? EOF : got;
-        if (!fastnumber(token, after, &values[got])) {
-            int rest = scanrest(token, values + got, n - got);
+        if ((after = fasttoken(p, &values[got])) == nullptr) {
+            int rest = scanrest(p, values + got, n - got);
             return rest == EOF ? (got == 0 ? EOF : got) : got + rest;
         }
         got++;
@@ -168,7 +187,7 @@ static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &value
 
     errno = 0;
     for (;;) {
-        if (len == size) {
+        if (len + 1 >= size) { /* room for the NUL byte after the text */
             char *bigger = (char *)realloc(text, size = size == 0 ? 65536 : 2 * size);
 
             if (bigger == NULL) {
@@ -187,6 +206,7 @@ static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &value
         free(text);
         return -1;
     }
+    text[len] = '\0';
     const char *buf = text, *end = buf + len;
 
     /* A record at a time; one the fast path cannot take whole goes, with
@@ -199,8 +219,9 @@ static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &value
         if (label && ((p = nexttoken(p, end, &token)) == token || (p < end && *p == '\0')))
             break;
         for (; k < n; k++) {
-            p = nexttoken(p, end, &token);
-            if ((p < end && *p == '\0') || !fastnumber(token, p, &v[k]))
+            while (space(*p))
+                p++;
+            if ((p = fasttoken(p, &v[k])) == nullptr || (p < end && *p == '\0'))
                 break;
         }
         if (k < n)

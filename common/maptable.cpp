@@ -23,20 +23,20 @@ void skipmapheader(FILE *fp)
  * Returns the number of values read, or -1 for a line of white space only
  * and at the end of the file. A line that holds anything else, a NUL byte
  * included, is no end of the data even when no number can be read from it.
- * Returns MAPROW_ERROR, with errno set, when the row could not be read. */
+ * Returns MAPROW_ERROR, with errno set, when the row could not be read.
+ * The line buffer is kept from row to row: it grows to the longest line
+ * read and lasts until the program ends. */
 int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourth)
 {
+    static char *line = NULL;
+    static size_t size = 0;
     double *const to[4] = {phi, psi, energy, fourth};
-    char *line = NULL;
-    size_t size = 0;
     long len = get_wholeline(fp, &line, &size);
     double v[4];
     int r;
 
-    if (len == WHOLELINE_ERROR) {
-        free(line);
+    if (len == WHOLELINE_ERROR)
         return MAPROW_ERROR;
-    }
     r = scanreals(line, v, 4);
     for (int k = 0; k < r; k++)
         *to[k] = v[k];
@@ -46,7 +46,6 @@ int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourt
             if (!isspace((unsigned char)line[k]))
                 r = 0;
     }
-    free(line);
     return r;
 }
 

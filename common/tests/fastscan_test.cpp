@@ -64,7 +64,14 @@ const std::vector<std::string> ODD = {"1e",
                                       "+0.0",
                                       "1e308",
                                       "1.7976931348623157e308",
-                                      "1.7976931348623159e308"};
+                                      "1.7976931348623159e308",
+                                      "999999999999999",
+                                      "9999999999999999",
+                                      "-0.000000000000000000000123",
+                                      "0.0000000000000000000001",
+                                      "0.00000000000000000000001",
+                                      "-.5",
+                                      "+.5"};
 
 std::string token(std::mt19937_64 &rng)
 {
@@ -72,7 +79,7 @@ std::string token(std::mt19937_64 &rng)
     uint64_t bits = rng();
     double d;
 
-    switch (bits % 5) {
+    switch (bits % 6) {
     case 0:
         return ODD[rng() % ODD.size()];
     case 1:
@@ -87,6 +94,18 @@ std::string token(std::mt19937_64 &rng)
         snprintf(buf, sizeof buf, "%lld.%llde%d", (long long)(rng() % 100000),
                  (long long)(rng() % 1000), (int)(rng() % 40) - 20);
         return buf;
+    case 4: { /* digits on both sides of the point, around 15 and 22 of them */
+        std::string s = bits & 32 ? "-" : bits & 64 ? "+" : "";
+        int whole = (int)(rng() % 18), decimals = (int)(rng() % 26);
+
+        for (int i = 0; i < whole; i++)
+            s += (char)('0' + (i == 0 && bits & 128 ? 0 : rng() % 10));
+        if (decimals > 0 || bits & 256)
+            s += '.';
+        for (int i = 0; i < decimals; i++)
+            s += (char)('0' + (i < decimals / 2 && bits & 512 ? 0 : rng() % 10));
+        return s;
+    }
     default:
         return std::to_string((long long)(rng() % 2000001) - 1000000);
     }
