@@ -8,8 +8,13 @@
 
 __extension__ typedef unsigned __int128 wideuint;
 
-static const uint64_t POWER10[] = {1,      10,      100,      1000,      10000,
-                                   100000, 1000000, 10000000, 100000000, 1000000000};
+static const uint64_t POWER10[] = {1,           10,           100,          1000,      10000,
+                                   100000,      1000000,      10000000,     100000000, 1000000000,
+                                   10000000000, 100000000000, 1000000000000};
+enum {
+    MAXEXACT = 12, /* the most decimals done by integer arithmetic */
+    EXACTEND = 128 /* where their text ends in the working buffer: past any width */
+};
 
 static size_t fallback(char *buf, double v, int width, int precision)
 {
@@ -18,19 +23,21 @@ static size_t fallback(char *buf, double v, int width, int precision)
     return n < 0 ? 0 : (size_t)n < FIXEDTEXT_SIZE ? (size_t)n : FIXEDTEXT_SIZE - 1;
 }
 
-/* The digits of a finite v with 0 to 9 decimals, exactly as printf rounds
- * them (the exact binary value to the nearest, ties to even), by integer
- * arithmetic: v is m * 2^e, and v * 10^precision is m * 10^precision
- * shifted by e. Returns 0 for what it does not cover (results of 19 or more
+/* The text of a finite v with 0 to MAXEXACT decimals, exactly as printf
+ * rounds it (the exact binary value to the nearest, ties to even), by
+ * integer arithmetic: v is m * 2^e, and v * 10^precision is m * 10^precision
+ * shifted by e. The text is written backwards, ending at end; returns its
+ * start, or NULL for what this does not cover (results of 20 or more
  * digits, values too small to shift), which then goes the slower way. */
-static size_t exactfixed(char *buf, double v, int precision)
+static char *exactfixed(char *end, double v, int precision)
 {
-    uint64_t bits, mantissa;
-    int exponent;
-    wideuint n;
-    uint64_t q;
-    char digits[24];
-    size_t len = 0;
+    static const char PAIRS[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233"
+        "34353637383940414243444546474849505152535455565758596061626364656667"
+        "6869707172737475767778798081828384858687888990919293949596979899";
+    uint64_t bits, mantissa, q;
+    int exponent, k;
+    char *s = end;
 
     memcpy(&bits, &v, sizeof bits);
     exponent = (int)(bits >> 52 & 0x7ff);
@@ -40,62 +47,97 @@ static size_t exactfixed(char *buf, double v, int precision)
     else
         mantissa |= UINT64_C(1) << 52;
     exponent -= 1075;
-    n = (wideuint)mantissa * POWER10[precision];
-    if (exponent >= 0) {
-        if (exponent > 10)
-            return 0;
-        n <<= exponent;
-    } else {
-        if (exponent < -120)
-            return 0;
-        wideuint rest = n & (((wideuint)1 << -exponent) - 1), half = (wideuint)1 << (-exponent - 1);
-        n >>= -exponent;
-        if (rest > half || (rest == half && (n & 1) != 0))
-            n++;
-    }
-    if (n >= (wideuint)UINT64_C(10000000000000000000))
-        return 0;
-    q = (uint64_t)n;
-    std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, q);
-    size_t count = (size_t)(r.ptr - digits), whole;
+    if (precision <= 3 && exponent < 0) {
+        /* m * 10^precision < 2^63: the arithmetic fits in 64 bits, and past
+         * 63 places the value is below half a unit of the last decimal. */
+        uint64_t n = mantissa * POWER10[precision];
 
+        if (exponent < -63) {
+            q = 0;
+        } else {
+            uint64_t rest = n & ((UINT64_C(1) << -exponent) - 1), half = UINT64_C(1)
+                                                                         << (-exponent - 1);
+
+            q = n >> -exponent;
+            if (rest > half || (rest == half && (q & 1) != 0))
+                q++;
+        }
+    } else {
+        wideuint n = (wideuint)mantissa * POWER10[precision];
+
+        if (exponent >= 0) {
+            if (exponent > 10)
+                return nullptr;
+            n <<= exponent;
+        } else {
+            if (exponent < -120)
+                return nullptr;
+            wideuint rest = n & (((wideuint)1 << -exponent) - 1),
+                     half = (wideuint)1 << (-exponent - 1);
+            n >>= -exponent;
+            if (rest > half || (rest == half && (n & 1) != 0))
+                n++;
+        }
+        if (n >= (wideuint)UINT64_C(10000000000000000000))
+            return nullptr;
+        q = (uint64_t)n;
+    }
+    for (k = precision; k >= 2; k -= 2, q /= 100) {
+        s -= 2;
+        memcpy(s, PAIRS + 2 * (q % 100), 2);
+    }
+    if (k == 1) {
+        *--s = (char)('0' + q % 10);
+        q /= 10;
+    }
+    if (precision > 0)
+        *--s = '.';
+    for (; q >= 100; q /= 100) {
+        s -= 2;
+        memcpy(s, PAIRS + 2 * (q % 100), 2);
+    }
+    if (q >= 10) {
+        s -= 2;
+        memcpy(s, PAIRS + 2 * q, 2);
+    } else {
+        *--s = (char)('0' + q);
+    }
     if (bits >> 63)
-        buf[len++] = '-';
-    if (count <= (size_t)precision) { /* 0.0ddd: the leading zeros */
-        memmove(digits + ((size_t)precision + 1 - count), digits, count);
-        memset(digits, '0', (size_t)precision + 1 - count);
-        count = (size_t)precision + 1;
-    }
-    whole = count - precision;
-    memcpy(buf + len, digits, whole);
-    len += whole;
-    if (precision > 0) {
-        buf[len++] = '.';
-        memcpy(buf + len, digits + whole, (size_t)precision);
-        len += (size_t)precision;
-    }
-    return len;
+        *--s = '-';
+    return s;
 }
 
 /* std::to_chars with a precision gives what printf gives in the C locale;
  * what is not finite keeps printf's own spelling. */
 size_t fixedtext(char *buf, double v, int width, int precision)
 {
-    char digits[FIXEDTEXT_SIZE];
-    std::to_chars_result r;
+    char digits[FIXEDTEXT_SIZE], *start;
     size_t len, pad;
 
     if (!isfinite(v) || precision < 0 || precision > 40 || width < 0 || width > 100)
         return fallback(buf, v, width, precision);
-    if (precision > 9 || (len = exactfixed(digits, v, precision)) == 0) {
-        r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, precision);
-        if (r.ec != std::errc())
-            return fallback(buf, v, width, precision);
-        len = (size_t)(r.ptr - digits);
+    /* The common case: the padded text is put together backwards in the
+     * middle of digits and copied as one block of a fixed size. */
+    if (precision <= MAXEXACT && (start = exactfixed(digits + EXACTEND, v, precision)) != nullptr) {
+        len = (size_t)(digits + EXACTEND - start);
+        if (len < (size_t)width) {
+            start -= (size_t)width - len;
+            memset(start, ' ', (size_t)width - len);
+            len = (size_t)width;
+        }
+        memcpy(buf, start, EXACTEND);
+        buf[len] = '\0';
+        return len;
     }
+    std::to_chars_result r =
+        std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, precision);
+    if (r.ec != std::errc())
+        return fallback(buf, v, width, precision);
+    start = digits;
+    len = (size_t)(r.ptr - digits);
     pad = len < (size_t)width ? (size_t)width - len : 0;
     memset(buf, ' ', pad);
-    memcpy(buf + pad, digits, len);
+    memcpy(buf + pad, start, len);
     buf[pad + len] = '\0';
     return pad + len;
 }

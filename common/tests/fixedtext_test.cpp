@@ -22,8 +22,9 @@ size_t scale()
 }
 
 /* The widths and precisions the programs write with. */
-const int FORMATS[][2] = {{10, 1}, {15, 2}, {7, 1}, {20, 10}, {10, 3}, {10, 5}, {0, 2}, {0, 3},
-                          {0, 5},  {0, 9},  {5, 1}, {0, 0},   {3, 0},  {0, 1},  {0, 6}};
+const int FORMATS[][2] = {{10, 1}, {15, 2}, {7, 1}, {20, 10}, {10, 3}, {10, 5},
+                          {0, 2},  {0, 3},  {0, 5}, {0, 9},   {5, 1},  {0, 0},
+                          {3, 0},  {0, 1},  {0, 6}, {0, 12},  {0, 13}};
 
 std::string printed(double v, int width, int precision)
 {
