@@ -142,26 +142,41 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
     const std::vector<gridcell> &cells = a->cells;
     const size_t m = cells.size();
     const long n = a->n;
-    std::vector<std::pair<int64_t, size_t>> place(m);
-    for (size_t c = 0; c < m; c++)
-        place[c] = {(int64_t)cells[c].i * n + cells[c].j, c};
-    std::sort(place.begin(), place.end());
+    /* The cell at a grid place, m for none: from a table of every place
+     * when the grid is not much larger than the map, else by a search. */
+    const bool dense = (uint64_t)n * (uint64_t)n <= 16 * (uint64_t)m + 65536;
+    std::vector<size_t> at;
+    std::vector<std::pair<int64_t, size_t>> place;
+    if (dense) {
+        at.assign((size_t)(n * n), m);
+        for (size_t c = 0; c < m; c++)
+            at[(size_t)(cells[c].i * n + cells[c].j)] = c;
+    } else {
+        for (size_t c = 0; c < m; c++)
+            place.emplace_back((int64_t)cells[c].i * n + cells[c].j, c);
+        std::sort(place.begin(), place.end());
+    }
+    auto cellat = [&](long i, long j) {
+        int64_t key = (int64_t)i * n + j;
+        if (dense)
+            return at[(size_t)key];
+        auto it = std::lower_bound(place.begin(), place.end(), std::make_pair(key, (size_t)0));
+        return it != place.end() && it->first == key ? it->second : m;
+    };
+    auto wrap = [n](long k) { return k < 0 ? k + n : k >= n ? k - n : k; };
 
     /* The other cells among the 8 around each cell, periodic in both
      * angles: cell c's are around[first[c]] to around[first[c + 1] - 1]. */
     std::vector<size_t> around, first(m + 1);
+    around.reserve(8 * m);
     for (size_t c = 0; c < m; c++) {
         first[c] = around.size();
         for (long di = -1; di <= 1; di++)
             for (long dj = -1; dj <= 1; dj++) {
-                int64_t key = (int64_t)(((cells[c].i + di) % n + n) % n) * n +
-                              ((cells[c].j + dj) % n + n) % n;
-                auto it =
-                    std::lower_bound(place.begin(), place.end(), std::make_pair(key, (size_t)0));
-                if (it != place.end() && it->first == key && it->second != c &&
-                    std::find(around.begin() + (long)first[c], around.end(), it->second) ==
-                        around.end())
-                    around.push_back(it->second);
+                size_t other = cellat(wrap(cells[c].i + di), wrap(cells[c].j + dj));
+                if (other != m && other != c &&
+                    std::find(around.begin() + (long)first[c], around.end(), other) == around.end())
+                    around.push_back(other);
             }
     }
     first[m] = around.size();

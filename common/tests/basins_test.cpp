@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace
 {
 
@@ -56,6 +60,48 @@ TEST(FindBasins, FiveDegreeGridAndAMissingCell)
     ASSERT_EQ(a.basins.size(), 2u);
     EXPECT_FALSE(a.basins[0].barrier);
     EXPECT_FALSE(a.basins[1].barrier);
+}
+
+/* A 1-degree patch across 0/360 in both angles, two wells in it, read on
+ * its own (a grid far larger than the map, whose cells are found by a
+ * search) and inside a full 1-degree map (found in a table of every
+ * place): each cell of the patch ends in the same basin minimum. */
+TEST(FindBasins, SparseFineGridAsInAFullOne)
+{
+    std::vector<std::vector<double>> patch, full;
+    for (int phi = -12; phi <= 12; phi++)
+        for (int psi = -12; psi <= 12; psi++) {
+            double e = std::min((phi + 6) * (phi + 6) + psi * psi,
+                                (phi - 6) * (phi - 6) + (psi - 3) * (psi - 3) + 1);
+            patch.push_back({(double)((phi + 360) % 360), (double)((psi + 360) % 360), e});
+        }
+    full = patch;
+    for (int phi = 13; phi <= 347; phi++)
+        for (int psi = 0; psi < 360; psi++)
+            full.push_back({(double)phi, (double)psi, 1000.0});
+    for (int phi = -12; phi <= 12; phi++)
+        for (int psi = 13; psi <= 347; psi++)
+            full.push_back({(double)((phi + 360) % 360), (double)psi, 1000.0});
+
+    struct basinanalysis a = analyse(patch, 0.0), b = analyse(full, 0.0);
+    ASSERT_EQ(a.n, 360);
+    ASSERT_EQ(b.cells.size(), 129600u);
+    /* Each cell's place, to the place of its basin's minimum. */
+    auto minimaof = [](const struct basinanalysis &x) {
+        std::map<std::pair<long, long>, std::pair<long, long>> to;
+        for (const gridcell &c : x.cells) {
+            const gridcell &m = x.cells[x.basins[(size_t)c.basin].minimum];
+            to[{c.i, c.j}] = {m.i, m.j};
+        }
+        return to;
+    };
+    auto ma = minimaof(a), mb = minimaof(b);
+    std::set<std::pair<long, long>> minima;
+    for (const auto &[cell, minimum] : ma) {
+        EXPECT_EQ(minimum, mb[cell]) << cell.first << " " << cell.second;
+        minima.insert(minimum);
+    }
+    EXPECT_EQ(minima.size(), 2u);
 }
 
 TEST(FindBasins, RefusalsNameTheLine)
