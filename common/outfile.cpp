@@ -143,8 +143,15 @@ FILE *outfile::open(const char *name)
 
     name_ = name;
     temp_.clear();
-    target_ = resolve(name);
-    exists = stat(target_.c_str(), &st) == 0;
+    /* What the name leads to is asked of the system first: links such as
+     * /dev/stdout end in a descriptor ("pipe:[N]"), not in a path. */
+    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+        target_ = name;
+        exists = true;
+    } else {
+        target_ = resolve(name);
+        exists = stat(target_.c_str(), &st) == 0;
+    }
     if (exists && !S_ISREG(st.st_mode)) {
         fp_ = fileopen(name, "wt");
     } else if (!writable(target_, exists)) {

@@ -175,6 +175,12 @@ t output-planted-link 0 '' \
     'echo MINE >victim && (ln -s victim "plot.svg.tmp$BASHPID" && exec mapplot a.map plot.svg) &&
      test "$(cat victim)" = MINE && rm plot.svg.tmp*' \
     plot.svg=mapplot.svg 'victim=*'
+# /dev/stdout names the descriptor itself, which may be a pipe: its link
+# text ("pipe:[N]") is no path to follow.
+t output-stdout-pipe-gridfuse 0 '' \
+    'gridfuse -q -o /dev/stdout a.map | cat >got.map' got.map=gridfuse.map
+t output-stdout-pipe-mapplot 0 '' \
+    'mapplot a.map /dev/stdout | cat >got.svg' got.svg=mapplot.svg
 t output-long-name 0 '' \
     "mapplot a.map $(printf 'n%.0s' {1..250}).svg" "$(printf 'n%.0s' {1..250}).svg=mapplot.svg"
 
