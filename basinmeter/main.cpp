@@ -252,7 +252,7 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     int read;
 
     for (int c = 0; c < n; c++)
-        if (numberarg(prog, args[c], &cutoffs[(size_t)c]) != 0)
+        if (realarg(prog, args[c], &cutoffs[(size_t)c]) != 0)
             return 1;
     fp = argopen(prog, name);
     if (fp == NULL)

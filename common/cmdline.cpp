@@ -1,6 +1,7 @@
 #include "cmdline.h"
 
 #include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -115,6 +116,17 @@ int numberarg(const char *prog, const char *text, double *value)
     if (end == text || *end != '\0') {
         if (prog != NULL)
             complain(prog, text, 0, "not a number");
+        return 1;
+    }
+    return 0;
+}
+
+int realarg(const char *prog, const char *text, double *value)
+{
+    if (numberarg(prog, text, value) != 0)
+        return 1;
+    if (isnan(*value)) {
+        complain(prog, text, 0, "not a number");
         return 1;
     }
     return 0;

@@ -42,5 +42,8 @@ void helporversion(const char *arg, const struct usage *u);
  * Returns 0, or 1 after the message "prog: text: not a number" (none when
  * prog is NULL). */
 int numberarg(const char *prog, const char *text, double *value);
+/* The same, with "nan" in any of its spellings refused as not a number too:
+ * for values that must be one, such as a cutoff or an energy. */
+int realarg(const char *prog, const char *text, double *value);
 
 #endif

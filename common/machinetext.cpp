@@ -1,6 +1,7 @@
 #include "machinetext.h"
 
 #include <charconv>
+#include <float.h>
 #include <math.h>
 #include <stdio.h>
 
@@ -25,6 +26,15 @@ std::string shortest(long double v)
 std::string machinenumber(double v, const char *none)
 {
     return isfinite(v) ? shortest(v) : none;
+}
+
+std::string widenumber(long double v, const char *none)
+{
+    if (!isfinite(v))
+        return none;
+    if (fabsl(v) <= DBL_MAX && (long double)(double)v == v)
+        return shortest((double)v);
+    return shortest(v);
 }
 
 /* The length of the UTF-8 sequence at s, or 0 when it is not one. */

@@ -10,6 +10,9 @@ std::string shortest(double v);
 std::string shortest(long double v);
 /* shortest(v) for a finite v; none ("null" in JSON, "" in CSV) otherwise. */
 std::string machinenumber(double v, const char *none);
+/* The same for a result computed in wider arithmetic: shortest of the
+ * double when v is one, of v itself when it lies beyond a double. */
+std::string widenumber(long double v, const char *none);
 
 /* Text as a JSON string, quotes included: quote, backslash and control
  * characters escaped, bytes that are not UTF-8 given as U+FFFD. */

@@ -5,6 +5,7 @@
  *
  *   mapbasins [-b B] [-T T] [--step S] [--csv | --json] [-c FILE] MAP
  */
+#include <float.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -53,15 +54,38 @@ static double population(const struct basinanalysis *a, const struct basin &b)
     return b.weight / a->weight;
 }
 
-/* -RT ln(p / pmax): the free energy above the most populated basin. */
-static double freeenergy(const struct basinanalysis *a, const struct basin &b)
+/* x - y, in wider arithmetic where the difference of two doubles overflows. */
+static long double difference(double x, double y)
 {
-    double most = 0.0;
+    double d = x - y;
+
+    return isfinite(d) ? d : (long double)x - y;
+}
+
+/* -RT ln(p / pmax): the free energy of basin k above the most populated
+ * basin. A weight too small for a double (a basin many RT above the
+ * lowest) is taken relative to the basin's own minimum instead:
+ * -RT ln(w / wmax) = (Ek - Emin) - RT ln(sum of exp(-(E - Ek) / RT) over
+ * its cells) + RT ln(wmax). */
+static long double freeenergy(const struct basinanalysis *a, size_t k)
+{
+    const struct basin &b = a->basins[k];
+    double most = 0.0, ratio;
+    long double own = 0.0;
 
     for (const struct basin &o : a->basins)
         most = fmax(most, o.weight);
+    ratio = b.weight / most;
     /* + 0.0: the most populated basin reads 0, not -0. */
-    return -a->rt * log(b.weight / most) + 0.0;
+    if (ratio >= DBL_MIN)
+        return -a->rt * log(ratio) + 0.0;
+    const double ek = a->cells[b.minimum].energy;
+    for (const gridcell &c : a->cells)
+        if (c.basin == (int)k)
+            own += boltzmann(c.energy, ek, a->rt);
+    long double g = difference(ek, a->emin) - a->rt * logl(own) + a->rt * logl(most);
+    /* A double again wherever one holds it, as every other result is. */
+    return fabsl(g) <= DBL_MAX ? (double)g : g;
 }
 
 static double minphi(const struct basinanalysis *a, const struct basin &b)
@@ -74,9 +98,14 @@ static double minpsi(const struct basinanalysis *a, const struct basin &b)
     return ramachandran(a->cells[b.minimum].j * a->step);
 }
 
-static double erel(const struct basinanalysis *a, const struct basin &b)
+static long double erel(const struct basinanalysis *a, const struct basin &b)
 {
-    return a->cells[b.minimum].energy - a->emin;
+    return difference(a->cells[b.minimum].energy, a->emin);
+}
+
+static long double barrier(const struct basinanalysis *a, const struct basin &b)
+{
+    return difference(b.saddle, a->cells[b.minimum].energy);
 }
 
 static void putplain(const char *name, const struct basinanalysis *a, const struct settings *s)
@@ -89,10 +118,10 @@ static void putplain(const char *name, const struct basinanalysis *a, const stru
     for (size_t k = 0; k < a->basins.size(); k++) {
         const struct basin &b = a->basins[k];
 
-        printf("%5zu  %6.1f  %6.1f  %7.2f  %6ld  %8.2f %%  %6.2f", k + 1, minphi(a, b),
-               minpsi(a, b), erel(a, b), b.cells, 100.0 * population(a, b), freeenergy(a, b));
+        printf("%5zu  %6.1f  %6.1f  %7.2Lf  %6ld  %8.2f %%  %6.2Lf", k + 1, minphi(a, b),
+               minpsi(a, b), erel(a, b), b.cells, 100.0 * population(a, b), freeenergy(a, k));
         if (b.barrier)
-            printf("  %8.2f  %2d", b.saddle - a->cells[b.minimum].energy, b.to + 1);
+            printf("  %8.2Lf  %2d", barrier(a, b), b.to + 1);
         else
             printf("  %8s  %2s", "-", "-");
         if (b.fourthwt > 0.0)
@@ -118,11 +147,11 @@ static std::string basinfields(const struct basinanalysis *a, size_t k, const ch
         std::to_string(k + 1),
         shortest(minphi(a, b)),
         shortest(minpsi(a, b)),
-        shortest(erel(a, b)),
+        widenumber(erel(a, b), none),
         std::to_string(b.cells),
         shortest(population(a, b)),
-        shortest(freeenergy(a, b)),
-        value(b.barrier, b.saddle - a->cells[b.minimum].energy, none),
+        widenumber(freeenergy(a, k), none),
+        b.barrier ? widenumber(barrier(a, b), none) : none,
         b.barrier ? std::to_string(b.to + 1) : none,
         value(b.fourthwt > 0.0, b.fourthw / b.fourthwt, none),
     };

@@ -231,7 +231,7 @@ int main(int argc, char **argv)
             quiet = 1;
     if (emin == NULL || target == NULL || optind >= argc)
         eusage(&USAGE);
-    if (numberarg(prog, emin, &global) != 0)
+    if (realarg(prog, emin, &global) != 0)
         return 1;
     return mergemaps(&SPINFUSE, target, argv + optind, argc - optind, quiet);
 }
