@@ -1,6 +1,7 @@
 #include "fileoper.h"
 
 #include <errno.h>
+#include <stdio_ext.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -31,6 +32,8 @@ FILE *fileopen(const char *path, const char *mode)
 
     if (fp == NULL)
         openfailed(path, mode);
+    else
+        __fsetlocking(fp, FSETLOCKING_BYCALLER); /* the programs have one thread */
     return fp;
 }
 

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdio_ext.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -41,5 +42,8 @@ void startprogram(const char *prog)
                 close(opened);
             }
         }
+    /* One thread: the standard streams need no locks. */
+    __fsetlocking(stdin, FSETLOCKING_BYCALLER);
+    __fsetlocking(stdout, FSETLOCKING_BYCALLER);
     atexit(closestdout);
 }

@@ -223,10 +223,16 @@ static void colourof(const struct colourstop *stops, int n, double value, double
     if (k > n - 2)
         k = n - 2;
     u -= k;
-    snprintf(out, 8, "#%02x%02x%02x",
-             (int)floor(stops[k].r + (stops[k + 1].r - stops[k].r) * u + 0.5),
-             (int)floor(stops[k].g + (stops[k + 1].g - stops[k].g) * u + 0.5),
-             (int)floor(stops[k].b + (stops[k + 1].b - stops[k].b) * u + 0.5));
+    const int rgb[3] = {(int)floor(stops[k].r + (stops[k + 1].r - stops[k].r) * u + 0.5),
+                        (int)floor(stops[k].g + (stops[k + 1].g - stops[k].g) * u + 0.5),
+                        (int)floor(stops[k].b + (stops[k + 1].b - stops[k].b) * u + 0.5)};
+    /* "#%02x%02x%02x", by hand: the channels lie between two stops. */
+    out[0] = '#';
+    for (int c = 0; c < 3; c++) {
+        out[1 + 2 * c] = "0123456789abcdef"[rgb[c] >> 4 & 15];
+        out[2 + 2 * c] = "0123456789abcdef"[rgb[c] & 15];
+    }
+    out[7] = '\0';
 }
 
 /* Text from the files goes into the picture as printable ASCII only. */
