@@ -44,7 +44,11 @@ double boltzmann(double e, double ref, double rt)
     return exp((-rel) / rt);
 }
 
+/* The number is read first: the order in which a call's arguments are
+ * evaluated is the compiler's, and the check must see the new value. */
 int temperaturearg(const char *prog, const char *text, double *t)
 {
-    return badtemperature(prog, text, numberarg(NULL, text, t) == 0, *t);
+    int scanned = numberarg(NULL, text, t) == 0;
+
+    return badtemperature(prog, text, scanned, *t);
 }

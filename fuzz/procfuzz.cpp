@@ -479,6 +479,7 @@ struct job {
     bool results = false;       /* basinmeter: the result lines must be printed */
     bool noresults = false;     /* basinmeter: no result line may be printed */
     bool nonegnan = false;      /* basinmeter: "-nan" may never be printed */
+    bool finiteresults = false; /* mapbasins: a success prints no nan or inf */
     bool silent = false;        /* nothing goes to standard output */
     bool unmodelled = false;    /* success or refusal is not modelled: either may be right */
     long outputlines = -1;      /* lines standard output must hold on success */
@@ -713,6 +714,11 @@ string judge(const job &j, const outcome &o)
             if ((line.find("AREA of") != string::npos || line.find("phi [") != string::npos) &&
                 line.find("-nan") != string::npos)
                 return "-nan printed in a result line";
+    }
+    if (j.finiteresults && o.status == 0) {
+        string out = lower(o.out);
+        if (out.find("nan") != string::npos || out.find("inf") != string::npos)
+            return "nan or inf in the results from finite numbers";
     }
     if (lostout)
         return "";
@@ -1235,6 +1241,13 @@ job basinsjob(rng &r)
     j.output = "cells.map";
     j.mustwrite = true;
     j.unmodelled = true;
+    /* The results hold no text of the map's: from numbers that are all
+     * finite (no nan, inf or infinity anywhere in the file or the options)
+     * every result is finite too. */
+    string all = lower(content);
+    for (const string &a : j.args)
+        all += " " + lower(a);
+    j.finiteresults = all.find("nan") == string::npos && all.find("inf") == string::npos;
     j.status = 0;
     j.kind = "mapbasins run";
     return j;

@@ -33,3 +33,33 @@ TEST(Boltzmann, FiniteWeightsForFiniteEnergies)
         EXPECT_NEAR(w, c.weight, 1e-12) << c.e << " " << c.ref << " " << c.rt;
     }
 }
+
+/* Each refusal sees the value just read, never the default already held. */
+TEST(TemperatureArg, ChecksTheValueItRead)
+{
+    const struct {
+        const char *text;
+        int status;
+        const char *message;
+        double t;
+    } cases[] = {
+        {"77", 0, "", 77.0},
+        {"1e-300", 0, "", 1e-300},
+        {"inf", 1, "prog: inf: temperature is not finite\n", 0.0},
+        {"nan", 1, "prog: nan: temperature is not finite\n", 0.0},
+        {"0", 1, "prog: 0: temperature must be above 0 K\n", 0.0},
+        {"-5", 1, "prog: -5: temperature must be above 0 K\n", 0.0},
+        {"300K", 1, "prog: 300K: temperature is not a number\n", 0.0},
+    };
+
+    for (const auto &c : cases) {
+        double t = 298.0;
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(temperaturearg("prog", c.text, &t), c.status) << c.text;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.text;
+        if (c.status == 0) {
+            EXPECT_EQ(t, c.t) << c.text;
+        }
+    }
+}
