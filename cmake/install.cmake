@@ -1,21 +1,35 @@
 # Installation and the Debian package of the suite.
 #
 #   cmake --install build/release --prefix /usr/local
-#       the programs in bin/, a man page each in share/man/man1/
+#       the programs in bin/, a man page each in share/man/man1/, the
+#       copyright and changelog in share/doc/torsionsuite/
 #   cpack --config build/release/CPackConfig.cmake -B build/release/package
 #       (or cpack run in the build folder)
 #       the Debian package torsionsuite_<version>_<arch>.deb
 
-set(suite_programs "")
+# Man pages and the changelog go in compressed, as Debian keeps them.
+find_program(GZIP gzip REQUIRED)
+function(suite_gzip source output)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND sh -c "gzip -9n -c \"$0\" >\"$1\"" ${source} ${output}
+                     DEPENDS ${source} VERBATIM)
+endfunction()
+
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(compressed "")
 foreach(program IN LISTS SUITE_PROGRAMS)
-  if(TARGET ${program})
-    list(APPEND suite_programs ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION bin)
-    if(EXISTS ${CMAKE_SOURCE_DIR}/man/${program}.1)
-      install(FILES ${CMAKE_SOURCE_DIR}/man/${program}.1 DESTINATION share/man/man1)
-    endif()
-  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION bin)
+  suite_gzip(${CMAKE_SOURCE_DIR}/man/${program}.1 ${CMAKE_BINARY_DIR}/package/${program}.1.gz)
+  list(APPEND compressed ${CMAKE_BINARY_DIR}/package/${program}.1.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/package/${program}.1.gz DESTINATION share/man/man1)
 endforeach()
+suite_gzip(${CMAKE_SOURCE_DIR}/package/changelog ${CMAKE_BINARY_DIR}/package/changelog.gz)
+list(APPEND compressed ${CMAKE_BINARY_DIR}/package/changelog.gz)
+add_custom_target(compressed ALL DEPENDS ${compressed})
+install(FILES ${CMAKE_SOURCE_DIR}/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
+        DESTINATION share/doc/torsionsuite)
+install(FILES ${CMAKE_SOURCE_DIR}/package/lintian-overrides
+        DESTINATION share/lintian/overrides RENAME torsionsuite)
 
 # The timer of bench/run.sh. Built only on request, never installed.
 add_executable(benchroundrobin EXCLUDE_FROM_ALL bench/roundrobin.cpp)
@@ -31,37 +45,29 @@ mapplot draws maps, mapbasins finds the basins of a map, their populations
 and the barriers between them.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-# The release programs are linked statically and depend on no package (a
-# package of the sanitizer build serves the package test only).
+# Depends as dpkg-shlibdeps finds it: nothing for the static release
+# programs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)
 
 if(SUITE_TESTS)
   # The man pages render without a warning from the formatter.
-  foreach(program IN LISTS suite_programs)
-    if(EXISTS ${CMAKE_SOURCE_DIR}/man/${program}.1)
-      add_test(NAME man/${program}
-               COMMAND bash ${CMAKE_SOURCE_DIR}/man/check.sh ${CMAKE_SOURCE_DIR}/man/${program}.1)
-    endif()
+  foreach(program IN LISTS SUITE_PROGRAMS)
+    add_test(NAME man/${program}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/man/check.sh ${CMAKE_SOURCE_DIR}/man/${program}.1)
   endforeach()
-  # The package, built into the build tree (nothing is installed on the
-  # machine), holds every program in usr/bin and its page in
-  # usr/share/man/man1.
-  add_test(NAME package/deb
-           COMMAND sh -c [=[
-tmp=$(mktemp -d) || exit 1
-trap 'rm -rf "$tmp"' EXIT
-build=$0
-cpack --config "$build/CPackConfig.cmake" -B "$tmp" >"$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
-deb=$(ls "$tmp"/*.deb) || exit 1
-dpkg-deb -c "$deb" >"$tmp/list" || exit 1
-cat "$tmp/list"
-for p in "$@"; do
-    grep -q " \./usr/bin/$p\$" "$tmp/list" || { echo "no program $p in $deb"; exit 1; }
-    grep -q " \./usr/share/man/man1/$p\.1\$" "$tmp/list" || { echo "no man page $p.1 in $deb"; exit 1; }
-done
-]=] ${CMAKE_BINARY_DIR} ${suite_programs})
+  # The package, built into a temporary folder (nothing is installed on the
+  # machine): every program and its page, and lintian's verdict on the
+  # package of a build without the sanitizers, which is what is shipped.
+  if(SUITE_SANITIZE)
+    set(lintian nolintian)
+  else()
+    set(lintian lintian)
+  endif()
+  add_test(NAME package/deb COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package.sh ${CMAKE_BINARY_DIR}
+                                    ${lintian} ${SUITE_PROGRAMS})
   set_tests_properties(package/deb PROPERTIES RESOURCE_LOCK package)
 endif()
