@@ -3,10 +3,9 @@
 
 #include <stdio.h>
 
-enum {
-    MAXPOINTS = 1500, /* capacity of the table */
-    ROWPOINTS = 37    /* points in one grid row of a complete 10-degree map */
-};
+#include "capacity.h"
+
+enum { ROWPOINTS = 37 }; /* points in one grid row of a complete 10-degree map */
 
 /* Points of a phi/psi map, in file order. */
 struct maptable {

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "capacity.h"
 #include "cmdline.h"
 #include "complain.h"
 #include "fastscan.h"
@@ -38,17 +39,14 @@ static const struct usage USAGE = {
     "  --help     show this text\n"
     "  --version  show the version\n"};
 
-enum {
-    MAXGRID = 1500, /* points a table may hold */
-    INFOLEN = 80    /* buffer of the info line: 79 characters kept */
-};
+enum { INFOLEN = 80 }; /* buffer of the info line: 79 characters kept */
 
 static const double TDEFAULT = 298.0; /* K */
 
 struct grid {
-    double col1[MAXGRID], col2[MAXGRID], col3[MAXGRID];
-    double energy[MAXGRID];
-    double cum[MAXGRID]; /* running sum of the weights, then cumulative weight */
+    double col1[MAXPOINTS], col2[MAXPOINTS], col3[MAXPOINTS];
+    double energy[MAXPOINTS];
+    double cum[MAXPOINTS]; /* running sum of the weights, then cumulative weight */
     int n;
 };
 
@@ -60,10 +58,10 @@ static int readpoints(FILE *fp, const char *name, struct grid *g)
     std::vector<double> v;
 
     g->n = 0;
-    if (scanrecords(fp, false, MAXGRID, v) != 0)
+    if (scanrecords(fp, false, MAXPOINTS, v) != 0)
         return readerror(prog, name, fp);
-    if (v.size() > 4 * (size_t)MAXGRID) {
-        complain(prog, name, 0, "more than %d points; table refused", MAXGRID);
+    if (v.size() > 4 * (size_t)MAXPOINTS) {
+        complain(prog, name, 0, "more than %d points; table refused", MAXPOINTS);
         return 1;
     }
     for (size_t k = 0; k < v.size(); k += 4) {

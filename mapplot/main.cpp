@@ -28,7 +28,7 @@
 static const char prog[] = "mapplot";
 
 /* The finest grid drawn: 0.5 degrees, 721 x 721 squares. */
-static const long MAXGRID = 720;
+static const long FINESTGRID = 720;
 static const double EDEFAULT = 10.0; /* default top of the energy scale, kcal/mol */
 static const double EMAXLIMIT = 100.0;
 static const double ORMAXLIMIT = 100000.0;
@@ -657,7 +657,7 @@ int main(int argc, char **argv)
     if (readmap(argv[first], &mode, rows, header) != 0)
         return 1;
     bad = findbasins(rows, 0.0, mode.barrier, mode.t, &analysis, &badline);
-    if (bad.empty() && analysis.n > MAXGRID)
+    if (bad.empty() && analysis.n > FINESTGRID)
         bad = "a grid finer than 0.5 degrees is not drawn";
     else if (bad.empty() && mode.lo != 0.0 && analysis.n % 2 != 0)
         bad = "a grid step that does not divide 180 cannot start at -180";

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "capacity.h"
 #include "cmdline.h"
 #include "complain.h"
 #include "fastscan.h"
@@ -38,8 +39,6 @@ static const float EMINSTART = 1.0e6f;  /* kcal/mol */
 static const float TRANSLIMIT = 120.0f; /* degrees */
 static const double PERCENT = 100.0;
 static const double TDEFAULT = 298.0;
-
-enum { MAXPROFILE = 1500 };
 
 static void usage(void)
 {
@@ -72,9 +71,9 @@ static int readprofile(FILE *fp, double *angle, double *energy, double *emin)
     std::vector<double> v;
     int k = 0;
 
-    if (scanrecords(fp, true, MAXPROFILE, v) != 0)
+    if (scanrecords(fp, true, MAXPOINTS, v) != 0)
         return -2;
-    if (v.size() > 2 * (size_t)MAXPROFILE)
+    if (v.size() > 2 * (size_t)MAXPOINTS)
         return -1;
     for (size_t i = 0; i < v.size(); i += 2, k++) {
         if (v[i + 1] < *emin)
@@ -118,7 +117,7 @@ static void putsummary(FILE *fp, double sum, double trans, double gauche)
 
 int main(int argc, char *argv[])
 {
-    static double angle[MAXPROFILE], energy[MAXPROFILE], pop[MAXPROFILE];
+    static double angle[MAXPOINTS], energy[MAXPOINTS], pop[MAXPOINTS];
     double emin = EMINSTART;
     double t = TDEFAULT, rt, z;
     double sum = 0.0, trans = 0.0, gauche = 0.0;
@@ -154,7 +153,7 @@ int main(int argc, char *argv[])
     }
     fileclose(argv[1], fp);
     if (k < 0) {
-        complain(prog, argv[1], 0, "more than %d points; profile refused", MAXPROFILE);
+        complain(prog, argv[1], 0, "more than %d points; profile refused", MAXPOINTS);
         return 1;
     }
 
