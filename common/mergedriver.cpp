@@ -29,6 +29,7 @@ int writetarget(const struct mergeprogram *p, const char *name, const struct map
     if (fp == NULL)
         return 1;
     printf(p->writing, name);
+    p->finish(&table, min);
     p->writemerged(fp, &table, min);
     return target.close() != 0 ? 1 : 0;
 }
@@ -140,6 +141,7 @@ int mergemaps(const struct mergeprogram *p, const char *target, char *const *map
             p->merged(&min);
     }
 
+    p->finish(&table, &min);
     if (strcmp(target, "-") == 0) {
         p->writemerged(stdout, &table, &min);
         return 0;

@@ -34,8 +34,11 @@ struct mergeprogram {
     /* Prints the minimum: on the console between maps, or as the first line
      * of the merged file. */
     void (*putminimum)(FILE *fp, int console, const struct mapminimum *min);
+    /* Readies the merged table for its file (caps, angle shifts), once all
+     * maps are merged. */
+    void (*finish)(struct maptable *t, const struct mapminimum *min);
     /* Writes the merged file. */
-    void (*writemerged)(FILE *fp, struct maptable *t, const struct mapminimum *min);
+    void (*writemerged)(FILE *fp, const struct maptable *t, const struct mapminimum *min);
 };
 
 /* The console dialogue: the first map, further maps up to an empty answer or

@@ -120,14 +120,20 @@ static void wrapminimum(struct mapminimum *min)
     min->psi = wrapangle(min->psi);
 }
 
-static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *min)
+/* Energies more than ECAP above the minimum are written ECAP above it. */
+static void capenergies(struct maptable *t, const struct mapminimum *min)
+{
+    for (int k = 0; k < t->n; k++)
+        if (t->energy[k] - min->energy > ECAP)
+            t->energy[k] = min->energy + ECAP;
+}
+
+static void writemerged(FILE *fp, const struct maptable *t, const struct mapminimum *min)
 {
     putminimum(fp, 0, min);
     fputs("     phi       psi            Eabs            Erel\n", fp);
     linebuf row(fp);
     for (int k = 0; k < t->n; k++) {
-        if (t->energy[k] - min->energy > ECAP)
-            t->energy[k] = min->energy + ECAP;
         row.fixed(t->phi[k], 10, 1).fixed(t->psi[k], 10, 1).fixed(t->energy[k], 15, 2);
         row.fixed(t->energy[k] - min->energy, 15, 2).endline();
     }
@@ -145,6 +151,7 @@ static const struct mergeprogram GRIDFUSE = {
     readfurther,
     wrapminimum,
     putminimum,
+    capenergies,
     writemerged,
 };
 

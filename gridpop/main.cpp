@@ -113,13 +113,21 @@ static double shiftedsums(struct grid *g, double rt)
     return total;
 }
 
-static void writegrid(FILE *fp, const char *info, struct grid *g, double total)
+/* The running sums over the total: the cumulative weights. */
+static void normalise(struct grid *g, double total)
+{
+    for (int i = 0; i < g->n; i++)
+        g->cum[i] = g->cum[i] / total;
+}
+
+/* The table file, each point's cumulative weight shown on the console as
+ * its row is written. */
+static void writegrid(FILE *fp, const char *info, const struct grid *g)
 {
     linebuf console(stdout), row(fp);
 
     fprintf(fp, "%s\n", info);
     for (int i = 0; i < g->n; i++) {
-        g->cum[i] = g->cum[i] / total;
         console.str("pi[").integer(i).str("] = ").fixed(g->cum[i], 0, 9).endline();
         row.fixed(g->col1[i], 7, 1).fixed(g->col2[i], 7, 1).fixed(g->col3[i], 7, 1);
         row.fixed(g->cum[i], 20, 10).endline();
@@ -175,10 +183,11 @@ int main(int argc, char **argv)
     putsums(&g);
     if (g.n > 0 && total == 0.0)
         total = shiftedsums(&g, rt);
+    normalise(&g, total);
 
     fp = out.open(argv[2]);
     if (fp == NULL)
         return 1;
-    writegrid(fp, info, &g, total);
+    writegrid(fp, info, &g);
     return out.close() != 0 ? 1 : 0;
 }

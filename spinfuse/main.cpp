@@ -163,14 +163,9 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
 
 /* Points more than ECAP above the entered global minimum go to a plateau
  * ECAP above the lowest energy found, with the rotation ORCAP. Negative
- * angles are shifted up once. An entered minimum far above the one found
- * can leave a relative energy beyond the largest double: it is written from
- * wider arithmetic. */
-static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *min)
+ * angles are shifted up once. */
+static void plateau(struct maptable *t, const struct mapminimum *min)
 {
-    putminimum(fp, 0, min);
-    fputs("     phi       psi            Erel            OR\n", fp);
-    linebuf row(fp);
     for (int j = 0; j < t->n; j++) {
         if (t->energy[j] - global > ECAP) {
             t->energy[j] = min->energy + ECAP;
@@ -180,6 +175,17 @@ static void writemerged(FILE *fp, struct maptable *t, const struct mapminimum *m
             t->phi[j] += 360.0;
         if (t->psi[j] < 0.0)
             t->psi[j] += 360.0;
+    }
+}
+
+/* An entered minimum far above the one found can leave a relative energy
+ * beyond the largest double: it is written from wider arithmetic. */
+static void writemerged(FILE *fp, const struct maptable *t, const struct mapminimum *min)
+{
+    putminimum(fp, 0, min);
+    fputs("     phi       psi            Erel            OR\n", fp);
+    linebuf row(fp);
+    for (int j = 0; j < t->n; j++) {
         if (isinf(t->energy[j] - min->energy))
             fprintf(fp, "%10.1lf%10.1lf%15.2Lf%15.2lf\n", t->phi[j], t->psi[j],
                     (long double)t->energy[j] - min->energy, t->fourth[j]);
@@ -205,6 +211,7 @@ static const struct mergeprogram SPINFUSE = {
     readfurther,
     NULL,
     putminimum,
+    plateau,
     writemerged,
 };
 
