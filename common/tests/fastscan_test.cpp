@@ -194,7 +194,7 @@ TEST(ScanRecords, ReadsWhatTheFscanfLoopReads)
     std::mt19937_64 rng(7);
     long differing = 0;
 
-    for (long k = 0; k < 20000; k++) {
+    for (long k = 0; k < 20000L * (long)scale(); k++) {
         bool label = rng() % 2 == 0;
         std::string bytes;
         long records = (long)(rng() % 40);
