@@ -3,8 +3,10 @@
 # - libFuzzer targets for the parsing routines of the common library
 #   (fuzz_get_line, fuzz_maprow), built when the compiler is Clang and the
 #   build uses the sanitizers (the test preset);
-# - procfuzz, a driver that runs the five programs as whole processes on
-#   generated and mutated input files, command lines and dialogues.
+# - procfuzz, a driver that runs the programs as whole processes on
+#   generated and mutated input files, command lines and dialogues: all but
+#   mapplot, whose pictures it has no model of (its own tests draw the
+#   maps procfuzz's merges write).
 #
 # With the tests on, a bounded run of both is part of CTest (label "fuzz").
 # fuzz/long.sh runs them for longer.
@@ -25,14 +27,14 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 # The process-level driver is an ordinary program of the build; what it runs
 # are the programs themselves, with whatever sanitizers they were built with.
 add_executable(procfuzz fuzz/procfuzz.cpp)
-foreach(program gridfuse basinmeter spinfuse gridpop torsionpop mapbasins)
-  if(TARGET ${program})
-    add_test(NAME fuzz/process/${program}
-             COMMAND procfuzz --runs ${SUITE_PROCFUZZ_SMOKE_RUNS} --seed 1
-                     --save ${CMAKE_BINARY_DIR}/fuzz/procfuzz-failures
-                     ${program}=$<TARGET_FILE:${program}>)
-    set_tests_properties(fuzz/process/${program} PROPERTIES LABELS fuzz TIMEOUT 600)
-  endif()
+set(fuzzed ${SUITE_PROGRAMS})
+list(REMOVE_ITEM fuzzed mapplot)
+foreach(program IN LISTS fuzzed)
+  add_test(NAME fuzz/process/${program}
+           COMMAND procfuzz --runs ${SUITE_PROCFUZZ_SMOKE_RUNS} --seed 1
+                   --save ${CMAKE_BINARY_DIR}/fuzz/procfuzz-failures
+                   ${program}=$<TARGET_FILE:${program}>)
+  set_tests_properties(fuzz/process/${program} PROPERTIES LABELS fuzz TIMEOUT 600)
 endforeach()
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND SUITE_SANITIZE)

@@ -31,9 +31,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/package/copyright ${CMAKE_BINARY_DIR}/package/
 install(FILES ${CMAKE_SOURCE_DIR}/package/lintian-overrides
         DESTINATION share/lintian/overrides RENAME torsionsuite)
 
-# The timer of bench/run.sh. Built only on request, never installed.
-add_executable(benchroundrobin EXCLUDE_FROM_ALL bench/roundrobin.cpp)
-
 set(CPACK_PACKAGE_NAME torsionsuite)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Torsion map tools maintainers <maintainers@torsionsuite.invalid>")

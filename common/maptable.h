@@ -5,8 +5,6 @@
 
 #include "capacity.h"
 
-enum { ROWPOINTS = 37 }; /* points in one grid row of a complete 10-degree map */
-
 /* Points of a phi/psi map, in file order. */
 struct maptable {
     double phi[MAXPOINTS];

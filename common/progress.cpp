@@ -2,8 +2,6 @@
 
 #include <stdio.h>
 
-#include "maptable.h"
-
 void putruler(int emptyline)
 {
     if (emptyline)

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "progress.h"
-#include "tempfile.h"
+#include "streamtext.h"
 #include "wholeline.h"
 
 TEST(ReadMapRow, CountsTheNumbersOfARow)

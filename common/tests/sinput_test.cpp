@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "tempfile.h"
+#include "streamtext.h"
 
 TEST(GetLine, CutsLongLineAndResumesOnTheNextLine)
 {

@@ -1,5 +1,5 @@
-#ifndef TEMPFILE_H
-#define TEMPFILE_H
+#ifndef STREAMTEXT_H
+#define STREAMTEXT_H
 
 #include <stdio.h>
 #include <string>
