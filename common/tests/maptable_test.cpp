@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "progress.h"
 #include "streamtext.h"
 #include "wholeline.h"
@@ -154,4 +156,43 @@ TEST(Progress, RulerAndAMarkLinePerGridRow)
     std::string want = "\n+---------+---------+---------+---------+\nM" + std::string(36, '+') +
                        "\n++++---------+---------+---------+---------+\n";
     EXPECT_EQ(testing::internal::GetCapturedStdout(), want);
+}
+
+/* A further map replaces a point only where it is lower, with the angles
+ * and the fourth number that come with it; a tie changes nothing. The
+ * marks say which points changed and where the minimum moved. */
+TEST(MergeMap, LowerPointsWinWithTheirAnglesAndTiesChangeNothing)
+{
+    static struct maptable t, rows;
+    struct mapminimum min = {-5.0, 10.0, 20.0, 1.0};
+    char marks[3];
+
+    t.n = rows.n = 3;
+    const double first[3][4] = {{0, 0, -5, 1}, {10, 0, 2, 2}, {20, 0, 3, 3}};
+    const double further[3][4] = {{360, 0, -5, 9}, {370, 0, 1, 8}, {380, 0, -7, 7}};
+    for (int k = 0; k < 3; k++) {
+        t.phi[k] = first[k][0], t.psi[k] = first[k][1];
+        t.energy[k] = first[k][2], t.fourth[k] = first[k][3];
+        rows.phi[k] = further[k][0], rows.psi[k] = further[k][1];
+        rows.energy[k] = further[k][2], rows.fourth[k] = further[k][3];
+    }
+    mergemap(&t, &rows, &min, marks);
+
+    EXPECT_EQ(std::string(marks, 3), " +M");
+    EXPECT_EQ(t.phi[0], 0.0); /* the tie keeps the first map's point */
+    EXPECT_EQ(t.fourth[0], 1.0);
+    EXPECT_EQ(t.phi[1], 370.0);
+    EXPECT_EQ(t.energy[1], 1.0);
+    EXPECT_EQ(t.fourth[1], 8.0);
+    EXPECT_EQ(t.energy[2], -7.0);
+    EXPECT_EQ(min.energy, -7.0);
+    EXPECT_EQ(min.phi, 380.0);
+    EXPECT_EQ(min.fourth, 7.0);
+
+    /* Without marks the merge is the same. */
+    rows.energy[0] = -8.0;
+    mergemap(&t, &rows, &min, nullptr);
+    EXPECT_EQ(t.energy[0], -8.0);
+    EXPECT_EQ(min.energy, -8.0);
+    EXPECT_EQ(min.phi, 360.0);
 }
