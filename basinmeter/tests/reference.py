@@ -3,7 +3,10 @@
 same order, used to write and check the expected standard output of the
 golden cases.
 
-    python3 reference.py CASE...   prints "ok" or "DIFFERS" for each case
+    python3 reference.py CASE...   prints "ok" or "DIFFERS" for each case,
+                                   and ends with status 1 if any differs
+
+It models the dialogue, not the command line, nor sums beyond a double.
 """
 import os
 import re
@@ -87,7 +90,11 @@ def expected(case):
     return out
 
 
+differing = 0
 for case in sys.argv[1:]:
     path = os.path.join(case, 'stdout')
     have = open(path).read() if os.path.exists(path) else ''
-    print('ok      ' if expected(case) == have else 'DIFFERS ', case)
+    same = expected(case) == have
+    differing += not same
+    print('ok      ' if same else 'DIFFERS ', case)
+sys.exit(1 if differing else 0)

@@ -7,7 +7,7 @@ read and checked by hand:
     reference.py CASE_DIR       reads CASE_DIR/args and CASE_DIR/in/, writes
                                 CASE_DIR/stdout, stderr, status and out/
     reference.py --limit DIR    writes the two cases at the 1500-point limit
-                                (DIR/limit_1500_accepted, DIR/limit_1501_refused)
+                                (DIR/limit-1500-accepted, DIR/limit-1501-refused)
 
 Plain Python 3 doubles: RT = ((kB*T)*NA)/4185.5, math.exp, running sums in
 file order, and printf-style formatting, which rounds like C's.
@@ -159,7 +159,7 @@ def write_case(case):
 def write_limit(top):
     # Energies of 0 give every point the weight 1, so the running sums are
     # 1, 2, 3, ... and the cumulative weight of point i is (i+1)/n.
-    for n, name in ((LIMIT, "limit_1500_accepted"), (LIMIT + 1, "limit_1501_refused")):
+    for n, name in ((LIMIT, "limit-1500-accepted"), (LIMIT + 1, "limit-1501-refused")):
         case = os.path.join(top, name)
         os.makedirs(os.path.join(case, "in"), exist_ok=True)
         rows = ["%d points, energy 0\n" % n]
