@@ -34,8 +34,8 @@ enum resultform { PLAIN, CSV, JSON };
 void echooseform(enum resultform *form, enum resultform chosen, const char *option,
                  const struct usage *u);
 
-/* Answers a lone --help or --version argument as enextoption does; returns
- * for any other argument. */
+/* Answers a lone --help or --version argument as enextoption does, which
+ * ends the program; returns for any other argument. */
 void helporversion(const char *arg, const struct usage *u);
 
 /* Reads a whole argument as a number, as the programs read numbers.

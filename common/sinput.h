@@ -15,12 +15,15 @@ extern short debug;
 int get_line(FILE *fp, char *buf, unsigned length);
 int putline(FILE *fp, const char *text);
 int enter_name(const char *prompt, char *buf);
-int yesorno(const char *prompt);
 int getvalue(const char *prompt, unsigned type, void *dest);
 int printerror(unsigned code);
+void wline(char c, unsigned short count);
+
+/* These four prompt until they have an answer, and END THE PROGRAM with
+ * status 1, after "Empty input line.", when standard input ends first. */
+int yesorno(const char *prompt);
 int getinteger(const char *prompt);
 double getreal(const char *prompt);
 char *getstring(const char *prompt);
-void wline(char c, unsigned short count);
 
 #endif

@@ -4,9 +4,10 @@
 /* To be called first in every program. Opens /dev/null on any of the
  * descriptors 0, 1 and 2 that is closed, so that no file the program opens
  * takes its place; it is opened for the other direction, so that the
- * program's own reading or writing there still fails. At exit, standard
- * output is flushed and closed, and a failure ends the program with status
- * 1 after the message "prog: standard output: reason". */
+ * program's own reading or writing there still fails (where /dev/null
+ * cannot be opened, the program ends at once with status 1). At exit,
+ * standard output is flushed and closed, and a failure ends the program
+ * with status 1 after the message "prog: standard output: reason". */
 void startprogram(const char *prog);
 
 #endif
