@@ -2,6 +2,7 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 void complain(const char *prog, const char *file, long line, const char *fmt, ...)
 {
@@ -14,4 +15,12 @@ void complain(const char *prog, const char *file, long line, const char *fmt, ..
     vfprintf(stderr, fmt, ap);
     va_end(ap);
     fputc('\n', stderr);
+}
+
+void complainerr(const char *prog, const char *file, const char *what, int err)
+{
+    if (what != NULL)
+        complain(prog, file, 0, "%s: %s", what, strerror(err));
+    else
+        complain(prog, file, 0, "%s", strerror(err));
 }

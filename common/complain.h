@@ -6,4 +6,9 @@
 void complain(const char *prog, const char *file, long line, const char *fmt, ...)
     __attribute__((format(printf, 4, 5)));
 
+/* The same with the reason for a failed call: "program: file: reason", or
+ * "program: file: what: reason" when what is not NULL, the reason being
+ * strerror(err). */
+void complainerr(const char *prog, const char *file, const char *what, int err);
+
 #endif

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <stdio_ext.h>
-#include <string.h>
 #include <sys/stat.h>
 
 #include "complain.h"
@@ -58,7 +57,7 @@ static FILE *nofolder(const char *prog, const char *path, FILE *fp)
 
     if (fp != NULL && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
         fclose(fp);
-        complain(prog, path, 0, "%s", strerror(EISDIR));
+        complainerr(prog, path, NULL, EISDIR);
         return NULL;
     }
     return fp;
@@ -71,7 +70,7 @@ FILE *inputopen(const char *prog, const char *path)
 
 int readerror(const char *prog, const char *path, FILE *fp)
 {
-    complain(prog, path, 0, "%s", strerror(errno != 0 ? errno : EIO));
+    complainerr(prog, path, NULL, errno != 0 ? errno : EIO);
     if (fp != NULL)
         clearerr(fp);
     return 1;
@@ -82,7 +81,7 @@ FILE *argopen(const char *prog, const char *path)
     FILE *fp = fopen(path, "rt");
 
     if (fp == NULL)
-        complain(prog, path, 0, "cannot open: %s", strerror(errno));
+        complainerr(prog, path, "cannot open", errno);
     return nofolder(prog, path, fp);
 }
 

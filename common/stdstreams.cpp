@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <stdio_ext.h>
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 #include "complain.h"
@@ -22,7 +21,7 @@ static void closestdout(void)
     if (!failed)
         return;
     if (errno != 0)
-        complain(progname, "standard output", 0, "%s", strerror(errno));
+        complainerr(progname, "standard output", NULL, errno);
     else
         complain(progname, "standard output", 0, "write error");
     _exit(1);

@@ -1,5 +1,6 @@
 #include "complain.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 
 TEST(Complain, OneLineInTheSuitesForm)
@@ -18,4 +19,14 @@ TEST(Complain, OneLineInTheSuitesForm)
         complain("prog", "a.map", c.line, "fewer than %d numbers", 3);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.line;
     }
+}
+
+TEST(Complain, TheReasonOfAFailedCall)
+{
+    testing::internal::CaptureStderr();
+    complainerr("prog", "a.map", NULL, ENOENT);
+    complainerr("prog", "b.map", "cannot open", EACCES);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "prog: a.map: No such file or directory\n"
+              "prog: b.map: cannot open: Permission denied\n");
 }
