@@ -11,10 +11,6 @@
 # With the tests on, a bounded run of both is part of CTest (label "fuzz").
 # fuzz/long.sh runs them for longer.
 
-if(NOT SUITE_TESTS)
-  return()
-endif()
-
 # Bounds of the smoke runs; -D on the cmake command line changes them.
 if(NOT DEFINED SUITE_FUZZ_SMOKE_SECONDS)
   set(SUITE_FUZZ_SMOKE_SECONDS 20) # of each libFuzzer target
@@ -30,11 +26,10 @@ add_executable(procfuzz fuzz/procfuzz.cpp fuzz/generate.cpp fuzz/model.cpp)
 set(fuzzed ${SUITE_PROGRAMS})
 list(REMOVE_ITEM fuzzed mapplot)
 foreach(program IN LISTS fuzzed)
-  add_test(NAME fuzz/process/${program}
-           COMMAND procfuzz --runs ${SUITE_PROCFUZZ_SMOKE_RUNS} --seed 1
-                   --save ${CMAKE_BINARY_DIR}/fuzz/procfuzz-failures
-                   ${program}=$<TARGET_FILE:${program}>)
-  set_tests_properties(fuzz/process/${program} PROPERTIES LABELS fuzz TIMEOUT 600)
+  suite_fuzz_test(fuzz/process/${program}
+                  COMMAND procfuzz --runs ${SUITE_PROCFUZZ_SMOKE_RUNS} --seed 1
+                  --save ${CMAKE_BINARY_DIR}/fuzz/procfuzz-failures
+                  ${program}=$<TARGET_FILE:${program}>)
 endforeach()
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND SUITE_SANITIZE)
@@ -51,17 +46,16 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND SUITE_SANITIZE)
     target_compile_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
     # New inputs go to a corpus in the build tree; the seeds stay as they are.
-    add_test(NAME fuzz/lib/${target}
-             COMMAND sh -c "mkdir -p corpus-${target} artifacts && exec \"$0\" -seed=1 -max_total_time=${SUITE_FUZZ_SMOKE_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=artifacts/${target}- corpus-${target} \"$1\""
-                     $<TARGET_FILE:fuzz_${target}> ${CMAKE_SOURCE_DIR}/fuzz/seeds/${target}
-             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-    set_tests_properties(fuzz/lib/${target} PROPERTIES LABELS fuzz TIMEOUT 300)
+    suite_fuzz_test(fuzz/lib/${target}
+      COMMAND sh -c "mkdir -p corpus-${target} artifacts && exec \"$0\" -seed=1 -max_total_time=${SUITE_FUZZ_SMOKE_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=artifacts/${target}- corpus-${target} \"$1\""
+              $<TARGET_FILE:fuzz_${target}> ${CMAKE_SOURCE_DIR}/fuzz/seeds/${target}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz TIMEOUT 300)
   endforeach()
 endif()
 
 # The driver itself must notice a program that fails: one that leaves half an
 # output file and ends with status 1 without a message.
-add_test(NAME fuzz/process/notices-a-broken-program
-         COMMAND procfuzz --runs 20 --seed 1 --save ${CMAKE_BINARY_DIR}/fuzz/broken-failures
-                 gridpop=${CMAKE_SOURCE_DIR}/fuzz/broken-program.sh)
-set_tests_properties(fuzz/process/notices-a-broken-program PROPERTIES LABELS fuzz WILL_FAIL TRUE)
+suite_fuzz_test(fuzz/process/notices-a-broken-program
+                COMMAND procfuzz --runs 20 --seed 1 --save ${CMAKE_BINARY_DIR}/fuzz/broken-failures
+                        gridpop=${CMAKE_SOURCE_DIR}/fuzz/broken-program.sh
+                WILL_FAIL)

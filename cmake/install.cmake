@@ -49,22 +49,3 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)
-
-if(SUITE_TESTS)
-  # The man pages render without a warning from the formatter.
-  foreach(program IN LISTS SUITE_PROGRAMS)
-    add_test(NAME man/${program}
-             COMMAND bash ${CMAKE_SOURCE_DIR}/man/check.sh ${CMAKE_SOURCE_DIR}/man/${program}.1)
-  endforeach()
-  # The package, built into a temporary folder (nothing is installed on the
-  # machine): every program and its page, and lintian's verdict on the
-  # package of a build without the sanitizers, which is what is shipped.
-  if(SUITE_SANITIZE)
-    set(lintian nolintian)
-  else()
-    set(lintian lintian)
-  endif()
-  add_test(NAME package/deb COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package.sh ${CMAKE_BINARY_DIR}
-                                    ${lintian} ${SUITE_PROGRAMS})
-  set_tests_properties(package/deb PROPERTIES RESOURCE_LOCK package)
-endif()

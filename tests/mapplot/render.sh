@@ -2,11 +2,12 @@
 # Draws a map and has headless Chromium render the picture to a PNG, which
 # must come out at the size of the picture (740 x 700) and not be a blank
 # page. Ends with status 77 (skipped) where Chromium is not installed.
-# Usage: render.sh <mapplot> <map file> [folder to keep the PNG in] [mapplot options]
+# Usage: render.sh <mapplot> <map file> [folder to keep the PNG in, - for none] [mapplot options]
 set -eu
 mapplot=$1
 map=$2
 keep=${3:-}
+[ "$keep" = - ] && keep=
 shift $(($# < 3 ? $# : 3))
 browser=$(command -v chromium || command -v chromium-browser || true)
 if [ -z "$browser" ]; then
