@@ -22,7 +22,7 @@
 #include "fileoper.h"
 #include "fixedtext.h"
 #include "outfile.h"
-#include "sinput.h"
+#include "popconsole.h"
 #include "stdstreams.h"
 #include "temperature.h"
 
@@ -158,16 +158,10 @@ int main(int argc, char **argv)
         if (badtemperature(prog, argv[3], scanned, t) != 0)
             return 1;
     }
-    linebuf(stdout).str("TEMPERATURE = ").fixed(t, 0, 2).str("\n").endline();
     rt = thermalenergy(t);
-    printf("INPUT FILE NAME = %s\n\n", argv[1]);
-    printf("OUTPUT FILE NAME = %s\n\n", argv[2]);
-
-    fp = inputopen(prog, argv[1]);
+    fp = openpopulation(prog, t, 2, argv[1], argv[2], info, sizeof info);
     if (fp == NULL)
         return 1;
-    get_line(fp, info, sizeof info);
-    printf("INFO: %s\n\n", info);
     if (readpoints(fp, argv[1], &g) != 0) {
         fileclose(argv[1], fp);
         return 1;

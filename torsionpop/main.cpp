@@ -18,7 +18,7 @@
 #include "fileoper.h"
 #include "fixedtext.h"
 #include "outfile.h"
-#include "sinput.h"
+#include "popconsole.h"
 #include "stdstreams.h"
 #include "temperature.h"
 
@@ -136,16 +136,10 @@ int main(int argc, char *argv[])
     }
     if (argc > 3 && temperature(argv[3], &t) != 0)
         return 1;
-    linebuf(stdout).str("TEMPERATURE = ").fixed(t, 0, 6).str("\n").endline();
     rt = thermalenergy(t);
-    printf("INPUT FILE NAME = %s\n\n", argv[1]);
-    printf("OUTPUT FILE NAME = %s\n\n", argv[2]);
-
-    fp = inputopen(prog, argv[1]);
+    fp = openpopulation(prog, t, 6, argv[1], argv[2], info, sizeof info);
     if (fp == NULL)
         return 1;
-    get_line(fp, info, sizeof info);
-    printf("INFO: %s\n\n", info);
     k = readprofile(fp, angle, energy, &emin);
     if (k == -2 && readerror(prog, argv[1], fp) != 0) {
         fileclose(argv[1], fp);
