@@ -65,9 +65,9 @@ static int readmap(FILE *fp, const char *name, struct maptable *t, struct mapmin
             min->phi = t->phi[i];
             min->psi = t->psi[i];
         }
-    if (r == MAPROW_ERROR)
+    if (r == READ_ERROR)
         return 1 + readerror(prog, name, fp);
-    if (r != MAPROW_END) {
+    if (r != READ_END) {
         maprowerror(prog, name, i, r);
         return 1;
     }

@@ -302,7 +302,7 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
     get_line(fp, line80, sizeof line80);
     for (long line = 3;; line++) {
         r = readmaprow(fp, &row.phi, &row.psi, &row.energy, &row.fourth);
-        if (r == MAPROW_ERROR || r == -1)
+        if (r == READ_ERROR || r == -1)
             break;
         if (r < 3) {
             complain(prog, name, line, "fewer than three numbers");
@@ -319,10 +319,10 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
         }
         rows.push_back(row);
     }
-    if (r == MAPROW_ERROR)
+    if (r == READ_ERROR)
         readerror(prog, name, fp);
     fclose(fp);
-    return r == MAPROW_ERROR;
+    return r == READ_ERROR;
 }
 
 int barrierarg(const char *prog, const char *text, double *threshold)

@@ -23,7 +23,7 @@ void skipmapheader(FILE *fp)
  * Returns the number of values read, or -1 for a line of white space only
  * and at the end of the file. A line that holds anything else, a NUL byte
  * included, is no end of the data even when no number can be read from it.
- * Returns MAPROW_ERROR, with errno set, when the row could not be read.
+ * Returns READ_ERROR, with errno set, when the row could not be read.
  * The line buffer is kept from row to row: it grows to the longest line
  * read and lasts until the program ends. */
 int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourth)
@@ -36,7 +36,7 @@ int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourt
     int r;
 
     if (len == WHOLELINE_ERROR)
-        return MAPROW_ERROR;
+        return READ_ERROR;
     r = scanreals(line, v, 4);
     for (int k = 0; k < r; k++)
         *to[k] = v[k];
@@ -57,13 +57,13 @@ int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth)
     int r = readmaprow(fp, &phi, &psi, &energy, &extra);
 
     if (r == -1)
-        return MAPROW_END;
-    if (r == MAPROW_ERROR)
+        return READ_END;
+    if (r == READ_ERROR)
         return r;
     if (r < 3)
-        return MAPROW_SHORT;
+        return READ_SHORT;
     if (i >= MAXPOINTS)
-        return MAPROW_FULL;
+        return READ_FULL;
     t->phi[i] = phi;
     t->psi[i] = psi;
     t->energy[i] = energy;
@@ -77,7 +77,7 @@ int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth)
 /* Data row i of a map file stands on line i + 3, after the two header lines. */
 void maprowerror(const char *prog, const char *file, int i, int result)
 {
-    if (result == MAPROW_FULL)
+    if (result == READ_FULL)
         complain(prog, file, i + 3, "more than %d data rows", MAXPOINTS);
     else
         complain(prog, file, i + 3, "fewer than three numbers");

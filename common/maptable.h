@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "capacity.h"
+#include "readresult.h"
 
 /* Points of a phi/psi map, in file order. */
 struct maptable {
@@ -20,14 +21,6 @@ struct mapminimum {
     double phi;
     double psi;
     double fourth;
-};
-
-/* Results of readmappoint besides the number of values read. */
-enum {
-    MAPROW_END = -1,   /* a blank line or the end of the file: no more data */
-    MAPROW_SHORT = -2, /* a data row of fewer than three numbers */
-    MAPROW_FULL = -3,  /* a data row beyond the capacity of the table */
-    MAPROW_ERROR = -4  /* the file could not be read, or a row did not fit in memory */
 };
 
 void skipmapheader(FILE *fp);

@@ -79,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             memcpy(&saved, &table, sizeof table);
             int r = readmappoint(fp, &table, i, dest);
             if (want == -1) {
-                if (r != MAPROW_END)
+                if (r != READ_END)
                     abort();
             } else if (want < 3) {
-                if (r != MAPROW_SHORT)
+                if (r != READ_SHORT)
                     abort();
             } else if (i >= MAXPOINTS) {
-                if (r != MAPROW_FULL)
+                if (r != READ_FULL)
                     abort();
             } else if (r != want) {
                 abort();
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 /* Nothing stored, not even partly. */
                 if (memcmp(&saved, &table, sizeof table) != 0 || fourth != 7.5)
                     abort();
-                if (r == MAPROW_END)
+                if (r == READ_END)
                     break;
             } else {
                 if (!same(table.phi[i], v[0]) || !same(table.psi[i], v[1]) ||

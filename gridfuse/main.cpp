@@ -57,11 +57,11 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
         if (show)
             putmark(mark, i);
     }
-    if (r == MAPROW_ERROR) {
+    if (r == READ_ERROR) {
         readerror(prog, name, fp);
         return MERGE_UNREADABLE;
     }
-    if (r != MAPROW_END) {
+    if (r != READ_END) {
         maprowerror(prog, name, i, r);
         return MERGE_REFUSED;
     }
@@ -82,11 +82,11 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     skipmapheader(fp);
     for (i = 0; i < n; i++) {
         r = readmappoint(fp, rows, i, &dropped);
-        if (r == MAPROW_ERROR) {
+        if (r == READ_ERROR) {
             readerror(prog, name, fp);
             return MERGE_UNREADABLE;
         }
-        if (r == MAPROW_END) {
+        if (r == READ_END) {
             complain(prog, name, i + 3, "data ends after %d of %d rows%s", i, n, skipped);
             return MERGE_REFUSED;
         }
@@ -98,11 +98,11 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     if (!strict)
         return MERGE_OK;
     r = readmappoint(fp, rows, n, &dropped);
-    if (r == MAPROW_ERROR) {
+    if (r == READ_ERROR) {
         readerror(prog, name, fp);
         return MERGE_UNREADABLE;
     }
-    if (r != MAPROW_END) {
+    if (r != READ_END) {
         complain(prog, name, n + 3, "more data rows than the %d of the first map", n);
         return MERGE_REFUSED;
     }

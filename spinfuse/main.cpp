@@ -50,15 +50,11 @@ static void putminimum(FILE *fp, int console, const struct mapminimum *min)
     putminimumline(fp, console, 1, min);
 }
 
-enum {
-    ORLINE_NONE = -2, /* the file has no further line */
-    ORLINE_ERROR = -3 /* the file could not be read */
-};
-
 /* A line of an optical rotation map holds phi, psi, the energy, two numbers
  * that are not used, and the optical rotation. The line is parsed whole,
- * however long. Returns the number of values read (6 for a point, -1 for a
- * line of white space only), ORLINE_NONE or ORLINE_ERROR. */
+ * however long. Returns the number of values read (6 for a point, 0 for a
+ * line of white space only, which is no point either), READ_END when the
+ * file has no further line, or READ_ERROR. */
 static int readorline(FILE *fp, char **line, size_t *size, double *phi, double *psi, double *energy,
                       double *rot)
 {
@@ -68,13 +64,13 @@ static int readorline(FILE *fp, char **line, size_t *size, double *phi, double *
     int r;
 
     if (len == WHOLELINE_ERROR)
-        return ORLINE_ERROR;
+        return READ_ERROR;
     if (len < 0)
-        return ORLINE_NONE;
+        return READ_END;
     r = scanreals(*line, v, 6);
     for (int k = 0; k < r; k++)
         *to[k] = v[k];
-    return r;
+    return r == EOF ? 0 : r;
 }
 
 /* Reads the first map into the table, with its progress when show; its
@@ -112,7 +108,7 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
             putmark(mark, k);
     }
     free(line);
-    if (r == ORLINE_ERROR) {
+    if (r == READ_ERROR) {
         readerror(prog, name, fp);
         return MERGE_UNREADABLE;
     }
@@ -136,10 +132,10 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     for (int j = 0; j < n && status == MERGE_OK; j++) {
         r = readorline(fp, &line, &size, &rows->phi[j], &rows->psi[j], &rows->energy[j],
                        &rows->fourth[j]);
-        if (r == ORLINE_ERROR) {
+        if (r == READ_ERROR) {
             readerror(prog, name, fp);
             status = MERGE_UNREADABLE;
-        } else if (r == ORLINE_NONE) {
+        } else if (r == READ_END) {
             complain(prog, name, j + 1, "map ends after %d of %d lines%s", j, n, skipped);
             status = MERGE_REFUSED;
         } else if (r != 6) {
@@ -149,7 +145,7 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     }
     if (strict && status == MERGE_OK) {
         r = readorline(fp, &line, &size, &extra[0], &extra[1], &extra[2], &extra[3]);
-        if (r == ORLINE_ERROR) {
+        if (r == READ_ERROR) {
             readerror(prog, name, fp);
             status = MERGE_UNREADABLE;
         } else if (r == 6) {

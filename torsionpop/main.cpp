@@ -19,6 +19,7 @@
 #include "fixedtext.h"
 #include "outfile.h"
 #include "popconsole.h"
+#include "readresult.h"
 #include "stdstreams.h"
 #include "temperature.h"
 
@@ -65,16 +66,17 @@ static int temperature(const char *arg, double *t)
 
 /* Reads the records "label angle energy" until one does not give all three;
  * the label may be of any length and is dropped. Returns the number of
- * points, or -1 when the profile holds more than the table takes. */
+ * points, READ_FULL when the profile holds more than the table takes, or
+ * READ_ERROR. */
 static int readprofile(FILE *fp, double *angle, double *energy, double *emin)
 {
     std::vector<double> v;
     int k = 0;
 
     if (scanrecords(fp, true, MAXPOINTS, v) != 0)
-        return -2;
+        return READ_ERROR;
     if (v.size() > 2 * (size_t)MAXPOINTS)
-        return -1;
+        return READ_FULL;
     for (size_t i = 0; i < v.size(); i += 2, k++) {
         if (v[i + 1] < *emin)
             *emin = v[i + 1];
@@ -141,12 +143,12 @@ int main(int argc, char *argv[])
     if (fp == NULL)
         return 1;
     k = readprofile(fp, angle, energy, &emin);
-    if (k == -2 && readerror(prog, argv[1], fp) != 0) {
+    if (k == READ_ERROR && readerror(prog, argv[1], fp) != 0) {
         fileclose(argv[1], fp);
         return 1;
     }
     fileclose(argv[1], fp);
-    if (k < 0) {
+    if (k == READ_FULL) {
         complain(prog, argv[1], 0, "more than %d points; profile refused", MAXPOINTS);
         return 1;
     }

@@ -75,15 +75,15 @@ TEST(ReadMapPoint, StopsAtTheCapacityOfTheTable)
     FILE *fp = streamof("1 2 3\n");
     double dropped;
 
-    EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS, &dropped), MAPROW_FULL);
+    EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS, &dropped), READ_FULL);
     fclose(fp);
     fp = streamof("1 2 3 4\n\n");
     EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS - 1, nullptr), 4);
     EXPECT_EQ(t.fourth[MAXPOINTS - 1], 4.0);
-    EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS, nullptr), MAPROW_END);
+    EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS, nullptr), READ_END);
     fclose(fp);
     fp = streamof("1 2\n");
-    EXPECT_EQ(readmappoint(fp, &t, 0, nullptr), MAPROW_SHORT);
+    EXPECT_EQ(readmappoint(fp, &t, 0, nullptr), READ_SHORT);
     fclose(fp);
 }
 
@@ -114,10 +114,10 @@ TEST(ReadMapRow, UnreadableFileIsNoEndOfData)
 
     ASSERT_NE(fp, nullptr);
     errno = 0;
-    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), MAPROW_ERROR);
+    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), READ_ERROR);
     EXPECT_EQ(errno, EISDIR);
     struct maptable *t = new maptable;
-    EXPECT_EQ(readmappoint(fp, t, 0, nullptr), MAPROW_ERROR);
+    EXPECT_EQ(readmappoint(fp, t, 0, nullptr), READ_ERROR);
     delete t;
     EXPECT_EQ(get_wholeline(fp, &line, &size), WHOLELINE_ERROR);
     free(line);
