@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_set>
 
 #include "cmdline.h"
 #include "complain.h"
@@ -23,6 +24,8 @@ const double ONGRID = 0.001;
 
 double reduce(double a)
 {
+    if (a >= 0.0 && a < 360.0) /* what fmod would give, without it */
+        return a;
     double r = fmod(a, 360.0);
 
     if (r < 0.0)
@@ -45,12 +48,14 @@ std::string gridof(const std::vector<maprow> &rows, double given, struct basinan
     double s = given;
 
     if (!(s > 0.0)) {
-        std::vector<double> values;
+        /* The distinct values only: a repeat adds no gap above ONGRID. */
+        std::unordered_set<double> distinct;
 
         for (const maprow &r : rows) {
-            values.push_back(reduce(r.phi));
-            values.push_back(reduce(r.psi));
+            distinct.insert(reduce(r.phi));
+            distinct.insert(reduce(r.psi));
         }
+        std::vector<double> values(distinct.begin(), distinct.end());
         std::sort(values.begin(), values.end());
         s = INFINITY;
         for (size_t k = 1; k < values.size(); k++)
