@@ -243,7 +243,7 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
 
         if (number[f] < 0) {
             number[f] = (int)a->basins.size();
-            a->basins.push_back({c, 0, 0.0, 0.0, 0.0, false, 0, 0.0, -1});
+            a->basins.push_back({c, 0, 0.0, 0.0L, 0.0, 0.0, false, 0, 0.0, -1});
         }
         a->cells[c].basin = number[f];
     }
@@ -259,6 +259,7 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
 
         b.cells++;
         b.weight += w;
+        b.ownweight += boltzmann(cells[c].energy, cells[b.minimum].energy, a->rt);
         a->weight += w;
         if (cells[c].hasfourth) {
             b.fourthw += w * cells[c].fourth;

@@ -22,9 +22,12 @@ struct gridcell {
 };
 
 struct basin {
-    size_t minimum;    /* cell of its minimum */
-    long cells;        /* cells it holds */
-    double weight;     /* sum of its cells' thermal weights */
+    size_t minimum; /* cell of its minimum */
+    long cells;     /* cells it holds */
+    double weight;  /* sum of its cells' thermal weights */
+    /* the same measured from its own minimum, at least 1: what is left of
+     * the weight where the plain one underflows */
+    long double ownweight;
     double fourthw;    /* sum of weight x fourth over its cells with a fourth number */
     double fourthwt;   /* sum of the weights of those cells */
     bool barrier;      /* whether it has a way out */

@@ -16,6 +16,17 @@ enum {
     EXACTEND = 128 /* where their text ends in the working buffer: past any width */
 };
 
+/* n / 2^places, rounded to the nearest, ties to even (places >= 1). */
+template <class T> static T shiftround(T n, int places)
+{
+    T rest = n & (((T)1 << places) - 1), half = (T)1 << (places - 1);
+
+    n >>= places;
+    if (rest > half || (rest == half && (n & 1) != 0))
+        n++;
+    return n;
+}
+
 static size_t fallback(char *buf, double v, int width, int precision)
 {
     int n = snprintf(buf, FIXEDTEXT_SIZE, "%*.*f", width, precision, v);
@@ -50,18 +61,7 @@ static char *exactfixed(char *end, double v, int precision)
     if (precision <= 3 && exponent < 0) {
         /* m * 10^precision < 2^63: the arithmetic fits in 64 bits, and past
          * 63 places the value is below half a unit of the last decimal. */
-        uint64_t n = mantissa * POWER10[precision];
-
-        if (exponent < -63) {
-            q = 0;
-        } else {
-            uint64_t rest = n & ((UINT64_C(1) << -exponent) - 1), half = UINT64_C(1)
-                                                                         << (-exponent - 1);
-
-            q = n >> -exponent;
-            if (rest > half || (rest == half && (q & 1) != 0))
-                q++;
-        }
+        q = exponent < -63 ? 0 : shiftround(mantissa * POWER10[precision], -exponent);
     } else {
         wideuint n = (wideuint)mantissa * POWER10[precision];
 
@@ -72,11 +72,7 @@ static char *exactfixed(char *end, double v, int precision)
         } else {
             if (exponent < -120)
                 return nullptr;
-            wideuint rest = n & (((wideuint)1 << -exponent) - 1),
-                     half = (wideuint)1 << (-exponent - 1);
-            n >>= -exponent;
-            if (rest > half || (rest == half && (n & 1) != 0))
-                n++;
+            n = shiftround(n, -exponent);
         }
         if (n >= (wideuint)UINT64_C(10000000000000000000))
             return nullptr;

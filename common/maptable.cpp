@@ -20,8 +20,8 @@ void skipmapheader(FILE *fp)
 }
 
 /* A map row is parsed whole, however long, so that no number is cut.
- * Returns the number of values read, or -1 for a line of white space only
- * and at the end of the file. A line that holds anything else, a NUL byte
+ * Returns the number of values read, or READ_END for a line of white space
+ * only and at the end of the file. A line that holds anything else, a NUL byte
  * included, is no end of the data even when no number can be read from it.
  * Returns READ_ERROR, with errno set, when the row could not be read.
  * The line buffer is kept from row to row: it grows to the longest line
@@ -41,7 +41,7 @@ int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourt
     for (int k = 0; k < r; k++)
         *to[k] = v[k];
     if (r == EOF) {
-        r = -1;
+        r = READ_END;
         for (long k = 0; k < len; k++)
             if (!isspace((unsigned char)line[k]))
                 r = 0;
@@ -56,9 +56,7 @@ int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth)
     double phi = 0.0, psi = 0.0, energy = 0.0, extra = 0.0;
     int r = readmaprow(fp, &phi, &psi, &energy, &extra);
 
-    if (r == -1)
-        return READ_END;
-    if (r == READ_ERROR)
+    if (r == READ_END || r == READ_ERROR)
         return r;
     if (r < 3)
         return READ_SHORT;

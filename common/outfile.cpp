@@ -138,21 +138,18 @@ outfile::~outfile()
 FILE *outfile::open(const char *name)
 {
     struct stat st;
-    bool exists;
+    bool special, exists;
     int fd;
 
     name_ = name;
     temp_.clear();
-    /* What the name leads to is asked of the system first: links such as
-     * /dev/stdout end in a descriptor ("pipe:[N]"), not in a path. */
-    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
-        target_ = name;
-        exists = true;
-    } else {
-        target_ = resolve(name);
-        exists = stat(target_.c_str(), &st) == 0;
-    }
-    if (exists && !S_ISREG(st.st_mode)) {
+    /* What the name leads to is asked of the system, which follows every
+     * link: links such as /dev/stdout end in a descriptor ("pipe:[N]"),
+     * not in a path that could be resolved. */
+    special = stat(name, &st) == 0 && !S_ISREG(st.st_mode);
+    target_ = special ? std::string(name) : resolve(name);
+    exists = special || stat(target_.c_str(), &st) == 0;
+    if (special) {
         fp_ = fileopen(name, "wt");
     } else if (!writable(target_, exists)) {
         openfailed(name, "wt");

@@ -62,16 +62,13 @@ static long double difference(double x, double y)
     return isfinite(d) ? d : (long double)x - y;
 }
 
-/* -RT ln(p / pmax): the free energy of basin k above the most populated
- * basin. A weight too small for a double (a basin many RT above the
- * lowest) is taken relative to the basin's own minimum instead:
- * -RT ln(w / wmax) = (Ek - Emin) - RT ln(sum of exp(-(E - Ek) / RT) over
- * its cells) + RT ln(wmax). */
-static long double freeenergy(const struct basinanalysis *a, size_t k)
+/* -RT ln(p / pmax): the free energy of a basin above the most populated
+ * one. A weight too small for a double (a basin many RT above the lowest)
+ * is taken relative to the basin's own minimum instead:
+ * -RT ln(w / wmax) = (Ek - Emin) - RT ln(own weight) + RT ln(wmax). */
+static long double freeenergy(const struct basinanalysis *a, const struct basin &b)
 {
-    const struct basin &b = a->basins[k];
     double most = 0.0, ratio;
-    long double own = 0.0;
 
     for (const struct basin &o : a->basins)
         most = fmax(most, o.weight);
@@ -79,11 +76,8 @@ static long double freeenergy(const struct basinanalysis *a, size_t k)
     /* + 0.0: the most populated basin reads 0, not -0. */
     if (ratio >= DBL_MIN)
         return -a->rt * log(ratio) + 0.0;
-    const double ek = a->cells[b.minimum].energy;
-    for (const gridcell &c : a->cells)
-        if (c.basin == (int)k)
-            own += boltzmann(c.energy, ek, a->rt);
-    long double g = difference(ek, a->emin) - a->rt * logl(own) + a->rt * logl(most);
+    long double g = difference(a->cells[b.minimum].energy, a->emin) - a->rt * logl(b.ownweight) +
+                    a->rt * logl(most);
     /* A double again wherever one holds it, as every other result is. */
     return fabsl(g) <= DBL_MAX ? (double)g : g;
 }
@@ -119,7 +113,7 @@ static void putplain(const char *name, const struct basinanalysis *a, const stru
         const struct basin &b = a->basins[k];
 
         printf("%5zu  %6.1f  %6.1f  %7.2Lf  %6ld  %8.2f %%  %6.2Lf", k + 1, minphi(a, b),
-               minpsi(a, b), erel(a, b), b.cells, 100.0 * population(a, b), freeenergy(a, k));
+               minpsi(a, b), erel(a, b), b.cells, 100.0 * population(a, b), freeenergy(a, b));
         if (b.barrier)
             printf("  %8.2Lf  %2d", barrier(a, b), b.to + 1);
         else
@@ -150,7 +144,7 @@ static std::string basinfields(const struct basinanalysis *a, size_t k, const ch
         widenumber(erel(a, b), none),
         std::to_string(b.cells),
         shortest(population(a, b)),
-        widenumber(freeenergy(a, k), none),
+        widenumber(freeenergy(a, b), none),
         b.barrier ? widenumber(barrier(a, b), none) : none,
         b.barrier ? std::to_string(b.to + 1) : none,
         value(b.fourthwt > 0.0, b.fourthw / b.fourthwt, none),

@@ -158,6 +158,8 @@ int main(int argc, char *argv[])
     z = weigh(energy, pop, k, emin, rt);
     if (k > 0 && (z == 0.0 || !isfinite(z)))
         z = weigh(energy, pop, k, lowest(energy, k), rt);
+    for (int i = 0; i < k; i++)
+        pop[i] = pop[i] / z;
 
     fp = out.open(argv[2]);
     if (fp == NULL)
@@ -165,7 +167,6 @@ int main(int argc, char *argv[])
     fprintf(fp, "%s\n", info);
     linebuf console(stdout), row(fp);
     for (int i = 0; i < k; i++) {
-        pop[i] = pop[i] / z;
         console.str("pi[").fixed(angle[i], 5, 1).str("] = ").fixed(pop[i], 0, 5).endline();
         row.fixed(angle[i], 7, 1).fixed(pop[i], 20, 10).endline();
     }
