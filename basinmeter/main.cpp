@@ -59,7 +59,8 @@ static int readmap(FILE *fp, const char *name, struct maptable *t, struct mapmin
     int i, r;
 
     skipmapheader(fp);
-    for (i = 0; (r = readmappoint(fp, t, i, NULL)) >= 0; i++)
+    linereader in(fp);
+    for (i = 0; (r = readmappoint(in, t, i, NULL)) >= 0; i++)
         if (t->energy[i] < min->energy) {
             min->energy = t->energy[i];
             min->phi = t->phi[i];

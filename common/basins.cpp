@@ -306,8 +306,9 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
     if (header != NULL)
         snprintf(header, sizeof line80, "%s", line80);
     get_line(fp, line80, sizeof line80);
+    linereader in(fp);
     for (long line = 3;; line++) {
-        r = readmaprow(fp, &row.phi, &row.psi, &row.energy, &row.fourth);
+        r = readmaprow(in, &row.phi, &row.psi, &row.energy, &row.fourth);
         if (r == READ_ERROR || r == -1)
             break;
         if (r < 3) {

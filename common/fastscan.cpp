@@ -9,6 +9,8 @@
 #include <charconv>
 #include <new>
 
+#include "wholeline.h"
+
 /* White space and digits as the C locale has them, which the programs
  * never leave. */
 static inline bool space(char c)
@@ -61,14 +63,35 @@ static const char *nexttoken(const char *p, const char *end, const char **start)
     return p;
 }
 
+/* Eight bytes of text at p as one number, the first byte lowest. */
+static inline uint64_t eightbytes(const char *p)
+{
+    uint64_t w;
+
+    memcpy(&w, p, sizeof w);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    return w;
+}
+
+/* How many of the eight bytes w holds are blanks before the first other
+ * byte. */
+static inline int leadingblanks(uint64_t w)
+{
+    uint64_t other = w ^ UINT64_C(0x2020202020202020);
+
+    return other == 0 ? 8 : __builtin_ctzll(other) >> 3;
+}
+
 /* A number of at most 19 digits and no exponent, the form of nearly every
  * number in the files, is its digits as an integer over a power of ten.
  * When the integer is at most 2^53, it and the power (at most 10^19) are
  * doubles exactly and one division rounds correctly: the result is the
  * correctly rounded value, as the C library's. Converts such a number at p
  * when white space or a NUL byte follows it, and returns where it ends;
- * returns NULL for any other token. The text must end in a NUL byte. */
-static const char *shortdecimal(const char *p, double *v)
+ * returns NULL for any other token. */
+[[gnu::always_inline]] static inline const char *shortdecimal(const char *p, double *v)
 {
     static const double POWER10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
@@ -76,18 +99,17 @@ static const char *shortdecimal(const char *p, double *v)
     uint64_t n = 0; /* wraps past 19 digits, which are refused below */
     long digits, decimals = 0;
     const char *first;
+    unsigned d;
 
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    for (first = p; digit(*p); p++)
-        n = n * 10 + (uint64_t)(*p - '0');
+    for (first = p; (d = (unsigned char)*p - '0') < 10; p++)
+        n = n * 10 + d;
     digits = p - first;
     if (*p == '.') {
-        const char *point = p++;
-
-        for (; digit(*p); p++)
-            n = n * 10 + (uint64_t)(*p - '0');
-        decimals = p - point - 1;
+        for (first = ++p; (d = (unsigned char)*p - '0') < 10; p++)
+            n = n * 10 + d;
+        decimals = p - first;
         digits += decimals;
     }
     if (digits == 0 || digits > 19 || n > (UINT64_C(1) << 53) || !(space(*p) || *p == '\0'))
@@ -110,7 +132,7 @@ static bool fastnumber(const char *p, const char *end, double *v)
 
 /* Converts the token at p, the text ending in a NUL byte, as fastnumber
  * does; returns its end, or NULL. */
-static const char *fasttoken(const char *p, double *v)
+[[gnu::always_inline]] static inline const char *fasttoken(const char *p, double *v)
 {
     const char *end = shortdecimal(p, v);
 
@@ -147,7 +169,12 @@ int scanreals(const char *text, double *values, int n)
 
     while (got < n) {
         const char *after;
+        int blanks;
 
+        do {
+            blanks = leadingblanks(eightbytes(p));
+            p += blanks;
+        } while (blanks == 8);
         while (space(*p))
             p++;
         if (*p == '\0')
@@ -187,7 +214,7 @@ static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &value
 
     errno = 0;
     for (;;) {
-        if (len + 1 >= size) { /* room for the NUL byte after the text */
+        if (len + LINEPAD >= size) { /* room for the NUL byte and the pad after the text */
             char *bigger = (char *)realloc(text, size = size == 0 ? 65536 : 2 * size);
 
             if (bigger == NULL) {
@@ -206,7 +233,7 @@ static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &value
         free(text);
         return -1;
     }
-    text[len] = '\0';
+    memset(text + len, 0, LINEPAD);
     const char *buf = text, *end = buf + len;
 
     /* A record at a time; one the fast path cannot take whole goes, with

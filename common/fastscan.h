@@ -11,7 +11,9 @@
  * space. Values after the last one read are not touched. Plain decimal
  * numbers are converted by std::from_chars; anything else (hex floats,
  * inf, nan, text glued to a number, a dangling exponent, a value out of
- * range) by sscanf itself, so the results are the same to the bit. */
+ * range) by sscanf itself, so the results are the same to the bit. The
+ * text must go on for LINEPAD bytes that can be read from its NUL byte on,
+ * as the lines of a linereader do. */
 int scanreals(const char *text, double *values, int n);
 
 /* Reads the records of the rest of the stream as the loop

@@ -19,27 +19,21 @@ void skipmapheader(FILE *fp)
     get_line(fp, line, sizeof line);
 }
 
-/* A map row is parsed whole, however long, so that no number is cut.
+/* A map row is parsed whole, however long, so that no number is cut: its
+ * numbers go to v, and those after the last one read keep their values.
  * Returns the number of values read, or READ_END for a line of white space
  * only and at the end of the file. A line that holds anything else, a NUL byte
  * included, is no end of the data even when no number can be read from it.
- * Returns READ_ERROR, with errno set, when the row could not be read.
- * The line buffer is kept from row to row: it grows to the longest line
- * read and lasts until the program ends. */
-int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourth)
+ * Returns READ_ERROR, with errno set, when the row could not be read. */
+static inline int nextrow(linereader &in, double *v)
 {
-    static char *line = NULL;
-    static size_t size = 0;
-    double *const to[4] = {phi, psi, energy, fourth};
-    long len = get_wholeline(fp, &line, &size);
-    double v[4];
+    char *line;
+    long len = in.next(&line);
     int r;
 
     if (len == WHOLELINE_ERROR)
         return READ_ERROR;
     r = scanreals(line, v, 4);
-    for (int k = 0; k < r; k++)
-        *to[k] = v[k];
     if (r == EOF) {
         r = READ_END;
         for (long k = 0; k < len; k++)
@@ -49,12 +43,25 @@ int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourt
     return r;
 }
 
-/* Reads the next data row as point i of the table. The fourth number goes to
- * the table's fourth column when fourth is NULL, else to *fourth. */
-int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth)
+int readmaprow(linereader &in, double *phi, double *psi, double *energy, double *fourth)
 {
-    double phi = 0.0, psi = 0.0, energy = 0.0, extra = 0.0;
-    int r = readmaprow(fp, &phi, &psi, &energy, &extra);
+    double v[4] = {*phi, *psi, *energy, *fourth};
+    int r = nextrow(in, v);
+
+    *phi = v[0];
+    *psi = v[1];
+    *energy = v[2];
+    *fourth = v[3];
+    return r;
+}
+
+/* Reads the next data row as point i of the table. The fourth number, 0 for
+ * a row of three, goes to the table's fourth column when fourth is NULL,
+ * else to *fourth. */
+int readmappoint(linereader &in, struct maptable *t, int i, double *fourth)
+{
+    double v[4] = {0.0, 0.0, 0.0, 0.0};
+    int r = nextrow(in, v);
 
     if (r == READ_END || r == READ_ERROR)
         return r;
@@ -62,13 +69,10 @@ int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth)
         return READ_SHORT;
     if (i >= MAXPOINTS)
         return READ_FULL;
-    t->phi[i] = phi;
-    t->psi[i] = psi;
-    t->energy[i] = energy;
-    if (fourth != NULL)
-        *fourth = extra;
-    else
-        t->fourth[i] = extra;
+    t->phi[i] = v[0];
+    t->psi[i] = v[1];
+    t->energy[i] = v[2];
+    *(fourth != NULL ? fourth : &t->fourth[i]) = v[3];
     return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include "capacity.h"
 #include "readresult.h"
+#include "wholeline.h"
 
 /* Points of a phi/psi map, in file order. */
 struct maptable {
@@ -24,8 +25,8 @@ struct mapminimum {
 };
 
 void skipmapheader(FILE *fp);
-int readmaprow(FILE *fp, double *phi, double *psi, double *energy, double *fourth);
-int readmappoint(FILE *fp, struct maptable *t, int i, double *fourth);
+int readmaprow(linereader &in, double *phi, double *psi, double *energy, double *fourth);
+int readmappoint(linereader &in, struct maptable *t, int i, double *fourth);
 void maprowerror(const char *prog, const char *file, int i, int result);
 int targetrefused(const char *prog, const char *target, int firstread, const char *listend);
 void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min, char *marks);

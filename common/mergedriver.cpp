@@ -15,11 +15,6 @@ namespace
 
 struct maptable table, rows;
 
-void putmarks(const char *marks, int n)
-{
-    for (int k = 0; k < n; k++)
-        putmark(marks[k], k);
-}
 
 int writetarget(const struct mergeprogram *p, const char *name, const struct mapminimum *min)
 {

@@ -16,3 +16,15 @@ void putmark(char mark, int k)
     if ((k + 1) % ROWPOINTS == 0)
         putchar('\n');
 }
+
+/* The marks of n rows, as putmark writes them one by one. */
+void putmarks(const char *marks, int n)
+{
+    for (int k = 0; k < n; k += ROWPOINTS) {
+        int count = n - k < ROWPOINTS ? n - k : ROWPOINTS;
+
+        fwrite(marks + k, 1, (size_t)count, stdout);
+        if (count == ROWPOINTS)
+            putchar('\n');
+    }
+}

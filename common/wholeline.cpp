@@ -1,32 +1,84 @@
 #include "wholeline.h"
 
 #include <errno.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <sys/types.h>
+#include <string.h>
 
-/* getline finds the end of a line a buffer at a time and grows the buffer;
- * the first one is made here, so that a line that cannot be read still
- * leaves an empty string. */
-long get_wholeline(FILE *fp, char **line, size_t *size)
+/* A map of 1369 rows fits in one block. */
+enum { LINEBLOCK = 65536 };
+
+linereader::~linereader()
 {
-    ssize_t n;
+    free(buf_);
+}
 
-    if (*size == 0) {
-        char *p = (char *)realloc(*line, 128);
+/* Reads the next block after what is left of the text, growing the buffer
+ * when a line fills it. Returns false when memory ran out. */
+bool linereader::fill()
+{
+    if (pos_ > 0) {
+        memmove(buf_, buf_ + pos_, len_ - pos_);
+        len_ -= pos_;
+        scanned_ -= pos_;
+        pos_ = 0;
+    }
+    if (len_ == size_) {
+        size_t bigger = size_ == 0 ? (size_t)LINEBLOCK : 2 * size_;
+        char *p = bigger > size_ ? (char *)realloc(buf_, bigger + LINEPAD) : nullptr;
 
-        if (p == NULL)
+        if (p == nullptr) {
+            errno = ENOMEM;
+            return false;
+        }
+        buf_ = p;
+        size_ = bigger;
+    }
+    size_t want = size_ - len_, got = fread(buf_ + len_, 1, want, fp_);
+
+    len_ += got;
+    memset(buf_ + len_, 0, LINEPAD);
+    if (got < want) {
+        end_ = true;
+        if (ferror(fp_))
+            error_ = errno != 0 ? errno : EIO;
+    }
+    return true;
+}
+
+long linereader::next(char **line)
+{
+    static char empty[LINEPAD];
+
+    *line = empty;
+    for (;;) {
+        char *newline =
+            scanned_ < len_ ? (char *)memchr(buf_ + scanned_, '\n', len_ - scanned_) : nullptr;
+
+        if (newline != nullptr) {
+            long n = (long)(newline - (buf_ + pos_));
+
+            *newline = '\0';
+            *line = buf_ + pos_;
+            pos_ = scanned_ = (size_t)(newline - buf_) + 1;
+            return n;
+        }
+        scanned_ = len_;
+        if (end_) {
+            if (pos_ < len_) {
+                long n = (long)(len_ - pos_);
+
+                *line = buf_ + pos_; /* its NUL byte is the first of the pad */
+                pos_ = len_;
+                return n;
+            }
+            if (error_ != 0) {
+                errno = error_;
+                return WHOLELINE_ERROR;
+            }
+            return -1;
+        }
+        errno = 0;
+        if (!fill())
             return WHOLELINE_ERROR;
-        *line = p;
-        *size = 128;
     }
-    errno = 0;
-    n = getline(line, size, fp);
-    if (n < 0) {
-        (*line)[0] = '\0';
-        return ferror(fp) || errno == ENOMEM ? WHOLELINE_ERROR : -1;
-    }
-    if (n > 0 && (*line)[n - 1] == '\n')
-        (*line)[--n] = '\0';
-    return (long)n;
 }

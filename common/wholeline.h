@@ -4,15 +4,43 @@
 #include <stddef.h>
 #include <stdio.h>
 
-/* Reads one line of any length into *line, which is grown with realloc as
- * needed (start with NULL and 0; free it when done). The newline is not
- * kept. Returns the number of characters stored, which may include NUL
- * bytes; a last line without a newline counts like any other. Returns -1,
- * with an empty string stored, when the file has no further line, and
- * WHOLELINE_ERROR when the file could not be read or the line did not fit
- * in memory (errno tells which); what was read is stored all the same. */
-long get_wholeline(FILE *fp, char **line, size_t *size);
+enum {
+    WHOLELINE_ERROR = -2,
+    /* Bytes that can be read from the NUL byte that ends a line on. */
+    LINEPAD = 8
+};
 
-enum { WHOLELINE_ERROR = -2 };
+/* The lines of a stream, of any length, read in large blocks from where the
+ * stream stands. Nothing else may read the stream while it is in use. */
+class linereader
+{
+  public:
+    explicit linereader(FILE *fp) : fp_(fp)
+    {
+    }
+    ~linereader();
+    linereader(const linereader &) = delete;
+    linereader &operator=(const linereader &) = delete;
+
+    /* Puts the next line, without its newline, in *line: it may hold NUL
+     * bytes, ends in a NUL byte followed by at least LINEPAD - 1 more bytes
+     * that can be read, and lasts until the next call. A last line without
+     * a newline counts like any other. Returns the line's length; -1 when
+     * the stream has no further line; WHOLELINE_ERROR when the stream could
+     * not be read or the line did not fit in memory (errno tells which),
+     * after the lines read before the failure. */
+    long next(char **line);
+
+  private:
+    bool fill();
+    FILE *fp_;
+    char *buf_ = nullptr;
+    size_t size_ = 0;    /* room for text, with LINEPAD bytes beyond it */
+    size_t pos_ = 0;     /* where the next line starts */
+    size_t len_ = 0;     /* the end of the text read */
+    size_t scanned_ = 0; /* how far a newline has been looked for */
+    bool end_ = false;
+    int error_ = 0; /* the errno of a failure, reported after the text */
+};
 
 #endif

@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FILE *fp = textsize > 0 ? fmemopen(copy, textsize, "r") : fopen("/dev/null", "r");
     if (fp == NULL)
         abort();
+    linereader in(fp);
 
     size_t pos = 0;
     for (int i = first;; i++) {
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
         if (!bypoint) {
             double got[4] = {1.5, 2.5, 3.5, 4.5};
-            int r = readmaprow(fp, &got[0], &got[1], &got[2], &got[3]);
+            int r = readmaprow(in, &got[0], &got[1], &got[2], &got[3]);
             if (r != want)
                 abort();
             for (int k = 0; k < 4; k++)
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             double fourth = 7.5;
             double *dest = (i & 1) ? &fourth : NULL;
             memcpy(&saved, &table, sizeof table);
-            int r = readmappoint(fp, &table, i, dest);
+            int r = readmappoint(in, &table, i, dest);
             if (want == -1) {
                 if (r != READ_END)
                     abort();

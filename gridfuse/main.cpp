@@ -45,7 +45,8 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
     int i, r;
 
     skipmapheader(fp);
-    for (i = 0; (r = readmappoint(fp, t, i, &dropped)) >= 0; i++) {
+    linereader in(fp);
+    for (i = 0; (r = readmappoint(in, t, i, &dropped)) >= 0; i++) {
         char mark = '+';
 
         if (t->energy[i] < min->energy) {
@@ -80,8 +81,9 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     int i, r;
 
     skipmapheader(fp);
+    linereader in(fp);
     for (i = 0; i < n; i++) {
-        r = readmappoint(fp, rows, i, &dropped);
+        r = readmappoint(in, rows, i, &dropped);
         if (r == READ_ERROR) {
             readerror(prog, name, fp);
             return MERGE_UNREADABLE;
@@ -97,7 +99,7 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     }
     if (!strict)
         return MERGE_OK;
-    r = readmappoint(fp, rows, n, &dropped);
+    r = readmappoint(in, rows, n, &dropped);
     if (r == READ_ERROR) {
         readerror(prog, name, fp);
         return MERGE_UNREADABLE;

@@ -55,19 +55,19 @@ static void putminimum(FILE *fp, int console, const struct mapminimum *min)
  * however long. Returns the number of values read (6 for a point, 0 for a
  * line of white space only, which is no point either), READ_END when the
  * file has no further line, or READ_ERROR. */
-static int readorline(FILE *fp, char **line, size_t *size, double *phi, double *psi, double *energy,
-                      double *rot)
+static int readorline(linereader &in, double *phi, double *psi, double *energy, double *rot)
 {
     double unused, v[6];
     double *const to[6] = {phi, psi, energy, &unused, &unused, rot};
-    long len = get_wholeline(fp, line, size);
+    char *line;
+    long len = in.next(&line);
     int r;
 
     if (len == WHOLELINE_ERROR)
         return READ_ERROR;
     if (len < 0)
         return READ_END;
-    r = scanreals(*line, v, 6);
+    r = scanreals(line, v, 6);
     for (int k = 0; k < r; k++)
         *to[k] = v[k];
     return r == EOF ? 0 : r;
@@ -78,17 +78,15 @@ static int readorline(FILE *fp, char **line, size_t *size, double *phi, double *
 static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min,
                      int show)
 {
-    char *line = NULL;
-    size_t size = 0;
+    linereader in(fp);
     double phi = 0.0, psi = 0.0, energy = 0.0, rot = 0.0;
     int k, r;
 
-    for (k = 0; (r = readorline(fp, &line, &size, &phi, &psi, &energy, &rot)) == 6; k++) {
+    for (k = 0; (r = readorline(in, &phi, &psi, &energy, &rot)) == 6; k++) {
         char mark = '+';
 
         if (k >= MAXPOINTS) {
             complain(prog, name, k + 1, "more than %d points", MAXPOINTS);
-            free(line);
             return MERGE_REFUSED;
         }
         t->phi[k] = phi;
@@ -107,7 +105,6 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
         if (show)
             putmark(mark, k);
     }
-    free(line);
     if (r == READ_ERROR) {
         readerror(prog, name, fp);
         return MERGE_UNREADABLE;
@@ -124,14 +121,12 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
 static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n, int strict)
 {
     const char *skipped = strict ? "" : "; map skipped";
-    char *line = NULL;
-    size_t size = 0;
+    linereader in(fp);
     double extra[4];
     int status = MERGE_OK, r;
 
     for (int j = 0; j < n && status == MERGE_OK; j++) {
-        r = readorline(fp, &line, &size, &rows->phi[j], &rows->psi[j], &rows->energy[j],
-                       &rows->fourth[j]);
+        r = readorline(in, &rows->phi[j], &rows->psi[j], &rows->energy[j], &rows->fourth[j]);
         if (r == READ_ERROR) {
             readerror(prog, name, fp);
             status = MERGE_UNREADABLE;
@@ -144,7 +139,7 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
         }
     }
     if (strict && status == MERGE_OK) {
-        r = readorline(fp, &line, &size, &extra[0], &extra[1], &extra[2], &extra[3]);
+        r = readorline(in, &extra[0], &extra[1], &extra[2], &extra[3]);
         if (r == READ_ERROR) {
             readerror(prog, name, fp);
             status = MERGE_UNREADABLE;
@@ -153,7 +148,6 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
             status = MERGE_REFUSED;
         }
     }
-    free(line);
     return status;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "wholeline.h"
+
 namespace
 {
 
@@ -23,55 +25,20 @@ size_t scale()
 
 /* Tokens where the fast path and the C library could part: every one the
  * fast path must leave to sscanf, and plain numbers of every shape. */
-const std::vector<std::string> ODD = {"1e",
-                                      "1e+",
-                                      "1E-",
-                                      "100ergs",
-                                      "1e5.5",
-                                      "1.2.3",
-                                      "0x1p3",
-                                      "0x",
-                                      "0xg",
-                                      "inf",
-                                      "-INF",
-                                      "Infin",
-                                      "infinity",
-                                      "nan",
-                                      "NaN(123)",
-                                      "-nan",
-                                      "+",
-                                      "-",
-                                      ".",
-                                      "+.",
-                                      "-.e5",
-                                      "1e400",
-                                      "-1e400",
-                                      "1e-400",
-                                      "4.9e-324",
-                                      "2.4e-324",
-                                      "+-5",
-                                      "--5",
-                                      "5-",
-                                      "1,5",
-                                      "1.5e+05x",
-                                      "\xd9\xa1",
-                                      "e5",
-                                      "+5",
-                                      ".5",
-                                      "5.",
-                                      "00012",
-                                      "-0",
-                                      "+0.0",
-                                      "1e308",
-                                      "1.7976931348623157e308",
-                                      "1.7976931348623159e308",
-                                      "999999999999999",
-                                      "9999999999999999",
-                                      "-0.000000000000000000000123",
-                                      "0.0000000000000000000001",
-                                      "0.00000000000000000000001",
-                                      "-.5",
-                                      "+.5"};
+const std::vector<std::string> ODD = {
+    "1e", "1e+", "1E-", "100ergs", "1e5.5", "1.2.3", "0x1p3", "0x", "0xg", "inf", "-INF", "Infin",
+    "infinity", "nan", "NaN(123)", "-nan", "+", "-", ".", "+.", "-.e5", "1e400", "-1e400", "1e-400",
+    "4.9e-324", "2.4e-324", "+-5", "--5", "5-", "1,5", "1.5e+05x", "\xd9\xa1", "e5", "+5", ".5",
+    "5.", "00012", "-0", "+0.0", "1e308", "1.7976931348623157e308", "1.7976931348623159e308",
+    "999999999999999", "9999999999999999", "-0.000000000000000000000123",
+    "0.0000000000000000000001", "0.00000000000000000000001", "-.5", "+.5",
+    /* high bytes glued to digits, runs of 8 and 16 digits */
+    "1\xfa",
+    "12345678\xff"
+    "9",
+    "0.1\xfb"
+    "2",
+    "12345678", "1234567890123456", "-12345678.12345678"};
 
 std::string token(std::mt19937_64 &rng)
 {
@@ -114,16 +81,21 @@ std::string token(std::mt19937_64 &rng)
 /* Whole lines of up to seven tokens between white space of every kind. */
 TEST(ScanReals, ReadsWhatSscanfReads)
 {
-    static const char *const GAPS[] = {" ", "  ", "\t", " \t ", "\r", "\v", "\f", "\n"};
+    /* Blanks are skipped eight at a time: runs of 7 to 17, as in aligned columns. */
+    static const char *const GAPS[] = {" ",         "  ",       "\t",        " \t ",
+                                       "\r",        "\v",       "\f",        "\n",
+                                       "       ",   "        ", "         ", "        \t        ",
+                                       "    \t    "};
+    const size_t NGAPS = sizeof GAPS / sizeof GAPS[0];
     std::mt19937_64 rng(20261223);
     long differing = 0;
 
     for (long k = 0; k < 1000000L * (long)scale(); k++) {
-        std::string line = rng() % 4 == 0 ? GAPS[rng() % 8] : "";
+        std::string line = rng() % 4 == 0 ? GAPS[rng() % NGAPS] : "";
         int tokens = (int)(rng() % 8);
 
         for (int t = 0; t < tokens; t++)
-            line += token(rng) + GAPS[rng() % 8];
+            line += token(rng) + GAPS[rng() % NGAPS];
         if (rng() % 8 == 0 && !line.empty())
             line.pop_back();
         int n = 1 + (int)(rng() % 6);
@@ -131,7 +103,9 @@ TEST(ScanReals, ReadsWhatSscanfReads)
 
         for (int i = 0; i < 6; i++)
             got[i] = want[i] = -7.25;
-        int r = scanreals(line.c_str(), got, n);
+        /* The padded text a linereader gives */
+        std::string text = line + std::string(LINEPAD, '\0');
+        int r = scanreals(text.c_str(), got, n);
         int s;
         switch (n) {
         case 1:
@@ -190,7 +164,8 @@ std::vector<double> byfscanf(const std::string &bytes, bool label, long limit)
  * of every kind and cut ends. */
 TEST(ScanRecords, ReadsWhatTheFscanfLoopReads)
 {
-    static const char *const GAPS[] = {" ", "\n", "\t", " \n ", "\r\n", "  "};
+    static const char *const GAPS[] = {" ",    "\n", "\t",        " \n ",
+                                       "\r\n", "  ", "         ", "        \n       "};
     std::mt19937_64 rng(7);
     long differing = 0;
 
@@ -201,9 +176,9 @@ TEST(ScanRecords, ReadsWhatTheFscanfLoopReads)
 
         for (long r = 0; r < records; r++) {
             if (label)
-                bytes += (rng() % 10 == 0 ? token(rng) : "P" + std::to_string(r)) + GAPS[rng() % 6];
+                bytes += (rng() % 10 == 0 ? token(rng) : "P" + std::to_string(r)) + GAPS[rng() % 8];
             for (int i = 0; i < (label ? 2 : 4); i++)
-                bytes += (rng() % 30 == 0 ? ODD[rng() % ODD.size()] : token(rng)) + GAPS[rng() % 6];
+                bytes += (rng() % 30 == 0 ? ODD[rng() % ODD.size()] : token(rng)) + GAPS[rng() % 8];
         }
         if (rng() % 10 == 0 && !bytes.empty())
             bytes.insert(rng() % bytes.size(), 1, '\0');

@@ -30,8 +30,9 @@ TEST(ReadMapRow, CountsTheNumbersOfARow)
 
     for (const auto &c : cases) {
         FILE *fp = streamof(c.line);
+        linereader in(fp);
         double phi = 7, psi = 7, e = 7, f = 7;
-        EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), c.count) << c.line;
+        EXPECT_EQ(readmaprow(in, &phi, &psi, &e, &f), c.count) << c.line;
         fclose(fp);
     }
 }
@@ -39,9 +40,10 @@ TEST(ReadMapRow, CountsTheNumbersOfARow)
 TEST(ReadMapRow, NulByteIsNoBlankLine)
 {
     FILE *fp = streamof(std::string("\0 1 2 3\n", 8));
+    linereader in(fp);
     double phi, psi, e, f;
 
-    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), 0);
+    EXPECT_EQ(readmaprow(in, &phi, &psi, &e, &f), 0);
     fclose(fp);
 }
 
@@ -49,22 +51,24 @@ TEST(ReadMapRow, LongRowIsParsedWhole)
 {
     std::string row = std::string(75, ' ') + "10.0 20.0 -3.25 123.5\nnext\n";
     FILE *fp = streamof(row);
+    linereader in(fp);
     double phi = 0, psi = 0, e = 0, f = 0;
 
-    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), 4);
+    EXPECT_EQ(readmaprow(in, &phi, &psi, &e, &f), 4);
     EXPECT_EQ(phi, 10.0);
     EXPECT_EQ(e, -3.25);
     EXPECT_EQ(f, 123.5);
-    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), 0);
+    EXPECT_EQ(readmaprow(in, &phi, &psi, &e, &f), 0);
     fclose(fp);
 }
 
 TEST(ReadMapRow, UnreachedDestinationsKeepTheirValues)
 {
     FILE *fp = streamof("1 2 3\n");
+    linereader in(fp);
     double phi = 0, psi = 0, e = 0, f = 42;
 
-    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), 3);
+    EXPECT_EQ(readmaprow(in, &phi, &psi, &e, &f), 3);
     EXPECT_EQ(f, 42);
     fclose(fp);
 }
@@ -72,55 +76,69 @@ TEST(ReadMapRow, UnreachedDestinationsKeepTheirValues)
 TEST(ReadMapPoint, StopsAtTheCapacityOfTheTable)
 {
     static struct maptable t;
-    FILE *fp = streamof("1 2 3\n");
     double dropped;
-
-    EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS, &dropped), READ_FULL);
-    fclose(fp);
-    fp = streamof("1 2 3 4\n\n");
-    EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS - 1, nullptr), 4);
-    EXPECT_EQ(t.fourth[MAXPOINTS - 1], 4.0);
-    EXPECT_EQ(readmappoint(fp, &t, MAXPOINTS, nullptr), READ_END);
-    fclose(fp);
-    fp = streamof("1 2\n");
-    EXPECT_EQ(readmappoint(fp, &t, 0, nullptr), READ_SHORT);
-    fclose(fp);
+    {
+        FILE *fp = streamof("1 2 3\n");
+        linereader in(fp);
+        EXPECT_EQ(readmappoint(in, &t, MAXPOINTS, &dropped), READ_FULL);
+        fclose(fp);
+    }
+    {
+        FILE *fp = streamof("1 2 3 4\n\n");
+        linereader in(fp);
+        EXPECT_EQ(readmappoint(in, &t, MAXPOINTS - 1, nullptr), 4);
+        EXPECT_EQ(t.fourth[MAXPOINTS - 1], 4.0);
+        EXPECT_EQ(readmappoint(in, &t, MAXPOINTS, nullptr), READ_END);
+        fclose(fp);
+    }
+    {
+        FILE *fp = streamof("1 2\n");
+        linereader in(fp);
+        EXPECT_EQ(readmappoint(in, &t, 0, nullptr), READ_SHORT);
+        fclose(fp);
+    }
 }
 
-TEST(GetWholeLine, ReadsLinesOfAnyLength)
+/* Lines longer than a block, lines that end across blocks, an empty line, a
+ * last line without a newline; the stream read on from where it stood. */
+TEST(LineReader, ReadsLinesOfAnyLength)
 {
-    std::string big(5000, 'x');
-    FILE *fp = streamof(big + "\n\nlast");
-    char *line = nullptr;
-    size_t size = 0;
+    std::string big(200000, 'x'), across(65530, 'y');
+    FILE *fp = streamof("header\n" + across + "\n" + big + "\n\nlast");
+    char header[16], *line;
 
-    EXPECT_EQ(get_wholeline(fp, &line, &size), 5000);
+    ASSERT_NE(fgets(header, sizeof header, fp), nullptr);
+    linereader in(fp);
+    EXPECT_EQ(in.next(&line), 65530);
+    EXPECT_EQ(std::string(line), across);
+    EXPECT_EQ(in.next(&line), 200000);
     EXPECT_EQ(std::string(line), big);
-    EXPECT_EQ(get_wholeline(fp, &line, &size), 0);
-    EXPECT_EQ(get_wholeline(fp, &line, &size), 4);
-    EXPECT_STREQ(line, "last");
-    EXPECT_EQ(get_wholeline(fp, &line, &size), -1);
+    EXPECT_EQ(in.next(&line), 0);
+    EXPECT_EQ(in.next(&line), 4);
+    EXPECT_EQ(std::string(line, 4 + LINEPAD), "last" + std::string(LINEPAD, '\0'));
+    EXPECT_EQ(in.next(&line), -1);
     EXPECT_STREQ(line, "");
-    free(line);
+    EXPECT_EQ(in.next(&line), -1);
     fclose(fp);
 }
 
 TEST(ReadMapRow, UnreadableFileIsNoEndOfData)
 {
     FILE *fp = fopen("/", "r");
-    char *line = nullptr;
-    size_t size = 0;
     double phi, psi, e, f;
 
     ASSERT_NE(fp, nullptr);
-    errno = 0;
-    EXPECT_EQ(readmaprow(fp, &phi, &psi, &e, &f), READ_ERROR);
-    EXPECT_EQ(errno, EISDIR);
-    struct maptable *t = new maptable;
-    EXPECT_EQ(readmappoint(fp, t, 0, nullptr), READ_ERROR);
-    delete t;
-    EXPECT_EQ(get_wholeline(fp, &line, &size), WHOLELINE_ERROR);
-    free(line);
+    {
+        linereader in(fp);
+        errno = 0;
+        EXPECT_EQ(readmaprow(in, &phi, &psi, &e, &f), READ_ERROR);
+        EXPECT_EQ(errno, EISDIR);
+        struct maptable *t = new maptable;
+        errno = 0;
+        EXPECT_EQ(readmappoint(in, t, 0, nullptr), READ_ERROR);
+        EXPECT_EQ(errno, EISDIR);
+        delete t;
+    }
     fclose(fp);
 }
 
@@ -156,6 +174,23 @@ TEST(Progress, RulerAndAMarkLinePerGridRow)
     std::string want = "\n+---------+---------+---------+---------+\nM" + std::string(36, '+') +
                        "\n++++---------+---------+---------+---------+\n";
     EXPECT_EQ(testing::internal::GetCapturedStdout(), want);
+}
+
+/* Whole rows of marks go out at once, the same bytes as one by one. */
+TEST(Progress, MarksOfARunAsMarkByMark)
+{
+    for (int n : {0, 1, 36, 37, 38, 74, 75, 1369}) {
+        std::string marks;
+        for (int k = 0; k < n; k++)
+            marks += "+ M"[k % 3];
+        testing::internal::CaptureStdout();
+        for (int k = 0; k < n; k++)
+            putmark(marks[k], k);
+        std::string want = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        putmarks(marks.data(), n);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), want) << n;
+    }
 }
 
 /* A further map replaces a point only where it is lower, with the angles
