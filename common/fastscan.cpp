@@ -112,7 +112,8 @@ static inline int leadingblanks(uint64_t w)
         decimals = p - first;
         digits += decimals;
     }
-    if (digits == 0 || digits > 19 || n > (UINT64_C(1) << 53) || !(space(*p) || *p == '\0'))
+    /* 1 to 19 digits, at most 2^53, white space or the end after them */
+    if ((unsigned long)(digits - 1) > 18 || n > (UINT64_C(1) << 53) || !(space(*p) || *p == '\0'))
         return nullptr;
     *v = (double)n / POWER10[decimals];
     if (negative)

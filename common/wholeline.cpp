@@ -45,23 +45,13 @@ bool linereader::fill()
     return true;
 }
 
-long linereader::next(char **line)
+/* The rest of next: the lines that end beyond the text read so far. */
+long linereader::nextblock(char **line)
 {
     static char empty[LINEPAD];
 
     *line = empty;
     for (;;) {
-        char *newline =
-            scanned_ < len_ ? (char *)memchr(buf_ + scanned_, '\n', len_ - scanned_) : nullptr;
-
-        if (newline != nullptr) {
-            long n = (long)(newline - (buf_ + pos_));
-
-            *newline = '\0';
-            *line = buf_ + pos_;
-            pos_ = scanned_ = (size_t)(newline - buf_) + 1;
-            return n;
-        }
         scanned_ = len_;
         if (end_) {
             if (pos_ < len_) {
@@ -80,5 +70,10 @@ long linereader::next(char **line)
         errno = 0;
         if (!fill())
             return WHOLELINE_ERROR;
+        char *newline =
+            scanned_ < len_ ? (char *)memchr(buf_ + scanned_, '\n', len_ - scanned_) : nullptr;
+
+        if (newline != nullptr)
+            return takeline(newline, line);
     }
 }

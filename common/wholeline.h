@@ -3,6 +3,7 @@
 
 #include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 
 enum {
     WHOLELINE_ERROR = -2,
@@ -29,9 +30,25 @@ class linereader
      * the stream has no further line; WHOLELINE_ERROR when the stream could
      * not be read or the line did not fit in memory (errno tells which),
      * after the lines read before the failure. */
-    long next(char **line);
+    long next(char **line)
+    {
+        char *newline =
+            scanned_ < len_ ? (char *)memchr(buf_ + scanned_, '\n', len_ - scanned_) : nullptr;
+
+        return newline != nullptr ? takeline(newline, line) : nextblock(line);
+    }
 
   private:
+    long takeline(char *newline, char **line)
+    {
+        long n = (long)(newline - (buf_ + pos_));
+
+        *newline = '\0';
+        *line = buf_ + pos_;
+        pos_ = scanned_ = (size_t)(newline - buf_) + 1;
+        return n;
+    }
+    long nextblock(char **line);
     bool fill();
     FILE *fp_;
     char *buf_ = nullptr;
