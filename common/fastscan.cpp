@@ -190,6 +190,32 @@ int scanreals(const char *text, double *values, int n)
     return got;
 }
 
+int scanline(const char *text, double *values, int n, const char **newline)
+{
+    const char *p = text;
+    int got = 0;
+
+    for (;;) {
+        int blanks;
+
+        do {
+            blanks = leadingblanks(eightbytes(p));
+            p += blanks;
+        } while (blanks == 8);
+        while (*p != '\n' && space(*p))
+            p++;
+        if (got == n || *p == '\n')
+            break;
+        if ((p = shortdecimal(p, &values[got])) == nullptr)
+            return 0;
+        got++;
+    }
+    if (got == 0 || (*p != '\n' && (p = strchr(p, '\n')) == nullptr))
+        return 0;
+    *newline = p;
+    return got;
+}
+
 /* The loop itself, for what the fast path leaves: it reads exactly as the
  * programs' own loops over the file did. */
 static int scanloop(FILE *fp, bool label, long limit, std::vector<double> &values)

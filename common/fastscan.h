@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "wholeline.h"
+
 /* Reads up to n (at most 6) numbers from the start of the text as
  * sscanf(text, "%lf%lf...") reads them, and returns what it returns: the
  * number of values stored, or EOF when the text holds nothing but white
@@ -15,6 +17,34 @@
  * text must go on for LINEPAD bytes that can be read from its NUL byte on,
  * as the lines of a linereader do. */
 int scanreals(const char *text, double *values, int n);
+
+/* The line at the start of the text, which runs on past the line's newline
+ * or ends in a NUL byte and the pad, as a linereader's text waiting to be
+ * read does: when the line holds 1 to n numbers, all short decimals between
+ * white space, before its newline (or n of them and anything but a NUL byte
+ * after), stores them, puts the newline's address in *newline and returns
+ * their count; else returns 0 for scanreals to read the line whole, which
+ * stores again, the same, any numbers already stored. */
+int scanline(const char *text, double *values, int n, const char **newline);
+
+/* Reads the next line of the reader as scanreals reads it, and returns what
+ * scanreals returns; the line's length goes to *len, or the reader's -1 or
+ * WHOLELINE_ERROR (with EOF returned). When EOF is returned for a line, its
+ * text is in *line. */
+inline int scannextline(linereader &in, double *values, int n, char **line, long *len)
+{
+    const char *text = in.peek(), *newline;
+    int r;
+
+    if (text != nullptr && (r = scanline(text, values, n, &newline)) > 0) {
+        in.skipline(newline);
+        *len = (long)(newline - text);
+        return r;
+    }
+    if ((*len = in.next(line)) < 0)
+        return EOF;
+    return scanreals(*line, values, n);
+}
 
 /* Reads the records of the rest of the stream as the loop
  *     while (fscanf(fp, "%lf%lf%lf%lf") == 4)     for a table (label false),

@@ -28,12 +28,11 @@ void skipmapheader(FILE *fp)
 static inline int nextrow(linereader &in, double *v)
 {
     char *line;
-    long len = in.next(&line);
-    int r;
+    long len;
+    int r = scannextline(in, v, 4, &line, &len);
 
     if (len == WHOLELINE_ERROR)
         return READ_ERROR;
-    r = scanreals(line, v, 4);
     if (r == EOF) {
         r = READ_END;
         for (long k = 0; k < len; k++)

@@ -38,6 +38,22 @@ class linereader
         return newline != nullptr ? takeline(newline, line) : nextblock(line);
     }
 
+    /* The text waiting to be read, from the start of the next line on,
+     * for a caller that reads that line in place: it runs on past the
+     * line's newline, or ends in a NUL byte and the pad where the text read
+     * so far ends. NULL when nothing is waiting. */
+    const char *peek() const
+    {
+        return pos_ < len_ ? buf_ + pos_ : nullptr;
+    }
+    /* Moves on past the line of peek's text that ends at newline. */
+    void skipline(const char *newline)
+    {
+        pos_ = (size_t)(newline - buf_) + 1;
+        if (scanned_ < pos_)
+            scanned_ = pos_;
+    }
+
   private:
     long takeline(char *newline, char **line)
     {

@@ -60,14 +60,13 @@ static int readorline(linereader &in, double *phi, double *psi, double *energy, 
     double unused, v[6];
     double *const to[6] = {phi, psi, energy, &unused, &unused, rot};
     char *line;
-    long len = in.next(&line);
-    int r;
+    long len;
+    int r = scannextline(in, v, 6, &line, &len);
 
     if (len == WHOLELINE_ERROR)
         return READ_ERROR;
     if (len < 0)
         return READ_END;
-    r = scanreals(line, v, 6);
     for (int k = 0; k < r; k++)
         *to[k] = v[k];
     return r == EOF ? 0 : r;

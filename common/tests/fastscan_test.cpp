@@ -78,6 +78,26 @@ std::string token(std::mt19937_64 &rng)
     }
 }
 
+/* What sscanf(line, "%lf%lf...") with n conversions gives. */
+int byscanf(const char *line, double *want, int n)
+{
+    switch (n) {
+    case 1:
+        return sscanf(line, "%lf", &want[0]);
+    case 2:
+        return sscanf(line, "%lf%lf", &want[0], &want[1]);
+    case 3:
+        return sscanf(line, "%lf%lf%lf", &want[0], &want[1], &want[2]);
+    case 4:
+        return sscanf(line, "%lf%lf%lf%lf", &want[0], &want[1], &want[2], &want[3]);
+    case 5:
+        return sscanf(line, "%lf%lf%lf%lf%lf", &want[0], &want[1], &want[2], &want[3], &want[4]);
+    default:
+        return sscanf(line, "%lf%lf%lf%lf%lf%lf", &want[0], &want[1], &want[2], &want[3], &want[4],
+                      &want[5]);
+    }
+}
+
 /* Whole lines of up to seven tokens between white space of every kind. */
 TEST(ScanReals, ReadsWhatSscanfReads)
 {
@@ -106,33 +126,71 @@ TEST(ScanReals, ReadsWhatSscanfReads)
         /* The padded text a linereader gives */
         std::string text = line + std::string(LINEPAD, '\0');
         int r = scanreals(text.c_str(), got, n);
-        int s;
-        switch (n) {
-        case 1:
-            s = sscanf(line.c_str(), "%lf", &want[0]);
-            break;
-        case 2:
-            s = sscanf(line.c_str(), "%lf%lf", &want[0], &want[1]);
-            break;
-        case 3:
-            s = sscanf(line.c_str(), "%lf%lf%lf", &want[0], &want[1], &want[2]);
-            break;
-        case 4:
-            s = sscanf(line.c_str(), "%lf%lf%lf%lf", &want[0], &want[1], &want[2], &want[3]);
-            break;
-        case 5:
-            s = sscanf(line.c_str(), "%lf%lf%lf%lf%lf", &want[0], &want[1], &want[2], &want[3],
-                       &want[4]);
-            break;
-        default:
-            s = sscanf(line.c_str(), "%lf%lf%lf%lf%lf%lf", &want[0], &want[1], &want[2], &want[3],
-                       &want[4], &want[5]);
-            break;
-        }
+        int s = byscanf(line.c_str(), want, n);
         bool same = r == s && memcmp(got, want, sizeof got) == 0;
         if (!same && differing++ < 10)
             ADD_FAILURE() << "line \"" << line << "\", " << n << " values: " << r
                           << " read, sscanf " << s;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+/* Files of such lines read through a line reader, each line as sscanf reads
+ * it: lines parsed in place, lines that go the general way, lines that run
+ * across the reader's blocks, NUL bytes, carriage returns, a last line
+ * without a newline. */
+TEST(ScanNextLine, ReadsEachLineAsSscanfReadsIt)
+{
+    static const char *const GAPS[] = {" ",  "  ",      "\t",       "\r",
+                                       "\v", "       ", "        ", "         "};
+    std::mt19937_64 rng(11);
+    long differing = 0;
+
+    for (long k = 0; k < 4000L * (long)scale(); k++) {
+        int n = 1 + (int)(rng() % 6), count = (int)(rng() % 80);
+        std::vector<std::string> lines;
+        std::string bytes;
+
+        for (int i = 0; i < count; i++) {
+            std::string line = rng() % 4 == 0 ? GAPS[rng() % 8] : "";
+            int tokens = (int)(rng() % 8);
+
+            for (int t = 0; t < tokens; t++)
+                line += token(rng) + GAPS[rng() % 8];
+            if (rng() % 50 == 0)
+                line.insert(rng() % (line.size() + 1), 1, '\0');
+            if (rng() % 200 == 0)
+                line += std::string(70000, ' ');
+            lines.push_back(line);
+            bytes += line;
+            /* An empty last line is a line only when a newline ends it. */
+            if (i + 1 < count || rng() % 2 == 0 || line.empty())
+                bytes += '\n';
+        }
+        FILE *fp = fmemopen((void *)bytes.data(), bytes.size(), "r");
+        ASSERT_NE(fp, nullptr);
+        linereader in(fp);
+        for (size_t i = 0; i <= lines.size(); i++) {
+            double got[6], want[6];
+            char *line;
+            long len;
+
+            for (int v = 0; v < 6; v++)
+                got[v] = want[v] = -7.25;
+            int r = scannextline(in, got, n, &line, &len);
+            int s = EOF;
+            long wantlen = -1;
+            if (i < lines.size()) {
+                s = byscanf(lines[i].c_str(), want, n);
+                wantlen = (long)lines[i].size();
+            }
+            bool same = r == s && len == wantlen && memcmp(got, want, sizeof got) == 0;
+            if (!same && differing++ < 10)
+                ADD_FAILURE() << "line " << i << " \"" << (i < lines.size() ? lines[i] : "")
+                              << "\", " << n << " values: " << r << " read, sscanf " << s
+                              << ", length " << len;
+        }
+        fclose(fp);
     }
     EXPECT_EQ(differing, 0);
 }
