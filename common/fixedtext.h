@@ -3,6 +3,7 @@
 
 #include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 
 /* Writes v as printf's "%W.Pf" writes it (W the width, P the precision),
  * to the buffer (at least FIXEDTEXT_SIZE bytes), without the C library's
@@ -22,7 +23,17 @@ class linebuf
     explicit linebuf(FILE *fp) : fp_(fp)
     {
     }
-    linebuf &str(const char *s);
+    /* Inline, so that the length of a literal is known where it is used. */
+    linebuf &str(const char *s)
+    {
+        size_t n = strlen(s);
+
+        if (n > sizeof text_ - len_)
+            return longstr(s);
+        memcpy(text_ + len_, s, n);
+        len_ += n;
+        return *this;
+    }
     /* As "%W.Pf". */
     linebuf &fixed(double v, int width, int precision);
     /* As "%d". */
@@ -34,6 +45,8 @@ class linebuf
 
   private:
     void room(size_t n);
+    linebuf &longstr(const char *s);
+    linebuf &fixedslowly(double v, int width, int precision);
     FILE *fp_;
     char text_[4 * FIXEDTEXT_SIZE];
     size_t len_ = 0;
