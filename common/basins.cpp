@@ -3,10 +3,10 @@
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <tuple>
-#include <unordered_set>
 
 #include "cmdline.h"
 #include "complain.h"
@@ -41,21 +41,82 @@ template <class... T> std::string format(const char *fmt, T... values)
     return buf;
 }
 
+/* A set of 64-bit keys by open addressing; the key of all ones is never
+ * held (it stands for an empty slot). */
+class keyset
+{
+  public:
+    keyset() : slots_(64, EMPTY)
+    {
+    }
+    /* Whether key was not held before. */
+    bool insert(uint64_t key)
+    {
+        size_t k = slot(key);
+
+        while (slots_[k] != EMPTY) {
+            if (slots_[k] == key)
+                return false;
+            k = (k + 1) & (slots_.size() - 1);
+        }
+        slots_[k] = key;
+        if (++held_ > slots_.size() / 2)
+            grow();
+        return true;
+    }
+
+  private:
+    static constexpr uint64_t EMPTY = ~UINT64_C(0);
+    size_t slot(uint64_t key) const
+    {
+        key ^= key >> 33;
+        key *= UINT64_C(0xff51afd7ed558ccd);
+        key ^= key >> 33;
+        return (size_t)key & (slots_.size() - 1);
+    }
+    void grow()
+    {
+        std::vector<uint64_t> old(slots_.size() * 2, EMPTY);
+
+        old.swap(slots_);
+        for (uint64_t key : old)
+            if (key != EMPTY) {
+                size_t k = slot(key);
+
+                while (slots_[k] != EMPTY)
+                    k = (k + 1) & (slots_.size() - 1);
+                slots_[k] = key;
+            }
+    }
+    std::vector<uint64_t> slots_;
+    size_t held_ = 0;
+};
+
 /* The grid step: given, or the smallest gap between the angle values. */
-std::string gridof(const std::vector<maprow> &rows, double given, struct basinanalysis *a,
-                   long *badline)
+std::string gridof(const std::vector<maprow> &rows, double given, struct basinanalysis *a)
 {
     double s = given;
 
     if (!(s > 0.0)) {
-        /* The distinct values only: a repeat adds no gap above ONGRID. */
-        std::unordered_set<double> distinct;
+        /* The distinct values only, told apart by their bits: a repeat adds
+         * no gap above ONGRID, nor does 0 next to -0. An angle as in the row
+         * before (phi, mostly) is not looked up again. */
+        keyset seen;
+        std::vector<double> values;
+        uint64_t last[2] = {0, 0};
 
-        for (const maprow &r : rows) {
-            distinct.insert(reduce(r.phi));
-            distinct.insert(reduce(r.psi));
+        for (size_t r = 0; r < rows.size(); r++) {
+            const double angle[2] = {reduce(rows[r].phi), reduce(rows[r].psi)};
+
+            for (int k = 0; k < 2; k++) {
+                uint64_t bits;
+
+                memcpy(&bits, &angle[k], sizeof bits);
+                if ((r == 0 || bits != last[k]) && seen.insert(bits))
+                    values.push_back(angle[k]);
+                last[k] = bits;
+            }
         }
-        std::vector<double> values(distinct.begin(), distinct.end());
         std::sort(values.begin(), values.end());
         s = INFINITY;
         for (size_t k = 1; k < values.size(); k++)
@@ -69,26 +130,43 @@ std::string gridof(const std::vector<maprow> &rows, double given, struct basinan
         return format("the grid step %g does not divide 360 degrees", s);
     a->n = (long)n;
     a->step = 360.0 / n;
-    for (const maprow &r : rows) {
-        const double angle[2] = {r.phi, r.psi};
+    return "";
+}
+
+/* round(q) for q from -0 to 2^52, by integer arithmetic. */
+long nearest(double q)
+{
+    long k = (long)q;
+
+    return q - (double)k >= 0.5 ? k + 1 : k;
+}
+
+/* The grid place i * n + j of each row, or what is wrong with the first row
+ * off the grid (its phi before its psi). */
+std::string placesof(const std::vector<maprow> &rows, const struct basinanalysis *a, long *badline,
+                     std::vector<uint64_t> &place)
+{
+    place.resize(rows.size());
+    for (size_t r = 0; r < rows.size(); r++) {
+        const double angle[2] = {rows[r].phi, rows[r].psi};
+        long index[2];
 
         for (int k = 0; k < 2; k++) {
+            /* v / step lies from -0 to n: v is in [0, 360) and n at most 1e9. */
             double v = reduce(angle[k]);
+            long q = nearest(v / a->step);
 
-            if (fabs(v - round(v / a->step) * a->step) > ONGRID) {
-                *badline = r.line;
+            if (fabs(v - (double)q * a->step) > ONGRID) {
+                *badline = rows[r].line;
                 return format(k == 0 ? "phi %g is not on the grid of step %g"
                                      : "psi %g is not on the grid of step %g",
                               angle[k], a->step);
             }
+            index[k] = q % a->n;
         }
+        place[r] = (uint64_t)index[0] * (uint64_t)a->n + (uint64_t)index[1];
     }
     return "";
-}
-
-long indexof(double angle, const struct basinanalysis *a)
-{
-    return (long)round(reduce(angle) / a->step) % a->n;
 }
 
 /* Union-find over the raw basins, each named by its minimum's cell. */
@@ -107,6 +185,85 @@ struct sets {
     }
 };
 
+/* A saddle between two adjacent raw basins: its cell, and the later and
+ * the earlier of their minima. */
+struct saddle {
+    size_t cell, later, earlier;
+};
+
+const size_t NOCELL = SIZE_MAX;
+
+/* A cell's energy and place, for the order of the cells: the energy's bits
+ * made to order as unsigned numbers do, 0 and -0 alike, then the place. */
+struct sortkey {
+    uint64_t energy, place;
+};
+
+sortkey cellkey(double energy, uint64_t place)
+{
+    const double e = energy + 0.0; /* -0 + 0 is 0 */
+    uint64_t bits;
+
+    memcpy(&bits, &e, sizeof bits);
+    return {bits >> 63 ? ~bits : bits | UINT64_C(1) << 63, place};
+}
+
+/*
+ * Steepest descent and the saddles, in one pass over the cells in their
+ * order; cellat(place) is the cell at a grid place, NOCELL for none. Each
+ * cell moves to the first of its 8 periodic neighbours when that comes
+ * before it, so the cell moved to has its raw basin already. The saddle of
+ * two adjacent raw basins is the first of the later cells of the
+ * neighbouring pairs across them: met first when the cells are taken in
+ * order. The saddles come in the order of their cells, those of one cell
+ * by the later minimum, then the earlier. A neighbour met twice (grids of
+ * 1 or 2 values) changes neither.
+ */
+template <class lookup>
+void descend(const std::vector<gridcell> &cells, long n, lookup cellat, std::vector<size_t> &raw,
+             std::vector<saddle> &saddles)
+{
+    const size_t m = cells.size();
+    keyset seen;
+
+    raw.resize(m);
+    for (size_t c = 0; c < m; c++) {
+        const long i = cells[c].i, j = cells[c].j;
+        const uint64_t rowof[3] = {(uint64_t)(i == 0 ? n - 1 : i - 1) * (uint64_t)n,
+                                   (uint64_t)i * (uint64_t)n,
+                                   (uint64_t)(i + 1 == n ? 0 : i + 1) * (uint64_t)n};
+        const uint64_t colof[3] = {(uint64_t)(j == 0 ? n - 1 : j - 1), (uint64_t)j,
+                                   (uint64_t)(j + 1 == n ? 0 : j + 1)};
+        size_t around[8], best = c;
+        int k = 0;
+
+        for (int di = 0; di < 3; di++)
+            for (int dj = 0; dj < 3; dj++)
+                if (di != 1 || dj != 1) {
+                    around[k] = cellat(rowof[di] + colof[dj]);
+                    best = std::min(best, around[k++]);
+                }
+        raw[c] = best < c ? raw[best] : c;
+
+        saddle found[8];
+        int count = 0;
+        for (size_t q : around)
+            if (q < c && raw[q] != raw[c]) {
+                saddle s = {c, std::max(raw[q], raw[c]), std::min(raw[q], raw[c])};
+                int at = count++;
+
+                for (; at > 0 && std::tie(s.later, s.earlier) <
+                                     std::tie(found[at - 1].later, found[at - 1].earlier);
+                     at--)
+                    found[at] = found[at - 1];
+                found[at] = s;
+            }
+        for (int f = 0; f < count; f++)
+            if (seen.insert((uint64_t)found[f].later * m + found[f].earlier))
+                saddles.push_back(found[f]);
+    }
+}
+
 } // namespace
 
 double ramachandran(double angle)
@@ -120,118 +277,106 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
     *badline = 0;
     if (rows.empty())
         return "no data rows";
-    std::string bad = gridof(rows, step, a, badline);
+    std::string bad = gridof(rows, step, a);
     if (!bad.empty())
         return bad;
+    std::vector<uint64_t> place;
+    bad = placesof(rows, a, badline, place);
+    if (!bad.empty())
+        return bad;
+    const long n = a->n;
+    const uint64_t places = (uint64_t)n * (uint64_t)n;
 
-    /* One row a cell: the lower energy, the earlier row on a tie. */
-    std::vector<gridcell> byplace;
-    for (const maprow &r : rows)
-        byplace.push_back(
-            {indexof(r.phi, a), indexof(r.psi, a), r.energy, r.fourth, r.hasfourth, 0});
-    std::stable_sort(byplace.begin(), byplace.end(), [](const gridcell &x, const gridcell &y) {
-        return std::tie(x.i, x.j) < std::tie(y.i, y.j);
+    /* One row a cell: the lower energy, the earlier row on a tie. A place
+     * is looked up in a table of every place when the grid is not much
+     * larger than the map, else in the places of the cells, sorted; it
+     * gives the row kept there, and once the cells are in order, the cell. */
+    const bool dense = places <= 16 * (uint64_t)rows.size() + 65536;
+    std::vector<size_t> at;
+    std::vector<std::pair<uint64_t, size_t>> byplace;
+    std::vector<sortkey> order;
+    order.reserve(rows.size());
+    if (dense) {
+        at.assign((size_t)places, NOCELL);
+        for (size_t r = 0; r < rows.size(); r++) {
+            size_t &s = at[(size_t)place[r]];
+
+            if (s == NOCELL || rows[r].energy < rows[s].energy)
+                s = r;
+        }
+        for (size_t r = 0; r < rows.size(); r++)
+            if (at[(size_t)place[r]] == r)
+                order.push_back(cellkey(rows[r].energy, place[r]));
+    } else {
+        byplace.reserve(rows.size());
+        for (size_t r = 0; r < rows.size(); r++)
+            byplace.emplace_back(place[r], r);
+        std::sort(byplace.begin(), byplace.end());
+        size_t kept = 0;
+        for (size_t k = 0; k < byplace.size(); k++)
+            if (k == 0 || byplace[k].first != byplace[kept - 1].first)
+                byplace[kept++] = byplace[k];
+            else if (rows[byplace[k].second].energy < rows[byplace[kept - 1].second].energy)
+                byplace[kept - 1] = byplace[k];
+        byplace.resize(kept);
+        for (const auto &p : byplace)
+            order.push_back(cellkey(rows[p.second].energy, p.first));
+    }
+    auto slot = [&](uint64_t p) -> size_t & {
+        if (dense)
+            return at[(size_t)p];
+        return std::lower_bound(byplace.begin(), byplace.end(), std::make_pair(p, (size_t)0))
+            ->second;
+    };
+
+    /* The order of the cells, by energy, then phi index, then psi index
+     * (the place); from here on a cell is named by its place in it. */
+    std::sort(order.begin(), order.end(), [](const sortkey &x, const sortkey &y) {
+        return x.energy < y.energy || (x.energy == y.energy && x.place < y.place);
     });
     a->cells.clear();
-    for (const gridcell &c : byplace)
-        if (a->cells.empty() || a->cells.back().i != c.i || a->cells.back().j != c.j)
-            a->cells.push_back(c);
-        else if (c.energy < a->cells.back().energy)
-            a->cells.back() = c;
+    a->cells.reserve(order.size());
+    for (size_t c = 0; c < order.size(); c++) {
+        const uint64_t p = order[c].place;
+        size_t &s = slot(p);
+        const maprow &r = rows[s];
 
-    /* The order of the cells, by energy, then phi index, then psi index;
-     * from here on a cell is named by its place in it. */
-    std::sort(a->cells.begin(), a->cells.end(), [](const gridcell &x, const gridcell &y) {
-        return std::tie(x.energy, x.i, x.j) < std::tie(y.energy, y.i, y.j);
-    });
+        s = c;
+        a->cells.push_back(
+            {(long)(p / (uint64_t)n), (long)(p % (uint64_t)n), r.energy, r.fourth, r.hasfourth, 0});
+    }
     const std::vector<gridcell> &cells = a->cells;
     const size_t m = cells.size();
-    const long n = a->n;
-    /* The cell at a grid place, m for none: from a table of every place
-     * when the grid is not much larger than the map, else by a search. */
-    const bool dense = (uint64_t)n * (uint64_t)n <= 16 * (uint64_t)m + 65536;
-    std::vector<size_t> at;
-    std::vector<std::pair<int64_t, size_t>> place;
-    if (dense) {
-        at.assign((size_t)(n * n), m);
-        for (size_t c = 0; c < m; c++)
-            at[(size_t)(cells[c].i * n + cells[c].j)] = c;
-    } else {
-        for (size_t c = 0; c < m; c++)
-            place.emplace_back((int64_t)cells[c].i * n + cells[c].j, c);
-        std::sort(place.begin(), place.end());
-    }
-    auto cellat = [&](long i, long j) {
-        int64_t key = (int64_t)i * n + j;
-        if (dense)
-            return at[(size_t)key];
-        auto it = std::lower_bound(place.begin(), place.end(), std::make_pair(key, (size_t)0));
-        return it != place.end() && it->first == key ? it->second : m;
-    };
-    auto wrap = [n](long k) { return k < 0 ? k + n : k >= n ? k - n : k; };
 
-    /* The other cells among the 8 around each cell, periodic in both
-     * angles: cell c's are around[first[c]] to around[first[c + 1] - 1]. */
-    std::vector<size_t> around, first(m + 1);
-    around.reserve(8 * m);
-    for (size_t c = 0; c < m; c++) {
-        first[c] = around.size();
-        for (long di = -1; di <= 1; di++)
-            for (long dj = -1; dj <= 1; dj++) {
-                size_t other = cellat(wrap(cells[c].i + di), wrap(cells[c].j + dj));
-                if (other != m && other != c &&
-                    std::find(around.begin() + (long)first[c], around.end(), other) == around.end())
-                    around.push_back(other);
-            }
-    }
-    first[m] = around.size();
-
-    /* Steepest descent: each cell moves to the first of its neighbours when
-     * that comes before it, so the cell moved to has its raw basin already. */
-    std::vector<size_t> raw(m);
-    for (size_t c = 0; c < m; c++) {
-        size_t best = c;
-
-        for (size_t k = first[c]; k < first[c + 1]; k++)
-            best = std::min(best, around[k]);
-        raw[c] = best < c ? raw[best] : c;
-    }
-
-    /* The saddle of two adjacent raw basins is the first of the later cells
-     * of the neighbouring pairs across them. */
-    std::vector<std::tuple<size_t, size_t, size_t>> pairs; /* saddle cell, later, earlier minimum */
-    for (size_t p = 0; p < m; p++)
-        for (size_t k = first[p]; k < first[p + 1]; k++)
-            if (raw[p] < raw[around[k]])
-                pairs.emplace_back(std::max(p, around[k]), raw[around[k]], raw[p]);
-    /* The first saddle cell of each pair; then the saddles in the order of
-     * their cells, those of one cell by the later minimum, then the earlier. */
-    std::sort(pairs.begin(), pairs.end(), [](const auto &x, const auto &y) {
-        return std::tie(std::get<1>(x), std::get<2>(x), std::get<0>(x)) <
-               std::tie(std::get<1>(y), std::get<2>(y), std::get<0>(y));
-    });
-    std::vector<std::tuple<size_t, size_t, size_t>> saddles;
-    for (size_t k = 0; k < pairs.size(); k++)
-        if (k == 0 || std::get<1>(pairs[k]) != std::get<1>(pairs[k - 1]) ||
-            std::get<2>(pairs[k]) != std::get<2>(pairs[k - 1]))
-            saddles.push_back(pairs[k]);
-    std::sort(saddles.begin(), saddles.end());
+    std::vector<size_t> raw;
+    std::vector<saddle> saddles;
+    if (dense)
+        descend(
+            cells, n, [&at](uint64_t p) { return at[(size_t)p]; }, raw, saddles);
+    else
+        descend(
+            cells, n,
+            [&byplace](uint64_t p) {
+                auto it =
+                    std::lower_bound(byplace.begin(), byplace.end(), std::make_pair(p, (size_t)0));
+                return it != byplace.end() && it->first == p ? it->second : NOCELL;
+            },
+            raw, saddles);
 
     /* The elder rule: components join at the saddles, the one with the later
      * minimum dying; one that dies less than threshold deep has its basin
      * merged into the basin across the saddle. */
     sets component(m), final(m);
-    for (const auto &s : saddles) {
-        size_t cell = std::get<0>(s), later = std::get<1>(s), earlier = std::get<2>(s);
-        size_t ra = component.find(earlier), rb = component.find(later);
+    for (const saddle &s : saddles) {
+        size_t ra = component.find(s.earlier), rb = component.find(s.later);
 
         if (ra == rb)
             continue;
         /* A component's root is its minimum, the first of its cells. */
         size_t survivor = std::min(ra, rb), dying = std::max(ra, rb);
-        size_t across = ra == survivor ? earlier : later;
+        size_t across = ra == survivor ? s.earlier : s.later;
         component.parent[dying] = survivor;
-        if (cells[cell].energy - cells[dying].energy < threshold)
+        if (cells[s.cell].energy - cells[dying].energy < threshold)
             final.parent[final.find(dying)] = final.find(across);
     }
 
@@ -249,17 +394,21 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
     }
 
     /* Weights and the weighted fourth number, summed in the order of the
-     * cells, so that neither row order nor angle convention changes a bit. */
+     * cells, so that neither row order nor angle convention changes a bit.
+     * A basin whose minimum has the lowest energy's bits has the same
+     * weights from its own minimum. */
     a->rt = thermalenergy(t);
     a->emin = cells[0].energy;
     a->weight = a->fourthw = a->fourthwt = 0.0;
     for (size_t c = 0; c < m; c++) {
         struct basin &b = a->basins[(size_t)cells[c].basin];
+        const double own = cells[b.minimum].energy;
         double w = boltzmann(cells[c].energy, a->emin, a->rt);
 
         b.cells++;
         b.weight += w;
-        b.ownweight += boltzmann(cells[c].energy, cells[b.minimum].energy, a->rt);
+        b.ownweight +=
+            memcmp(&own, &a->emin, sizeof own) == 0 ? w : boltzmann(cells[c].energy, own, a->rt);
         a->weight += w;
         if (cells[c].hasfourth) {
             b.fourthw += w * cells[c].fourth;
@@ -271,9 +420,8 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
 
     /* The first saddle out of each basin; of the basins across one
      * saddle cell, the one whose minimum comes first. */
-    for (const auto &s : saddles) {
-        size_t cell = std::get<0>(s);
-        int x = a->cells[std::get<1>(s)].basin, y = a->cells[std::get<2>(s)].basin;
+    for (const saddle &s : saddles) {
+        int x = a->cells[s.later].basin, y = a->cells[s.earlier].basin;
 
         if (x == y)
             continue;
@@ -281,10 +429,10 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
             struct basin &b = a->basins[(size_t)(k == 0 ? x : y)];
             int other = k == 0 ? y : x;
 
-            if (!b.barrier || (b.saddlecell == cell && other < b.to)) {
+            if (!b.barrier || (b.saddlecell == s.cell && other < b.to)) {
                 b.barrier = true;
-                b.saddlecell = cell;
-                b.saddle = cells[cell].energy;
+                b.saddlecell = s.cell;
+                b.saddle = cells[s.cell].energy;
                 b.to = other;
             }
         }
@@ -301,6 +449,8 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
 
     if (fp == NULL)
         return 1;
+    /* The points a table of the other programs holds: most maps fit. */
+    rows.reserve(rows.size() + MAXPOINTS);
     line80[0] = '\0';
     get_line(fp, line80, sizeof line80);
     if (header != NULL)

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,87 @@ struct grid {
     std::vector<char> plateau;
     std::vector<int> basin;
     long holes; /* cells of the map without a row */
+};
+
+/* Text of the picture put together in memory and written in large blocks,
+ * the numbers as printf's "%.Pf" writes them. */
+class svgtext
+{
+  public:
+    explicit svgtext(FILE *fp) : fp_(fp)
+    {
+    }
+    svgtext(const svgtext &) = delete;
+    svgtext &operator=(const svgtext &) = delete;
+    ~svgtext()
+    {
+        flush();
+    }
+    /* A string literal, its length known when compiled. */
+    template <size_t N> svgtext &put(const char (&s)[N])
+    {
+        return put(s, N - 1);
+    }
+    svgtext &put(const char *s, size_t n)
+    {
+        room(n);
+        if (n > sizeof buf_)
+            fwrite(s, 1, n, fp_);
+        else {
+            memcpy(buf_ + len_, s, n);
+            len_ += n;
+        }
+        return *this;
+    }
+    /* A number written ahead of time. */
+    struct piece {
+        char text[16];
+        size_t len;
+    };
+    /* For a number whose text has at most 15 characters. */
+    static piece pieceof(double v, int precision)
+    {
+        char text[FIXEDTEXT_SIZE];
+        piece p = {};
+
+        p.len = fixedtext(text, v, 0, precision);
+        memcpy(p.text, text, sizeof p.text);
+        return p;
+    }
+    svgtext &put(const piece &p)
+    {
+        room(sizeof p.text);
+        memcpy(buf_ + len_, p.text, sizeof p.text);
+        len_ += p.len;
+        return *this;
+    }
+    svgtext &fixed(double v, int precision)
+    {
+        room(FIXEDTEXT_SIZE);
+        len_ += fixedtext(buf_ + len_, v, 0, precision);
+        return *this;
+    }
+    svgtext &integer(long v)
+    {
+        room(24);
+        len_ = (size_t)(std::to_chars(buf_ + len_, buf_ + len_ + 24, v).ptr - buf_);
+        return *this;
+    }
+    void flush()
+    {
+        fwrite(buf_, 1, len_, fp_);
+        len_ = 0;
+    }
+
+  private:
+    void room(size_t n)
+    {
+        if (len_ + n > sizeof buf_)
+            flush();
+    }
+    FILE *fp_;
+    char buf_[1 << 16];
+    size_t len_ = 0;
 };
 
 static const struct usage USAGE = {
@@ -158,7 +240,6 @@ static void fillgrid(const struct basinanalysis *a, const struct mapminimum *min
                      const struct plotmode *mode, struct grid *g)
 {
     long n = a->n, m = n + 1, first = (long)round(axisplace(mode->lo, 0.0) / a->step);
-    std::vector<long> cellat((size_t)(n * n), -1);
 
     g->m = m;
     g->step = a->step;
@@ -167,23 +248,26 @@ static void fillgrid(const struct basinanalysis *a, const struct mapminimum *min
     g->has.assign((size_t)(m * m), 0);
     g->plateau.assign((size_t)(m * m), 0);
     g->basin.assign((size_t)(m * m), -1);
-    for (size_t c = 0; c < a->cells.size(); c++)
-        cellat[(size_t)(a->cells[c].i * n + a->cells[c].j)] = (long)c;
     g->holes = n * n - (long)a->cells.size();
-    for (long k = 0; k < m; k++)
-        for (long l = 0; l < m; l++) {
-            long c = cellat[(size_t)(((first + k) % n) * n + (first + l) % n)];
-            size_t at = (size_t)(k * m + l);
+    /* Cell (i, j) is at position (k, l) with i = (first + k) % n and j the
+     * same of l: at k = 0 and k = n alike. */
+    for (const gridcell &cell : a->cells) {
+        const long k = (cell.i + n - first) % n, l = (cell.j + n - first) % n;
+        const long ks[2] = {k, k == 0 ? n : -1}, ls[2] = {l, l == 0 ? n : -1};
+        const double e = cell.energy - min->energy;
 
-            if (c < 0)
-                continue;
-            const gridcell &cell = a->cells[(size_t)c];
-            g->has[at] = 1;
-            g->energy[at] = fmin(cell.energy - min->energy, DBL_MAX);
-            g->rotation[at] = cell.fourth;
-            g->plateau[at] = cell.energy == PLATEAUENERGY && cell.fourth == PLATEAUOR;
-            g->basin[at] = cell.basin;
-        }
+        for (long u : ks)
+            for (long v : ls) {
+                if (u < 0 || v < 0)
+                    continue;
+                size_t at = (size_t)(u * m + v);
+                g->has[at] = 1;
+                g->energy[at] = e > DBL_MAX ? DBL_MAX : e;
+                g->rotation[at] = cell.fourth;
+                g->plateau[at] = cell.energy == PLATEAUENERGY && cell.fourth == PLATEAUOR;
+                g->basin[at] = cell.basin;
+            }
+    }
 }
 
 static size_t at(const struct grid *g, long k, long l)
@@ -223,9 +307,11 @@ static void colourof(const struct colourstop *stops, int n, double value, double
     if (k > n - 2)
         k = n - 2;
     u -= k;
-    const int rgb[3] = {(int)floor(stops[k].r + (stops[k + 1].r - stops[k].r) * u + 0.5),
-                        (int)floor(stops[k].g + (stops[k + 1].g - stops[k].g) * u + 0.5),
-                        (int)floor(stops[k].b + (stops[k + 1].b - stops[k].b) * u + 0.5)};
+    /* Truncation is floor here: a channel lies between two stops' values,
+     * 0 to 255, and u between 0 and 1. */
+    const int rgb[3] = {(int)(stops[k].r + (stops[k + 1].r - stops[k].r) * u + 0.5),
+                        (int)(stops[k].g + (stops[k + 1].g - stops[k].g) * u + 0.5),
+                        (int)(stops[k].b + (stops[k + 1].b - stops[k].b) * u + 0.5)};
     /* "#%02x%02x%02x", by hand: the channels lie between two stops. */
     out[0] = '#';
     for (int c = 0; c < 3; c++) {
@@ -254,14 +340,24 @@ static void putxmltext(FILE *fp, const char *s)
     }
 }
 
-/* Each grid point is drawn as the square of the angles nearest to it. */
-static void putcells(FILE *fp, const struct grid *g, const struct plotmode *mode)
+/* Each grid point is drawn as the square of the angles nearest to it; the
+ * squares of one grid value start at the same place and have the same size
+ * in either angle. */
+static void putcells(svgtext &out, const struct grid *g, const struct plotmode *mode)
 {
-    fputs("<g shape-rendering=\"crispEdges\">\n", fp);
+    std::vector<svgtext::piece> start, size;
+
+    for (long k = 0; k < g->m; k++) {
+        double x0 = k * g->step - g->step / 2, x1 = k * g->step + g->step / 2;
+
+        x0 = x0 < 0.0 ? 0.0 : x0;
+        x1 = x1 > 360.0 ? 360.0 : x1;
+        start.push_back(svgtext::pieceof(x0, 1));
+        size.push_back(svgtext::pieceof(x1 - x0, 1));
+    }
+    out.put("<g shape-rendering=\"crispEdges\">\n");
     for (long i = 0; i < g->m; i++)
         for (long j = 0; j < g->m; j++) {
-            double x0 = i * g->step - g->step / 2, x1 = i * g->step + g->step / 2;
-            double y0 = j * g->step - g->step / 2, y1 = j * g->step + g->step / 2;
             char fill[8];
 
             if (!g->has[at(g, i, j)])
@@ -272,25 +368,19 @@ static void putcells(FILE *fp, const struct grid *g, const struct plotmode *mode
                 colourof(ROTATIONSCALE, 5, g->rotation[at(g, i, j)], -mode->max, mode->max, fill);
             else
                 colourof(ENERGYSCALE, 6, g->energy[at(g, i, j)], 0.0, mode->max, fill);
-            x0 = x0 < 0.0 ? 0.0 : x0;
-            y0 = y0 < 0.0 ? 0.0 : y0;
-            x1 = x1 > 360.0 ? 360.0 : x1;
-            y1 = y1 > 360.0 ? 360.0 : y1;
-            linebuf(fp)
-                .str("<rect x=\"")
-                .fixed(x0, 0, 1)
-                .str("\" y=\"")
-                .fixed(y0, 0, 1)
-                .str("\" width=\"")
-                .fixed(x1 - x0, 0, 1)
-                .str("\" height=\"")
-                .fixed(y1 - y0, 0, 1)
-                .str("\" fill=\"")
-                .str(fill)
-                .str("\"/>")
-                .endline();
+            out.put("<rect x=\"")
+                .put(start[(size_t)i])
+                .put("\" y=\"")
+                .put(start[(size_t)j])
+                .put("\" width=\"")
+                .put(size[(size_t)i])
+                .put("\" height=\"")
+                .put(size[(size_t)j])
+                .put("\" fill=\"")
+                .put(fill, 7)
+                .put("\"/>\n");
         }
-    fputs("</g>\n", fp);
+    out.put("</g>\n");
 }
 
 /* Where the contour at level crosses the grid edge from point (i, j) to its
@@ -306,91 +396,128 @@ static void edgepoint(const struct grid *g, double level, long i, long j, int di
     *y = (j + dj * t) * g->step;
 }
 
-/* A line of a path, "M%.2f %.2fL%.2f %.2f". */
-static void putmove(FILE *fp, double x0, double y0, double x1, double y1)
-{
-    linebuf(fp)
-        .str("M")
-        .fixed(x0, 0, 2)
-        .str(" ")
-        .fixed(y0, 0, 2)
-        .str("L")
-        .fixed(x1, 0, 2)
-        .str(" ")
-        .fixed(y1, 0, 2)
-        .write();
-}
-
 /* The edges of a square, from its corner (i, j) counter-clockwise: bottom,
  * right, top, left, each as its start corner and direction. */
 static const int EDGES[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 1, 0}, {0, 0, 0, 1}};
 
-/* The segment of the contour from edge e0 to edge e1 of the square at (i, j).
- * Writes it when fp is not NULL; returns 0, writing nothing, for a segment
- * of no length (a corner lying on the level). */
-static int putsegment(FILE *fp, const struct grid *g, double level, long i, long j, int e0, int e1)
-{
-    double x0, y0, x1, y1;
+/* A square whose four corners hold points: its corner (i, j), and of the
+ * energies of its corners (counter-clockwise from there) the mean, the
+ * lowest and the highest. */
+struct square {
+    long i, j;
+    double mean, low, high;
+};
 
-    edgepoint(g, level, i + EDGES[e0][0], j + EDGES[e0][1], EDGES[e0][2], EDGES[e0][3], &x0, &y0);
-    edgepoint(g, level, i + EDGES[e1][0], j + EDGES[e1][1], EDGES[e1][2], EDGES[e1][3], &x1, &y1);
-    if (x0 == x1 && y0 == y1)
-        return 0;
-    if (fp != NULL)
-        putmove(fp, x0, y0, x1, y1);
-    return 1;
+/* A segment of a contour in the square at (i, j), from edge e0 to edge e1. */
+struct segment {
+    double x0, y0, x1, y1;
+    long i, j;
+    int e0, e1;
+};
+
+/* The segment of the contour from edge e0 to edge e1 of the square at
+ * (i, j), unless it has no length (a corner lying on the level). */
+static void addsegment(std::vector<segment> &segments, const struct grid *g, double level, long i,
+                       long j, int e0, int e1)
+{
+    segment s = {0.0, 0.0, 0.0, 0.0, i, j, e0, e1};
+
+    edgepoint(g, level, i + EDGES[e0][0], j + EDGES[e0][1], EDGES[e0][2], EDGES[e0][3], &s.x0,
+              &s.y0);
+    edgepoint(g, level, i + EDGES[e1][0], j + EDGES[e1][1], EDGES[e1][2], EDGES[e1][3], &s.x1,
+              &s.y1);
+    if (s.x0 != s.x1 || s.y0 != s.y1)
+        segments.push_back(s);
 }
 
-/* Marching squares over the squares whose four corners hold points: a point
- * is inside the contour when its energy is below the level. Where two
- * opposite corners are inside and the other two outside, the mean of the
- * four decides whether the middle of the square is inside. Writes the
- * segments when fp is not NULL; returns how many there are. */
-static int marchlevel(FILE *fp, const struct grid *g, double level)
+/* Marching squares: a point is inside the contour when its energy is below
+ * the level, and a square is crossed when some corners are inside and some
+ * not. Where two opposite corners are inside and the other two outside, the
+ * mean of the four decides whether the middle of the square is inside. */
+static void marchlevel(const struct grid *g, const std::vector<square> &squares, double level,
+                       std::vector<segment> &segments)
 {
-    int count = 0;
+    for (const square &q : squares) {
+        const long i = q.i, j = q.j;
+        const long ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
+        int below[4], crossed[4], n = 0;
+
+        if (!(q.low < level && q.high >= level))
+            continue;
+        for (int c = 0; c < 4; c++)
+            below[c] = g->energy[at(g, ci[c], cj[c])] < level;
+        for (int e = 0; e < 4; e++)
+            if (below[e] != below[(e + 1) % 4])
+                crossed[n++] = e;
+        if (n == 2) {
+            addsegment(segments, g, level, i, j, crossed[0], crossed[1]);
+        } else if (n == 4) {
+            /* Cut off the two corners that differ from the middle. */
+            int first = below[0] != (q.mean < level) ? 0 : 1;
+
+            addsegment(segments, g, level, i, j, (first + 3) % 4, first);
+            addsegment(segments, g, level, i, j, first + 1, first + 2);
+        }
+    }
+}
+
+/* A point of a segment, "%.2f %.2f": the coordinate along its edge, the
+ * other one a grid value. */
+static void putpoint(svgtext &out, const std::vector<svgtext::piece> &place, long i, long j, int e,
+                     double x, double y)
+{
+    if (EDGES[e][2] != 0)
+        out.fixed(x, 2).put(" ").put(place[(size_t)(j + EDGES[e][1])]);
+    else
+        out.put(place[(size_t)(i + EDGES[e][0])]).put(" ").fixed(y, 2);
+}
+
+static void putcontours(svgtext &out, const struct grid *g, int levels)
+{
+    std::vector<square> squares;
+    std::vector<segment> segments;
+    std::vector<svgtext::piece> place;
 
     for (long i = 0; i + 1 < g->m; i++)
         for (long j = 0; j + 1 < g->m; j++) {
-            const long ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
-            int below[4], crossed[4], n = 0;
-            double mean = 0.0;
+            const size_t corner[4] = {at(g, i, j), at(g, i + 1, j), at(g, i + 1, j + 1),
+                                      at(g, i, j + 1)};
+            square q = {i, j, 0.0, 0.0, 0.0};
 
-            if (!g->has[at(g, i, j)] || !g->has[at(g, i + 1, j)] || !g->has[at(g, i + 1, j + 1)] ||
-                !g->has[at(g, i, j + 1)])
+            if (!g->has[corner[0]] || !g->has[corner[1]] || !g->has[corner[2]] ||
+                !g->has[corner[3]])
                 continue;
-            for (int c = 0; c < 4; c++) {
-                below[c] = g->energy[at(g, ci[c], cj[c])] < level;
-                mean += g->energy[at(g, ci[c], cj[c])] / 4;
+            q.low = q.high = g->energy[corner[0]];
+            for (size_t c : corner) {
+                q.mean += g->energy[c] / 4;
+                q.low = std::min(q.low, g->energy[c]);
+                q.high = std::max(q.high, g->energy[c]);
             }
-            for (int e = 0; e < 4; e++)
-                if (below[e] != below[(e + 1) % 4])
-                    crossed[n++] = e;
-            if (n == 2) {
-                count += putsegment(fp, g, level, i, j, crossed[0], crossed[1]);
-            } else if (n == 4) {
-                /* Cut off the two corners that differ from the middle. */
-                int first = below[0] != (mean < level) ? 0 : 1;
-
-                count += putsegment(fp, g, level, i, j, (first + 3) % 4, first);
-                count += putsegment(fp, g, level, i, j, first + 1, first + 2);
-            }
+            squares.push_back(q);
         }
-    return count;
-}
-
-static void putcontours(FILE *fp, const struct grid *g, int levels)
-{
-    fputs("<g fill=\"none\" stroke=\"#000000\" stroke-linecap=\"round\">\n", fp);
+    for (long k = 0; k < g->m; k++)
+        place.push_back(svgtext::pieceof(k * g->step, 2));
+    out.put("<g fill=\"none\" stroke=\"#000000\" stroke-linecap=\"round\">\n");
     for (int level = 1; level <= levels; level++) {
-        if (marchlevel(NULL, g, level) == 0)
+        segments.clear();
+        marchlevel(g, squares, level, segments);
+        if (segments.empty())
             continue;
-        fprintf(fp, "<path id=\"contour%d\" stroke-width=\"%s\" d=\"", level,
-                level % 5 == 0 ? "1.2" : "0.6");
-        marchlevel(fp, g, level);
-        fprintf(fp, "\"><title>%d kcal/mol</title></path>\n", level);
+        out.put("<path id=\"contour").integer(level).put("\" stroke-width=\"");
+        if (level % 5 == 0)
+            out.put("1.2");
+        else
+            out.put("0.6");
+        out.put("\" d=\"");
+        for (const segment &s : segments) {
+            out.put("M");
+            putpoint(out, place, s.i, s.j, s.e0, s.x0, s.y0);
+            out.put("L");
+            putpoint(out, place, s.i, s.j, s.e1, s.x1, s.y1);
+        }
+        out.put("\"><title>").integer(level).put(" kcal/mol</title></path>\n");
     }
-    fputs("</g>\n", fp);
+    out.put("</g>\n");
 }
 
 static void putgradient(FILE *fp, const struct colourstop *stops, int n)
@@ -483,25 +610,47 @@ static void putaxes(FILE *fp, const struct plotmode *mode)
 }
 
 /* Lines between neighbouring cells of different basins, along the edges of
- * the squares that the cells fill. */
-static void putborders(FILE *fp, const struct grid *g)
+ * the squares that the cells fill: from grid value k, "%.2f" of k + h, and of
+ * k - h and k + h kept within 0 to 360. */
+static void putborders(svgtext &out, const struct grid *g)
 {
     double h = g->step / 2;
+    std::vector<svgtext::piece> mid, low, high;
 
-    fputs("<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.5\" d=\"", fp);
+    for (long k = 0; k < g->m; k++) {
+        double x = k * g->step;
+
+        mid.push_back(svgtext::pieceof(x + h, 2));
+        low.push_back(svgtext::pieceof(fmax(x - h, 0.0), 2));
+        high.push_back(svgtext::pieceof(fmin(x + h, 360.0), 2));
+    }
+    out.put("<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.5\" d=\"");
     for (long i = 0; i < g->m; i++)
         for (long j = 0; j < g->m; j++) {
             int b = g->basin[at(g, i, j)];
-            double x = i * g->step, y = j * g->step;
 
             if (b < 0)
                 continue;
             if (i + 1 < g->m && g->basin[at(g, i + 1, j)] >= 0 && g->basin[at(g, i + 1, j)] != b)
-                putmove(fp, x + h, fmax(y - h, 0.0), x + h, fmin(y + h, 360.0));
+                out.put("M")
+                    .put(mid[(size_t)i])
+                    .put(" ")
+                    .put(low[(size_t)j])
+                    .put("L")
+                    .put(mid[(size_t)i])
+                    .put(" ")
+                    .put(high[(size_t)j]);
             if (j + 1 < g->m && g->basin[at(g, i, j + 1)] >= 0 && g->basin[at(g, i, j + 1)] != b)
-                putmove(fp, fmax(x - h, 0.0), y + h, fmin(x + h, 360.0), y + h);
+                out.put("M")
+                    .put(low[(size_t)i])
+                    .put(" ")
+                    .put(mid[(size_t)j])
+                    .put("L")
+                    .put(high[(size_t)i])
+                    .put(" ")
+                    .put(mid[(size_t)j]);
         }
-    fputs("\"><title>basin borders</title></path>\n", fp);
+    out.put("\"><title>basin borders</title></path>\n");
 }
 
 /* Each basin's minimum labelled with the basin's population. */
@@ -554,10 +703,14 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
     fprintf(fp, "<g transform=\"translate(%d,%d) scale(%.1f,%.1f)\">\n", LEFT, TOP + SIDE,
             SIDE / 360.0, -SIDE / 360.0);
     fprintf(fp, "<rect width=\"360\" height=\"360\" fill=\"%s\"/>\n", NODATA);
-    putcells(fp, g, mode);
-    putcontours(fp, g, levels);
-    if (mode->basins)
-        putborders(fp, g);
+    {
+        svgtext out(fp);
+
+        putcells(out, g, mode);
+        putcontours(out, g, levels);
+        if (mode->basins)
+            putborders(out, g);
+    }
     fprintf(fp,
             "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#ffffff\" stroke=\"#000000\" "
             "stroke-width=\"1.2\"/>\n"

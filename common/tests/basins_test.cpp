@@ -104,6 +104,51 @@ TEST(FindBasins, SparseFineGridAsInAFullOne)
     EXPECT_EQ(minima.size(), 2u);
 }
 
+/* The order of the cells: by energy over the whole range of a double, the
+ * two zeros alike and then by place. */
+TEST(FindBasins, CellsInTheOrderOfTheirEnergiesThenPlaces)
+{
+    struct basinanalysis a = analyse({{0, 0, 1},
+                                      {10, 0, 0.0},
+                                      {20, 0, -1e308},
+                                      {30, 0, 5e-324},
+                                      {40, 0, -0.0},
+                                      {50, 0, -5e-324},
+                                      {60, 0, 1e308},
+                                      {70, 0, -1}},
+                                     0.0);
+    const long phi[] = {20, 70, 50, 10, 40, 30, 0, 60};
+    ASSERT_EQ(a.cells.size(), 8u);
+    for (size_t c = 0; c < 8; c++)
+        EXPECT_EQ(a.cells[c].i * 10, phi[c]) << c;
+}
+
+/* A cell given twice keeps the row of lower energy, the earlier on a tie,
+ * with its fourth number: on a 10-degree grid, whose places are in a
+ * table, and on a 0.01-degree one, whose places are searched. */
+TEST(FindBasins, CellGivenTwiceKeepsTheLowerEarlierRow)
+{
+    const struct {
+        double second; /* the energy of the cell's second row; the first's is 1 */
+        double fourth; /* the fourth number kept */
+    } cases[] = {{0.5, 2.0}, {1.0, 1.0}, {1.5, 1.0}};
+
+    for (double other : {10.0, 0.01})
+        for (const auto &k : cases) {
+            std::vector<maprow> rows = {{0, 0, 1.0, 1.0, true, 3},
+                                        {other, 0, 5.0, 3.0, true, 4},
+                                        {360, 0, k.second, 2.0, true, 5}};
+            struct basinanalysis a;
+            long badline;
+
+            ASSERT_EQ(findbasins(rows, 0.0, 0.5, 298.0, &a, &badline), "");
+            ASSERT_EQ(a.cells.size(), 2u) << other;
+            EXPECT_EQ(a.cells[0].i, 0);
+            EXPECT_EQ(a.cells[0].energy, std::min(1.0, k.second));
+            EXPECT_EQ(a.cells[0].fourth, k.fourth) << other << " " << k.second;
+        }
+}
+
 TEST(FindBasins, RefusalsNameTheLine)
 {
     struct basinanalysis a;
