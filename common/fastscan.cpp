@@ -84,6 +84,22 @@ static inline int leadingblanks(uint64_t w)
     return other == 0 ? 8 : __builtin_ctzll(other) >> 3;
 }
 
+/* Skips white space, blanks eight at a time; within a line, the newline
+ * that ends it is not skipped. The text must go on for LINEPAD bytes past
+ * its NUL byte. */
+static inline const char *skipspace(const char *p, bool withinline)
+{
+    int blanks;
+
+    do {
+        blanks = leadingblanks(eightbytes(p));
+        p += blanks;
+    } while (blanks == 8);
+    while (space(*p) && !(withinline && *p == '\n'))
+        p++;
+    return p;
+}
+
 /* A number of at most 19 digits and no exponent, the form of nearly every
  * number in the files, is its digits as an integer over a power of ten.
  * When the integer is at most 2^53, it and the power (at most 10^19) are
@@ -99,15 +115,15 @@ static inline int leadingblanks(uint64_t w)
     uint64_t n = 0; /* wraps past 19 digits, which are refused below */
     long digits, decimals = 0;
     const char *first;
-    unsigned d;
+    uint64_t d;
 
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    for (first = p; (d = (unsigned char)*p - '0') < 10; p++)
+    for (first = p; (d = (unsigned char)*p - (uint64_t)'0') < 10; p++)
         n = n * 10 + d;
     digits = p - first;
     if (*p == '.') {
-        for (first = ++p; (d = (unsigned char)*p - '0') < 10; p++)
+        for (first = ++p; (d = (unsigned char)*p - (uint64_t)'0') < 10; p++)
             n = n * 10 + d;
         decimals = p - first;
         digits += decimals;
@@ -170,14 +186,8 @@ int scanreals(const char *text, double *values, int n)
 
     while (got < n) {
         const char *after;
-        int blanks;
 
-        do {
-            blanks = leadingblanks(eightbytes(p));
-            p += blanks;
-        } while (blanks == 8);
-        while (space(*p))
-            p++;
+        p = skipspace(p, false);
         if (*p == '\0')
             return got == 0 ? EOF : got;
         if ((after = fasttoken(p, &values[got])) == nullptr) {
@@ -196,14 +206,7 @@ int scanline(const char *text, double *values, int n, const char **newline)
     int got = 0;
 
     for (;;) {
-        int blanks;
-
-        do {
-            blanks = leadingblanks(eightbytes(p));
-            p += blanks;
-        } while (blanks == 8);
-        while (*p != '\n' && space(*p))
-            p++;
+        p = skipspace(p, true);
         if (got == n || *p == '\n')
             break;
         if ((p = shortdecimal(p, &values[got])) == nullptr)
@@ -273,8 +276,7 @@ static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &value
         if (label && ((p = nexttoken(p, end, &token)) == token || (p < end && *p == '\0')))
             break;
         for (; k < n; k++) {
-            while (space(*p))
-                p++;
+            p = skipspace(p, false);
             if ((p = fasttoken(p, &v[k])) == nullptr || (p < end && *p == '\0'))
                 break;
         }
