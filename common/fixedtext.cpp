@@ -283,7 +283,8 @@ void linebuf::endline()
 {
     room(1);
     text_[len_++] = '\n';
-    write();
+    if (!blocks_)
+        write();
 }
 
 void linebuf::write()

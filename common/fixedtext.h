@@ -20,8 +20,20 @@ void putfixed(FILE *fp, double v, int width, int precision);
 class linebuf
 {
   public:
-    explicit linebuf(FILE *fp) : fp_(fp)
+    /* When the lines go to the stream: each as it ends, or in blocks, when
+     * the buffer is full, at write() and when the linebuf ends. Blocks are
+     * for a stream that nothing else writes to meanwhile. */
+    enum flushing { EACHLINE, BLOCKS };
+
+    explicit linebuf(FILE *fp, flushing when = EACHLINE) : fp_(fp), blocks_(when == BLOCKS)
     {
+    }
+    linebuf(const linebuf &) = delete;
+    linebuf &operator=(const linebuf &) = delete;
+    ~linebuf()
+    {
+        if (blocks_ && len_ > 0)
+            write();
     }
     /* Inline, so that the length of a literal is known where it is used. */
     linebuf &str(const char *s)
@@ -38,7 +50,7 @@ class linebuf
     linebuf &fixed(double v, int width, int precision);
     /* As "%d". */
     linebuf &integer(long v);
-    /* Ends the line with a newline and writes it. */
+    /* Ends the line with a newline, and writes it unless in blocks. */
     void endline();
     /* Writes what it holds, for a piece of a longer line. */
     void write();
@@ -48,6 +60,7 @@ class linebuf
     linebuf &longstr(const char *s);
     linebuf &fixedslowly(double v, int width, int precision);
     FILE *fp_;
+    bool blocks_;
     char text_[4 * FIXEDTEXT_SIZE];
     size_t len_ = 0;
 };

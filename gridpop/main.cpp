@@ -88,7 +88,7 @@ static double rawsums(struct grid *g, double rt)
 
 static void putsums(const struct grid *g)
 {
-    linebuf line(stdout);
+    linebuf line(stdout, linebuf::BLOCKS);
 
     for (int i = 0; i < g->n; i++)
         line.str("pi[").integer(i).str("] = ").fixed(g->cum[i], 0, 3).endline();
@@ -124,9 +124,8 @@ static void normalise(struct grid *g, double total)
  * its row is written. */
 static void writegrid(FILE *fp, const char *info, const struct grid *g)
 {
-    linebuf console(stdout), row(fp);
-
     fprintf(fp, "%s\n", info);
+    linebuf console(stdout, linebuf::BLOCKS), row(fp, linebuf::BLOCKS);
     for (int i = 0; i < g->n; i++) {
         console.str("pi[").integer(i).str("] = ").fixed(g->cum[i], 0, 9).endline();
         row.fixed(g->col1[i], 7, 1).fixed(g->col2[i], 7, 1).fixed(g->col3[i], 7, 1);

@@ -173,12 +173,15 @@ static void writemerged(FILE *fp, const struct maptable *t, const struct mapmini
 {
     putminimum(fp, 0, min);
     fputs("     phi       psi            Erel            OR\n", fp);
-    linebuf row(fp);
+    linebuf row(fp, linebuf::BLOCKS);
     for (int j = 0; j < t->n; j++) {
-        if (isinf(t->energy[j] - min->energy))
-            fprintf(fp, "%10.1lf%10.1lf%15.2Lf%15.2lf\n", t->phi[j], t->psi[j],
-                    (long double)t->energy[j] - min->energy, t->fourth[j]);
-        else
+        if (isinf(t->energy[j] - min->energy)) {
+            char wide[4 * FIXEDTEXT_SIZE];
+
+            snprintf(wide, sizeof wide, "%10.1lf%10.1lf%15.2Lf%15.2lf", t->phi[j], t->psi[j],
+                     (long double)t->energy[j] - min->energy, t->fourth[j]);
+            row.str(wide).endline();
+        } else
             row.fixed(t->phi[j], 10, 1)
                 .fixed(t->psi[j], 10, 1)
                 .fixed(t->energy[j] - min->energy, 15, 2)

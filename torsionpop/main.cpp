@@ -110,6 +110,17 @@ static double weigh(const double *energy, double *w, int k, double emin, double 
     return z;
 }
 
+/* The populations, each shown on the console as its row is written. */
+static void writeprofile(FILE *fp, const double *angle, const double *pop, int k)
+{
+    linebuf console(stdout, linebuf::BLOCKS), row(fp, linebuf::BLOCKS);
+
+    for (int i = 0; i < k; i++) {
+        console.str("pi[").fixed(angle[i], 5, 1).str("] = ").fixed(pop[i], 0, 5).endline();
+        row.fixed(angle[i], 7, 1).fixed(pop[i], 20, 10).endline();
+    }
+}
+
 static void putsummary(FILE *fp, double sum, double trans, double gauche)
 {
     linebuf(fp).str("\n\nSUM(pi)         = ").fixed(sum, 0, 5).endline();
@@ -165,11 +176,7 @@ int main(int argc, char *argv[])
     if (fp == NULL)
         return 1;
     fprintf(fp, "%s\n", info);
-    linebuf console(stdout), row(fp);
-    for (int i = 0; i < k; i++) {
-        console.str("pi[").fixed(angle[i], 5, 1).str("] = ").fixed(pop[i], 0, 5).endline();
-        row.fixed(angle[i], 7, 1).fixed(pop[i], 20, 10).endline();
-    }
+    writeprofile(fp, angle, pop, k);
     for (int i = 0; i < k; i++) {
         sum = sum + pop[i];
         if (fabs(angle[i]) > TRANSLIMIT)

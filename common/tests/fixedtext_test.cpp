@@ -167,4 +167,40 @@ TEST(LineBuf, WritesWhatPrintfWrites)
     fclose(fp);
 }
 
+/* In blocks, lines reach the stream when the buffer is full, at write() and
+ * when the linebuf ends: the same bytes, later. */
+TEST(LineBuf, BlocksHoldLinesUntilFullWrittenOrEnded)
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *fp = open_memstream(&text, &size);
+    std::string want;
+
+    ASSERT_NE(fp, nullptr);
+    {
+        linebuf rows(fp, linebuf::BLOCKS);
+
+        for (int i = 0; i < 3; i++) {
+            rows.fixed(i * 1.5, 10, 1).endline();
+            want += printed(i * 1.5, 10, 1) + "\n";
+        }
+        fflush(fp);
+        EXPECT_EQ(size, 0u);
+        rows.write();
+        fflush(fp);
+        EXPECT_EQ(std::string(text, size), want);
+        for (int i = 0; i < 200; i++) {
+            rows.fixed(i - 180.0, 10, 1).str(" ").integer(i).endline();
+            want += printed(i - 180.0, 10, 1) + " " + std::to_string(i) + "\n";
+        }
+        fflush(fp);
+        EXPECT_GT(size, 0u);
+        EXPECT_LT(size, want.size());
+    }
+    fflush(fp);
+    EXPECT_EQ(std::string(text, size), want);
+    fclose(fp);
+    free(text);
+}
+
 } // namespace
