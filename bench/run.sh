@@ -10,7 +10,8 @@
 # example data (1369 rows; for gridpop and torsionpop a table and a profile
 # of its 1369 energies, for spinfuse a rotation map on its grid), mapbasins
 # on a 1-degree map as well, and gridfuse and bench/merge.py (run by the real
-# interpreter binary, not a wrapper) merging 1, 10 and 100 maps. In each
+# interpreter binary, not a wrapper) merging 1, 10 and 100 maps, and
+# bench/readmaps.cpp only reading the 100 maps. In each
 # round every case runs once, in a shuffled order (bench/roundrobin.cpp);
 # the ratio to the floor is taken within the round and its median over the
 # rounds is printed, with the median wall time and the largest resident set
@@ -33,6 +34,7 @@ python=$(readlink -f "$(command -v python3)")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 g++ -O2 -o "$work/floor" bench/floor.cpp
+g++ -O2 -static-pie -o "$work/readmaps" bench/readmaps.cpp
 cp bench/merge.py gridfuse/examples/ala2_c36m_vacuum_10deg.map "$work/"
 cd "$work"
 
@@ -70,6 +72,7 @@ mapbasins 1-degree$tab/dev/null$tab$bin/mapbasins deg1.map
 gridfuse 1 map${tab}merge1.answers$tab$bin/gridfuse
 gridfuse 10 maps${tab}merge10.answers$tab$bin/gridfuse
 gridfuse 100 maps${tab}merge100.answers$tab$bin/gridfuse
+reading 100 maps$tab/dev/null$tab$work/readmaps $(seq -s ' ' -f 'merge%g.map' 1 100)
 python 1 map$tab/dev/null$tab$python merge.py python1.map merge1.map
 python 10 maps$tab/dev/null$tab$python merge.py python10.map $(seq -s ' ' -f 'merge%g.map' 1 10)
 python 100 maps$tab/dev/null$tab$python merge.py python100.map $(seq -s ' ' -f 'merge%g.map' 1 100)

@@ -4,8 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-/* A map of 1369 rows fits in one block. */
-enum { LINEBLOCK = 65536 };
+/* Four pages: a short file touches few fresh pages, a long one takes a few
+ * more reads. */
+enum { LINEBLOCK = 16384 };
 
 linereader::~linereader()
 {

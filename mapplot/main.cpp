@@ -157,7 +157,7 @@ class svgtext
             flush();
     }
     FILE *fp_;
-    char buf_[1 << 16];
+    char buf_[1 << 14];
     size_t len_ = 0;
 };
 
