@@ -15,7 +15,6 @@ namespace
 
 struct maptable table, rows;
 
-
 int writetarget(const struct mergeprogram *p, const char *name, const struct mapminimum *min)
 {
     outfile target;
