@@ -222,34 +222,32 @@ size_t fixedtext(char *buf, double v, int width, int precision)
     return len != 0 ? len : slowfixed(buf, v, width, precision);
 }
 
-void putfixed(FILE *fp, double v, int width, int precision)
+fixedpiece fixedpieceof(double v, int precision)
 {
-    char buf[FIXEDTEXT_SIZE];
-    size_t len = fixedtext(buf, v, width, precision);
+    char text[FIXEDTEXT_SIZE];
+    fixedpiece p;
 
-    fwrite(buf, 1, len, fp);
+    p.len = fixedtext(text, v, 0, precision);
+    memcpy(p.text, text, sizeof p.text);
+    return p;
 }
 
 void linebuf::room(size_t n)
 {
-    if (len_ + n > sizeof text_) {
-        fwrite(text_, 1, len_, fp_);
-        len_ = 0;
-    }
+    if (len_ + n > sizeof text_)
+        write();
 }
 
-linebuf &linebuf::longstr(const char *s)
+/* A piece that does not fit after what the line holds. */
+linebuf &linebuf::longstr(std::string_view s)
 {
-    size_t n = strlen(s);
-
-    if (n > sizeof text_) {
-        room(sizeof text_);
-        fputs(s, fp_);
+    write();
+    if (s.size() > sizeof text_) {
+        fwrite(s.data(), 1, s.size(), fp_);
         return *this;
     }
-    room(n);
-    memcpy(text_ + len_, s, n);
-    len_ += n;
+    memcpy(text_, s.data(), s.size());
+    len_ = s.size();
     return *this;
 }
 

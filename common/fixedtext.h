@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string_view>
+
 /* Writes v as printf's "%W.Pf" writes it (W the width, P the precision),
  * to the buffer (at least FIXEDTEXT_SIZE bytes), without the C library's
  * formatted printing where it is not needed. Returns the length. */
@@ -12,8 +14,13 @@ size_t fixedtext(char *buf, double v, int width, int precision);
 
 enum { FIXEDTEXT_SIZE = 512 };
 
-/* The same to a stream. */
-void putfixed(FILE *fp, double v, int width, int precision);
+/* The text of a number written in many places, made once: as "%.Pf"
+ * writes it, for a number whose text has at most 15 characters. */
+struct fixedpiece {
+    char text[16];
+    size_t len;
+};
+fixedpiece fixedpieceof(double v, int precision);
 
 /* A line of output built from pieces and written to its stream in one go;
  * the numbers are written as printf writes them. */
@@ -36,14 +43,21 @@ class linebuf
             write();
     }
     /* Inline, so that the length of a literal is known where it is used. */
-    linebuf &str(const char *s)
+    linebuf &str(std::string_view s)
     {
-        size_t n = strlen(s);
-
-        if (n > sizeof text_ - len_)
+        if (s.size() > sizeof text_ - len_)
             return longstr(s);
-        memcpy(text_ + len_, s, n);
-        len_ += n;
+        memcpy(text_ + len_, s.data(), s.size());
+        len_ += s.size();
+        return *this;
+    }
+    /* Copied as one block. */
+    linebuf &str(const fixedpiece &p)
+    {
+        if (sizeof text_ - len_ < sizeof p.text)
+            write();
+        memcpy(text_ + len_, p.text, sizeof p.text);
+        len_ += p.len;
         return *this;
     }
     /* As "%W.Pf". */
@@ -57,7 +71,7 @@ class linebuf
 
   private:
     void room(size_t n);
-    linebuf &longstr(const char *s);
+    linebuf &longstr(std::string_view s);
     linebuf &fixedslowly(double v, int width, int precision);
     FILE *fp_;
     bool blocks_;

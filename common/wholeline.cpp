@@ -71,8 +71,7 @@ long linereader::nextblock(char **line)
         errno = 0;
         if (!fill())
             return WHOLELINE_ERROR;
-        char *newline =
-            scanned_ < len_ ? (char *)memchr(buf_ + scanned_, '\n', len_ - scanned_) : nullptr;
+        char *newline = findnewline();
 
         if (newline != nullptr)
             return takeline(newline, line);

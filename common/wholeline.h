@@ -32,8 +32,7 @@ class linereader
      * after the lines read before the failure. */
     long next(char **line)
     {
-        char *newline =
-            scanned_ < len_ ? (char *)memchr(buf_ + scanned_, '\n', len_ - scanned_) : nullptr;
+        char *newline = findnewline();
 
         return newline != nullptr ? takeline(newline, line) : nextblock(line);
     }
@@ -55,6 +54,11 @@ class linereader
     }
 
   private:
+    /* The first newline not looked for yet, or NULL. */
+    char *findnewline() const
+    {
+        return scanned_ < len_ ? (char *)memchr(buf_ + scanned_, '\n', len_ - scanned_) : nullptr;
+    }
     long takeline(char *newline, char **line)
     {
         long n = (long)(newline - (buf_ + pos_));

@@ -11,7 +11,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -78,87 +77,6 @@ struct grid {
     std::vector<char> plateau;
     std::vector<int> basin;
     long holes; /* cells of the map without a row */
-};
-
-/* Text of the picture put together in memory and written in large blocks,
- * the numbers as printf's "%.Pf" writes them. */
-class svgtext
-{
-  public:
-    explicit svgtext(FILE *fp) : fp_(fp)
-    {
-    }
-    svgtext(const svgtext &) = delete;
-    svgtext &operator=(const svgtext &) = delete;
-    ~svgtext()
-    {
-        flush();
-    }
-    /* A string literal, its length known when compiled. */
-    template <size_t N> svgtext &put(const char (&s)[N])
-    {
-        return put(s, N - 1);
-    }
-    svgtext &put(const char *s, size_t n)
-    {
-        room(n);
-        if (n > sizeof buf_)
-            fwrite(s, 1, n, fp_);
-        else {
-            memcpy(buf_ + len_, s, n);
-            len_ += n;
-        }
-        return *this;
-    }
-    /* A number written ahead of time. */
-    struct piece {
-        char text[16];
-        size_t len;
-    };
-    /* For a number whose text has at most 15 characters. */
-    static piece pieceof(double v, int precision)
-    {
-        char text[FIXEDTEXT_SIZE];
-        piece p = {};
-
-        p.len = fixedtext(text, v, 0, precision);
-        memcpy(p.text, text, sizeof p.text);
-        return p;
-    }
-    svgtext &put(const piece &p)
-    {
-        room(sizeof p.text);
-        memcpy(buf_ + len_, p.text, sizeof p.text);
-        len_ += p.len;
-        return *this;
-    }
-    svgtext &fixed(double v, int precision)
-    {
-        room(FIXEDTEXT_SIZE);
-        len_ += fixedtext(buf_ + len_, v, 0, precision);
-        return *this;
-    }
-    svgtext &integer(long v)
-    {
-        room(24);
-        len_ = (size_t)(std::to_chars(buf_ + len_, buf_ + len_ + 24, v).ptr - buf_);
-        return *this;
-    }
-    void flush()
-    {
-        fwrite(buf_, 1, len_, fp_);
-        len_ = 0;
-    }
-
-  private:
-    void room(size_t n)
-    {
-        if (len_ + n > sizeof buf_)
-            flush();
-    }
-    FILE *fp_;
-    char buf_[1 << 14];
-    size_t len_ = 0;
 };
 
 static const struct usage USAGE = {
@@ -343,19 +261,19 @@ static void putxmltext(FILE *fp, const char *s)
 /* Each grid point is drawn as the square of the angles nearest to it; the
  * squares of one grid value start at the same place and have the same size
  * in either angle. */
-static void putcells(svgtext &out, const struct grid *g, const struct plotmode *mode)
+static void putcells(linebuf &out, const struct grid *g, const struct plotmode *mode)
 {
-    std::vector<svgtext::piece> start, size;
+    std::vector<fixedpiece> start, size;
 
     for (long k = 0; k < g->m; k++) {
         double x0 = k * g->step - g->step / 2, x1 = k * g->step + g->step / 2;
 
         x0 = x0 < 0.0 ? 0.0 : x0;
         x1 = x1 > 360.0 ? 360.0 : x1;
-        start.push_back(svgtext::pieceof(x0, 1));
-        size.push_back(svgtext::pieceof(x1 - x0, 1));
+        start.push_back(fixedpieceof(x0, 1));
+        size.push_back(fixedpieceof(x1 - x0, 1));
     }
-    out.put("<g shape-rendering=\"crispEdges\">\n");
+    out.str("<g shape-rendering=\"crispEdges\">\n");
     for (long i = 0; i < g->m; i++)
         for (long j = 0; j < g->m; j++) {
             char fill[8];
@@ -368,19 +286,19 @@ static void putcells(svgtext &out, const struct grid *g, const struct plotmode *
                 colourof(ROTATIONSCALE, 5, g->rotation[at(g, i, j)], -mode->max, mode->max, fill);
             else
                 colourof(ENERGYSCALE, 6, g->energy[at(g, i, j)], 0.0, mode->max, fill);
-            out.put("<rect x=\"")
-                .put(start[(size_t)i])
-                .put("\" y=\"")
-                .put(start[(size_t)j])
-                .put("\" width=\"")
-                .put(size[(size_t)i])
-                .put("\" height=\"")
-                .put(size[(size_t)j])
-                .put("\" fill=\"")
-                .put(fill, 7)
-                .put("\"/>\n");
+            out.str("<rect x=\"")
+                .str(start[(size_t)i])
+                .str("\" y=\"")
+                .str(start[(size_t)j])
+                .str("\" width=\"")
+                .str(size[(size_t)i])
+                .str("\" height=\"")
+                .str(size[(size_t)j])
+                .str("\" fill=\"")
+                .str(fill)
+                .str("\"/>\n");
         }
-    out.put("</g>\n");
+    out.str("</g>\n");
 }
 
 /* Where the contour at level crosses the grid edge from point (i, j) to its
@@ -463,20 +381,20 @@ static void marchlevel(const struct grid *g, const std::vector<square> &squares,
 
 /* A point of a segment, "%.2f %.2f": the coordinate along its edge, the
  * other one a grid value. */
-static void putpoint(svgtext &out, const std::vector<svgtext::piece> &place, long i, long j, int e,
+static void putpoint(linebuf &out, const std::vector<fixedpiece> &place, long i, long j, int e,
                      double x, double y)
 {
     if (EDGES[e][2] != 0)
-        out.fixed(x, 2).put(" ").put(place[(size_t)(j + EDGES[e][1])]);
+        out.fixed(x, 0, 2).str(" ").str(place[(size_t)(j + EDGES[e][1])]);
     else
-        out.put(place[(size_t)(i + EDGES[e][0])]).put(" ").fixed(y, 2);
+        out.str(place[(size_t)(i + EDGES[e][0])]).str(" ").fixed(y, 0, 2);
 }
 
-static void putcontours(svgtext &out, const struct grid *g, int levels)
+static void putcontours(linebuf &out, const struct grid *g, int levels)
 {
     std::vector<square> squares;
     std::vector<segment> segments;
-    std::vector<svgtext::piece> place;
+    std::vector<fixedpiece> place;
 
     for (long i = 0; i + 1 < g->m; i++)
         for (long j = 0; j + 1 < g->m; j++) {
@@ -496,28 +414,28 @@ static void putcontours(svgtext &out, const struct grid *g, int levels)
             squares.push_back(q);
         }
     for (long k = 0; k < g->m; k++)
-        place.push_back(svgtext::pieceof(k * g->step, 2));
-    out.put("<g fill=\"none\" stroke=\"#000000\" stroke-linecap=\"round\">\n");
+        place.push_back(fixedpieceof(k * g->step, 2));
+    out.str("<g fill=\"none\" stroke=\"#000000\" stroke-linecap=\"round\">\n");
     for (int level = 1; level <= levels; level++) {
         segments.clear();
         marchlevel(g, squares, level, segments);
         if (segments.empty())
             continue;
-        out.put("<path id=\"contour").integer(level).put("\" stroke-width=\"");
+        out.str("<path id=\"contour").integer(level).str("\" stroke-width=\"");
         if (level % 5 == 0)
-            out.put("1.2");
+            out.str("1.2");
         else
-            out.put("0.6");
-        out.put("\" d=\"");
+            out.str("0.6");
+        out.str("\" d=\"");
         for (const segment &s : segments) {
-            out.put("M");
+            out.str("M");
             putpoint(out, place, s.i, s.j, s.e0, s.x0, s.y0);
-            out.put("L");
+            out.str("L");
             putpoint(out, place, s.i, s.j, s.e1, s.x1, s.y1);
         }
-        out.put("\"><title>").integer(level).put(" kcal/mol</title></path>\n");
+        out.str("\"><title>").integer(level).str(" kcal/mol</title></path>\n");
     }
-    out.put("</g>\n");
+    out.str("</g>\n");
 }
 
 static void putgradient(FILE *fp, const struct colourstop *stops, int n)
@@ -612,19 +530,19 @@ static void putaxes(FILE *fp, const struct plotmode *mode)
 /* Lines between neighbouring cells of different basins, along the edges of
  * the squares that the cells fill: from grid value k, "%.2f" of k + h, and of
  * k - h and k + h kept within 0 to 360. */
-static void putborders(svgtext &out, const struct grid *g)
+static void putborders(linebuf &out, const struct grid *g)
 {
     double h = g->step / 2;
-    std::vector<svgtext::piece> mid, low, high;
+    std::vector<fixedpiece> mid, low, high;
 
     for (long k = 0; k < g->m; k++) {
         double x = k * g->step;
 
-        mid.push_back(svgtext::pieceof(x + h, 2));
-        low.push_back(svgtext::pieceof(fmax(x - h, 0.0), 2));
-        high.push_back(svgtext::pieceof(fmin(x + h, 360.0), 2));
+        mid.push_back(fixedpieceof(x + h, 2));
+        low.push_back(fixedpieceof(fmax(x - h, 0.0), 2));
+        high.push_back(fixedpieceof(fmin(x + h, 360.0), 2));
     }
-    out.put("<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.5\" d=\"");
+    out.str("<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.5\" d=\"");
     for (long i = 0; i < g->m; i++)
         for (long j = 0; j < g->m; j++) {
             int b = g->basin[at(g, i, j)];
@@ -632,25 +550,25 @@ static void putborders(svgtext &out, const struct grid *g)
             if (b < 0)
                 continue;
             if (i + 1 < g->m && g->basin[at(g, i + 1, j)] >= 0 && g->basin[at(g, i + 1, j)] != b)
-                out.put("M")
-                    .put(mid[(size_t)i])
-                    .put(" ")
-                    .put(low[(size_t)j])
-                    .put("L")
-                    .put(mid[(size_t)i])
-                    .put(" ")
-                    .put(high[(size_t)j]);
+                out.str("M")
+                    .str(mid[(size_t)i])
+                    .str(" ")
+                    .str(low[(size_t)j])
+                    .str("L")
+                    .str(mid[(size_t)i])
+                    .str(" ")
+                    .str(high[(size_t)j]);
             if (j + 1 < g->m && g->basin[at(g, i, j + 1)] >= 0 && g->basin[at(g, i, j + 1)] != b)
-                out.put("M")
-                    .put(low[(size_t)i])
-                    .put(" ")
-                    .put(mid[(size_t)j])
-                    .put("L")
-                    .put(high[(size_t)i])
-                    .put(" ")
-                    .put(mid[(size_t)j]);
+                out.str("M")
+                    .str(low[(size_t)i])
+                    .str(" ")
+                    .str(mid[(size_t)j])
+                    .str("L")
+                    .str(high[(size_t)i])
+                    .str(" ")
+                    .str(mid[(size_t)j]);
         }
-    out.put("\"><title>basin borders</title></path>\n");
+    out.str("\"><title>basin borders</title></path>\n");
 }
 
 /* Each basin's minimum labelled with the basin's population. */
@@ -704,7 +622,7 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
             SIDE / 360.0, -SIDE / 360.0);
     fprintf(fp, "<rect width=\"360\" height=\"360\" fill=\"%s\"/>\n", NODATA);
     {
-        svgtext out(fp);
+        linebuf out(fp, linebuf::BLOCKS);
 
         putcells(out, g, mode);
         putcontours(out, g, levels);
