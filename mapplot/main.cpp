@@ -527,6 +527,13 @@ static void putaxes(FILE *fp, const struct plotmode *mode)
             LEFT - 45, TOP + SIDE / 2, LEFT - 45, TOP + SIDE / 2);
 }
 
+/* "Mx0 y0Lx1 y1" of a path. */
+static void putline(linebuf &out, const fixedpiece &x0, const fixedpiece &y0, const fixedpiece &x1,
+                    const fixedpiece &y1)
+{
+    out.str("M").str(x0).str(" ").str(y0).str("L").str(x1).str(" ").str(y1);
+}
+
 /* Lines between neighbouring cells of different basins, along the edges of
  * the squares that the cells fill: from grid value k, "%.2f" of k + h, and of
  * k - h and k + h kept within 0 to 360. */
@@ -549,24 +556,12 @@ static void putborders(linebuf &out, const struct grid *g)
 
             if (b < 0)
                 continue;
+            const size_t si = (size_t)i, sj = (size_t)j;
+
             if (i + 1 < g->m && g->basin[at(g, i + 1, j)] >= 0 && g->basin[at(g, i + 1, j)] != b)
-                out.str("M")
-                    .str(mid[(size_t)i])
-                    .str(" ")
-                    .str(low[(size_t)j])
-                    .str("L")
-                    .str(mid[(size_t)i])
-                    .str(" ")
-                    .str(high[(size_t)j]);
+                putline(out, mid[si], low[sj], mid[si], high[sj]);
             if (j + 1 < g->m && g->basin[at(g, i, j + 1)] >= 0 && g->basin[at(g, i, j + 1)] != b)
-                out.str("M")
-                    .str(low[(size_t)i])
-                    .str(" ")
-                    .str(mid[(size_t)j])
-                    .str("L")
-                    .str(high[(size_t)i])
-                    .str(" ")
-                    .str(mid[(size_t)j]);
+                putline(out, low[si], mid[sj], high[si], mid[sj]);
         }
     out.str("\"><title>basin borders</title></path>\n");
 }
