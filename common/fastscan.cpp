@@ -265,6 +265,13 @@ static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &value
     }
     memset(text + len, 0, LINEPAD);
     const char *buf = text, *end = buf + len;
+    /* Room for every record at once: a record is three tokens (a label and
+     * two numbers) or four, each of a byte at least and followed by white
+     * space but for the file's last. A vector grown step by step would
+     * touch, and copy, twice the memory. */
+    size_t most = (len + 1) / (label ? 6 : 8) + 1;
+
+    values.reserve(values.size() + n * (most < (size_t)limit + 1 ? most : (size_t)limit + 1));
 
     /* A record at a time; one the fast path cannot take whole goes, with
      * all after it, to the loop over the same bytes. */
