@@ -43,34 +43,33 @@ enum { INFOLEN = 80 }; /* buffer of the info line: 79 characters kept */
 
 static const double TDEFAULT = 298.0; /* K */
 
+/* The points are kept as they were read, four numbers each (three
+ * coordinates, then the energy): copied apart, they would take as much
+ * memory again, on pages the program would have to touch. */
 struct grid {
-    double col1[MAXPOINTS], col2[MAXPOINTS], col3[MAXPOINTS];
-    double energy[MAXPOINTS];
+    std::vector<double> points;
     double cum[MAXPOINTS]; /* running sum of the weights, then cumulative weight */
     int n;
 };
+
+static double energy(const struct grid *g, int i)
+{
+    return g->points[4 * (size_t)i + 3];
+}
 
 /* Reads points until a scan does not yield four numbers. Each scan goes into
  * locals first, so the one that ends the reading stores nothing. Returns 0,
  * or 1 after a message when the table holds more points than fit. */
 static int readpoints(FILE *fp, const char *name, struct grid *g)
 {
-    std::vector<double> v;
-
     g->n = 0;
-    if (scanrecords(fp, false, MAXPOINTS, v) != 0)
+    if (scanrecords(fp, false, MAXPOINTS, g->points) != 0)
         return readerror(prog, name, fp);
-    if (v.size() > 4 * (size_t)MAXPOINTS) {
+    if (g->points.size() > 4 * (size_t)MAXPOINTS) {
         complain(prog, name, 0, "more than %d points; table refused", MAXPOINTS);
         return 1;
     }
-    for (size_t k = 0; k < v.size(); k += 4) {
-        g->col1[g->n] = v[k];
-        g->col2[g->n] = v[k + 1];
-        g->col3[g->n] = v[k + 2];
-        g->energy[g->n] = v[k + 3];
-        g->n++;
-    }
+    g->n = (int)(g->points.size() / 4);
     return 0;
 }
 
@@ -80,7 +79,7 @@ static double rawsums(struct grid *g, double rt)
     double total = 0.0;
 
     for (int i = 0; i < g->n; i++) {
-        total += exp((-g->energy[i]) / rt);
+        total += exp((-energy(g, i)) / rt);
         g->cum[i] = total;
     }
     return total;
@@ -100,14 +99,14 @@ static void putsums(const struct grid *g)
  * the same as the raw ones wherever those are finite. Returns the total. */
 static double shiftedsums(struct grid *g, double rt)
 {
-    double lowest = g->energy[0];
+    double lowest = energy(g, 0);
     double total = 0.0;
 
     for (int i = 1; i < g->n; i++)
-        if (g->energy[i] < lowest)
-            lowest = g->energy[i];
+        if (energy(g, i) < lowest)
+            lowest = energy(g, i);
     for (int i = 0; i < g->n; i++) {
-        total += boltzmann(g->energy[i], lowest, rt);
+        total += boltzmann(energy(g, i), lowest, rt);
         g->cum[i] = total;
     }
     return total;
@@ -127,8 +126,10 @@ static void writegrid(FILE *fp, const char *info, const struct grid *g)
     fprintf(fp, "%s\n", info);
     linebuf console(stdout, linebuf::BLOCKS), row(fp, linebuf::BLOCKS);
     for (int i = 0; i < g->n; i++) {
+        const double *point = &g->points[4 * (size_t)i];
+
         console.str("pi[").integer(i).str("] = ").fixed(g->cum[i], 0, 9).endline();
-        row.fixed(g->col1[i], 7, 1).fixed(g->col2[i], 7, 1).fixed(g->col3[i], 7, 1);
+        row.fixed(point[0], 7, 1).fixed(point[1], 7, 1).fixed(point[2], 7, 1);
         row.fixed(g->cum[i], 20, 10).endline();
     }
 }
