@@ -235,75 +235,180 @@ static int scanloop(FILE *fp, bool label, long limit, std::vector<double> &value
     return ferror(fp) || errno == ENOMEM ? -1 : 0;
 }
 
+/* The text of a stream read a block at a time, from where the records not
+ * taken yet start; it ends in a NUL byte and LINEPAD bytes. The C allocator,
+ * which reports a failure instead of ending the program. */
+class blocktext
+{
+  public:
+    explicit blocktext(FILE *fp) : fp_(fp)
+    {
+    }
+    ~blocktext()
+    {
+        free(text_);
+    }
+    blocktext(const blocktext &) = delete;
+    blocktext &operator=(const blocktext &) = delete;
+
+    /* Drops the text before start and reads the next block after the
+     * rest, in a larger buffer when the rest fills it. Returns false, with
+     * errno set, when the stream could not be read or memory ran out. */
+    bool more(const char *start)
+    {
+        size_t keep = text_ == nullptr ? 0 : (size_t)(text_ + len_ - start);
+
+        if (keep > 0 && start != text_)
+            memmove(text_, start, keep);
+        len_ = keep;
+        if (len_ == size_) {
+            size_t bigger = size_ == 0 ? (size_t)BLOCK : 2 * size_;
+            char *p = (char *)realloc(text_, bigger + LINEPAD);
+
+            if (p == nullptr) {
+                errno = ENOMEM;
+                return false;
+            }
+            text_ = p;
+            size_ = bigger;
+        }
+        size_t want = size_ - len_, got = fread(text_ + len_, 1, want, fp_);
+
+        len_ += got;
+        memset(text_ + len_, 0, LINEPAD);
+        end_ = got < want;
+        return !ferror(fp_);
+    }
+    /* Reads the rest of the stream after the text from start on; returns
+     * where that text starts now, or NULL as more does. */
+    const char *all(const char *start)
+    {
+        if (end_)
+            return start;
+        if (!more(start))
+            return nullptr;
+        while (!end_)
+            if (!more(text_))
+                return nullptr;
+        return text_;
+    }
+    char *text() const
+    {
+        return text_;
+    }
+    size_t len() const
+    {
+        return len_;
+    }
+    /* Whether the text holds the rest of the stream. */
+    bool end() const
+    {
+        return end_;
+    }
+
+  private:
+    enum { BLOCK = 16384 };
+    FILE *fp_;
+    char *text_ = nullptr;
+    size_t size_ = 0, len_ = 0;
+    bool end_ = false;
+};
+
+/* Where a record taken at the start of the text must begin its every token
+ * to be read whole: before the text's last white space, past which a token
+ * may go on in the next block; anywhere in the rest of the stream. */
+static const char *tokenlimit(const blocktext &t)
+{
+    const char *p = t.text() + t.len();
+
+    if (t.end())
+        return p;
+    while (p > t.text() && !space(p[-1]))
+        p--;
+    return p > t.text() ? p - 1 : p;
+}
+
+enum recordend { TAKEN, LAST, MORE };
+
+/* Takes the record at *p into v, moving *p past it, when its tokens all
+ * begin before limit and the fast path reads them whole. Returns TAKEN;
+ * MORE when a token begins at or past limit and the stream goes on; LAST
+ * for a record the fast path leaves to the loop, or at the stream's end. */
+static recordend takerecord(const char **p, const char *textend, const char *limit, bool more,
+                            bool label, double *v)
+{
+    const char *q = *p, *token;
+    const int n = label ? 2 : 4;
+
+    if (label) {
+        q = skipspace(q, false);
+        if (q >= limit)
+            return more ? MORE : LAST;
+        if ((q = nexttoken(q, textend, &token)) == token || (q < textend && *q == '\0'))
+            return LAST;
+    }
+    for (int k = 0; k < n; k++) {
+        q = skipspace(q, false);
+        if (q >= limit)
+            return more ? MORE : LAST;
+        if ((q = fasttoken(q, &v[k])) == nullptr || (q < textend && *q == '\0'))
+            return LAST;
+    }
+    *p = q;
+    return TAKEN;
+}
+
+/* Whether [p, end) is white space only. */
+static bool blank(const char *p, const char *end)
+{
+    for (; p < end; p++)
+        if (!space(*p))
+            return false;
+    return true;
+}
+
 static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &values)
 {
     const int n = label ? 2 : 4;
-    /* The C allocator, which reports a failure instead of ending the program. */
-    char *text = NULL;
-    size_t size = 0, len = 0, got, pos = 0;
+    blocktext t(fp);
+    const char *pos = nullptr;
 
+    /* Room for every record the callers allow at once: the memory is only
+     * touched as it is filled, and nothing is copied as the vector grows. */
+    values.reserve(values.size() +
+                   (size_t)n * (size_t)(limit >= 0 && limit < 65536 ? limit + 1 : 1));
     errno = 0;
     for (;;) {
-        if (len + LINEPAD >= size) { /* room for the NUL byte and the pad after the text */
-            char *bigger = (char *)realloc(text, size = size == 0 ? 65536 : 2 * size);
-
-            if (bigger == NULL) {
-                free(text);
-                errno = ENOMEM;
-                return -1;
-            }
-            text = bigger;
-        }
-        got = fread(text + len, 1, size - len, fp);
-        if (got == 0)
-            break;
-        len += got;
-    }
-    if (ferror(fp)) {
-        free(text);
-        return -1;
-    }
-    memset(text + len, 0, LINEPAD);
-    const char *buf = text, *end = buf + len;
-    /* Room for every record at once: a record is three tokens (a label and
-     * two numbers) or four, each of a byte at least and followed by white
-     * space but for the file's last. A vector grown step by step would
-     * touch, and copy, twice the memory. */
-    size_t most = (len + 1) / (label ? 6 : 8) + 1;
-
-    values.reserve(values.size() + n * (most < (size_t)limit + 1 ? most : (size_t)limit + 1));
-
-    /* A record at a time; one the fast path cannot take whole goes, with
-     * all after it, to the loop over the same bytes. */
-    while ((long)values.size() / n <= limit) {
-        const char *p = buf + pos, *token;
+        if (!t.more(pos))
+            return -1;
+        pos = t.text();
+        const char *textend = pos + t.len(), *tokens = tokenlimit(t);
+        recordend r = LAST;
         double v[4];
-        int k = 0;
 
-        if (label && ((p = nexttoken(p, end, &token)) == token || (p < end && *p == '\0')))
+        while ((long)values.size() / n <= limit &&
+               (r = takerecord(&pos, textend, tokens, !t.end(), label, v)) == TAKEN)
+            values.insert(values.end(), v, v + n);
+        if ((long)values.size() / n > limit)
+            return 0;
+        if (r == LAST)
             break;
-        for (; k < n; k++) {
-            p = skipspace(p, false);
-            if ((p = fasttoken(p, &v[k])) == nullptr || (p < end && *p == '\0'))
-                break;
-        }
-        if (k < n)
-            break;
-        values.insert(values.end(), v, v + n);
-        pos = (size_t)(p - buf);
     }
-    int status = 0;
-    if ((long)values.size() / n <= limit && pos < len) {
-        FILE *rest = fmemopen(text + pos, len - pos, "r");
-        int saved;
+    /* A record the fast path leaves, or the end: the loop itself reads the
+     * rest of the stream, unless nothing but white space is left. */
+    if ((pos = t.all(pos)) == nullptr)
+        return -1;
+    const char *textend = t.text() + t.len();
+    if (blank(pos, textend))
+        return 0;
+    FILE *rest = fmemopen((void *)pos, (size_t)(textend - pos), "r");
+    int status, saved;
 
-        status = rest == NULL ? -1 : scanloop(rest, label, limit, values);
-        saved = errno;
-        if (rest != NULL)
-            fclose(rest);
-        errno = saved;
-    }
-    free(text);
+    status = rest == NULL ? -1 : scanloop(rest, label, limit, values);
+    saved = errno;
+    if (rest != NULL)
+        fclose(rest);
+    errno = saved;
     return status;
 }
 

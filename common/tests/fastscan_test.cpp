@@ -78,6 +78,16 @@ std::string token(std::mt19937_64 &rng)
     }
 }
 
+/* A number the fast path reads, as most of a file's numbers are. */
+std::string plaintoken(std::mt19937_64 &rng)
+{
+    char buf[64];
+
+    snprintf(buf, sizeof buf, "%.*f", (int)(rng() % 8),
+             std::uniform_real_distribution<double>(-400, 400)(rng));
+    return buf;
+}
+
 /* What sscanf(line, "%lf%lf...") with n conversions gives. */
 int byscanf(const char *line, double *want, int n)
 {
@@ -219,30 +229,38 @@ std::vector<double> byfscanf(const std::string &bytes, bool label, long limit)
 }
 
 /* Tables and profiles over many lines, with odd tokens, NUL bytes, labels
- * of every kind and cut ends. */
+ * of every kind and cut ends; long ones run over many of the blocks the
+ * stream is read in, with tokens and runs of white space across their
+ * ends. */
 TEST(ScanRecords, ReadsWhatTheFscanfLoopReads)
 {
     static const char *const GAPS[] = {" ",    "\n", "\t",        " \n ",
                                        "\r\n", "  ", "         ", "        \n       "};
+    const std::string LONGGAP(40000, ' ');
     std::mt19937_64 rng(7);
     long differing = 0;
 
     for (long k = 0; k < 20000L * (long)scale(); k++) {
-        bool label = rng() % 2 == 0;
+        bool label = rng() % 2 == 0, odd = rng() % 4 != 0;
         std::string bytes;
-        long records = (long)(rng() % 40);
+        long records = (long)(rng() % 50 == 0 ? rng() % 5000 : rng() % 40);
+        auto gap = [&]() -> const std::string {
+            return records > 40 && rng() % 3000 == 0 ? LONGGAP : GAPS[rng() % 8];
+        };
 
         for (long r = 0; r < records; r++) {
             if (label)
-                bytes += (rng() % 10 == 0 ? token(rng) : "P" + std::to_string(r)) + GAPS[rng() % 8];
+                bytes += (rng() % 10 == 0 ? token(rng) : "P" + std::to_string(r)) + gap();
             for (int i = 0; i < (label ? 2 : 4); i++)
-                bytes += (rng() % 30 == 0 ? ODD[rng() % ODD.size()] : token(rng)) + GAPS[rng() % 8];
+                bytes += (odd ? rng() % 30 == 0 ? ODD[rng() % ODD.size()] : token(rng)
+                              : plaintoken(rng)) +
+                         gap();
         }
         if (rng() % 10 == 0 && !bytes.empty())
             bytes.insert(rng() % bytes.size(), 1, '\0');
         if (rng() % 5 == 0 && !bytes.empty())
             bytes.resize(rng() % bytes.size());
-        long limit = rng() % 4 == 0 ? 5 : 1500;
+        long limit = rng() % 4 == 0 ? 5 : rng() % 2 == 0 ? 1500 : 100000;
         std::vector<double> got;
         FILE *fp = fmemopen((void *)bytes.data(), bytes.size() + (bytes.empty() ? 1 : 0), "r");
 
