@@ -264,50 +264,28 @@ void descend(const std::vector<gridcell> &cells, long n, lookup cellat, std::vec
     }
 }
 
-} // namespace
-
-double ramachandran(double angle)
-{
-    return angle > 180.0 ? angle - 360.0 : angle;
-}
-
-std::string findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
-                       struct basinanalysis *a, long *badline)
-{
-    *badline = 0;
-    if (rows.empty())
-        return "no data rows";
-    std::string bad = gridof(rows, step, a);
-    if (!bad.empty())
-        return bad;
-    std::vector<uint64_t> place;
-    bad = placesof(rows, a, badline, place);
-    if (!bad.empty())
-        return bad;
-    const long n = a->n;
-    const uint64_t places = (uint64_t)n * (uint64_t)n;
-
-    /* One row a cell: the lower energy, the earlier row on a tie. A place
-     * is looked up in a table of every place when the grid is not much
-     * larger than the map, else in the places of the cells, sorted; it
-     * gives the row kept there, and once the cells are in order, the cell. */
-    const bool dense = places <= 16 * (uint64_t)rows.size() + 65536;
+/* One row a cell: the lower energy, the earlier row on a tie. A place is
+ * looked up in a table of every place when the grid is not much larger than
+ * the map, else in the places of the cells, sorted; it gives the row kept
+ * there, and once the cells are in order, the cell. */
+struct cellplaces {
+    bool dense;
     std::vector<size_t> at;
     std::vector<std::pair<uint64_t, size_t>> byplace;
-    std::vector<sortkey> order;
-    order.reserve(rows.size());
-    if (dense) {
-        at.assign((size_t)places, NOCELL);
-        for (size_t r = 0; r < rows.size(); r++) {
-            size_t &s = at[(size_t)place[r]];
 
-            if (s == NOCELL || rows[r].energy < rows[s].energy)
-                s = r;
+    cellplaces(const std::vector<maprow> &rows, const std::vector<uint64_t> &place, uint64_t places)
+        : dense(places <= 16 * (uint64_t)rows.size() + 65536)
+    {
+        if (dense) {
+            at.assign((size_t)places, NOCELL);
+            for (size_t r = 0; r < rows.size(); r++) {
+                size_t &s = at[(size_t)place[r]];
+
+                if (s == NOCELL || rows[r].energy < rows[s].energy)
+                    s = r;
+            }
+            return;
         }
-        for (size_t r = 0; r < rows.size(); r++)
-            if (at[(size_t)place[r]] == r)
-                order.push_back(cellkey(rows[r].energy, place[r]));
-    } else {
         byplace.reserve(rows.size());
         for (size_t r = 0; r < rows.size(); r++)
             byplace.emplace_back(place[r], r);
@@ -319,15 +297,89 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
             else if (rows[byplace[k].second].energy < rows[byplace[kept - 1].second].energy)
                 byplace[kept - 1] = byplace[k];
         byplace.resize(kept);
-        for (const auto &p : byplace)
-            order.push_back(cellkey(rows[p.second].energy, p.first));
     }
-    auto slot = [&](uint64_t p) -> size_t & {
+    size_t &slot(uint64_t p)
+    {
         if (dense)
             return at[(size_t)p];
         return std::lower_bound(byplace.begin(), byplace.end(), std::make_pair(p, (size_t)0))
             ->second;
-    };
+    }
+};
+
+/* The grid of the rows and the place of each row on it. */
+std::string placerows(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
+                      long *badline, std::vector<uint64_t> &place)
+{
+    *badline = 0;
+    if (rows.empty())
+        return "no data rows";
+    std::string bad = gridof(rows, step, a);
+    if (!bad.empty())
+        return bad;
+    return placesof(rows, a, badline, place);
+}
+
+gridcell cellof(const maprow &r, uint64_t p, long n)
+{
+    return {(long)(p / (uint64_t)n), (long)(p % (uint64_t)n), r.energy, r.fourth, r.hasfourth, 0};
+}
+
+} // namespace
+
+double ramachandran(double angle)
+{
+    return angle > 180.0 ? angle - 360.0 : angle;
+}
+
+std::string findcells(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
+                      long *badline)
+{
+    std::vector<uint64_t> place;
+    std::string bad = placerows(rows, step, a, badline, place);
+    if (!bad.empty())
+        return bad;
+    const long n = a->n;
+    const cellplaces kept(rows, place, (uint64_t)n * (uint64_t)n);
+
+    a->cells.clear();
+    a->basins.clear();
+    if (kept.dense) {
+        a->cells.reserve(rows.size());
+        for (uint64_t p = 0; p < kept.at.size(); p++)
+            if (kept.at[(size_t)p] != NOCELL)
+                a->cells.push_back(cellof(rows[kept.at[(size_t)p]], p, n));
+    } else {
+        a->cells.reserve(kept.byplace.size());
+        for (const auto &k : kept.byplace)
+            a->cells.push_back(cellof(rows[k.second], k.first, n));
+    }
+    return "";
+}
+
+std::string findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
+                       struct basinanalysis *a, long *badline)
+{
+    std::vector<uint64_t> place;
+    std::string bad = placerows(rows, step, a, badline, place);
+    if (!bad.empty())
+        return bad;
+    const long n = a->n;
+    cellplaces kept(rows, place, (uint64_t)n * (uint64_t)n);
+    const bool dense = kept.dense;
+    const std::vector<size_t> &at = kept.at;
+    const std::vector<std::pair<uint64_t, size_t>> &byplace = kept.byplace;
+    std::vector<sortkey> order;
+
+    order.reserve(rows.size());
+    if (dense) {
+        for (size_t r = 0; r < rows.size(); r++)
+            if (at[(size_t)place[r]] == r)
+                order.push_back(cellkey(rows[r].energy, place[r]));
+    } else {
+        for (const auto &p : byplace)
+            order.push_back(cellkey(rows[p.second].energy, p.first));
+    }
 
     /* The order of the cells, by energy, then phi index, then psi index
      * (the place); from here on a cell is named by its place in it. */
@@ -338,12 +390,11 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
     a->cells.reserve(order.size());
     for (size_t c = 0; c < order.size(); c++) {
         const uint64_t p = order[c].place;
-        size_t &s = slot(p);
+        size_t &s = kept.slot(p);
         const maprow &r = rows[s];
 
         s = c;
-        a->cells.push_back(
-            {(long)(p / (uint64_t)n), (long)(p % (uint64_t)n), r.energy, r.fourth, r.hasfourth, 0});
+        a->cells.push_back(cellof(r, p, n));
     }
     const std::vector<gridcell> &cells = a->cells;
     const size_t m = cells.size();

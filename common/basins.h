@@ -67,6 +67,12 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
 std::string findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
                        struct basinanalysis *a, long *badline);
 
+/* The first part of findbasins, for a caller that needs no basins: the
+ * step, the grid and the cells, with the same refusals, but the cells by
+ * place (phi index, then psi index), each of basin 0, and no basins. */
+std::string findcells(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
+                      long *badline);
+
 /* Reads the barrier threshold of an option: a number, 0 or more. Returns 0,
  * or 1 after a message. */
 int barrierarg(const char *prog, const char *text, double *threshold);

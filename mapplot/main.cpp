@@ -71,12 +71,12 @@ struct plotmode {
 struct grid {
     long m;
     double step;
-    std::vector<double> energy; /* energy above the minimum */
-    std::vector<double> rotation;
-    std::vector<char> has; /* the cell holds a row */
-    std::vector<char> plateau;
-    std::vector<int> basin;
-    long holes; /* cells of the map without a row */
+    std::vector<double> energy;   /* energy above the minimum */
+    std::vector<char> has;        /* the cell holds a row */
+    std::vector<double> rotation; /* with -r only */
+    std::vector<char> plateau;    /* with -r only */
+    std::vector<int> basin;       /* with --basins only */
+    long holes;                   /* cells of the map without a row */
 };
 
 static const struct usage USAGE = {
@@ -162,10 +162,13 @@ static void fillgrid(const struct basinanalysis *a, const struct mapminimum *min
     g->m = m;
     g->step = a->step;
     g->energy.assign((size_t)(m * m), 0.0);
-    g->rotation.assign((size_t)(m * m), 0.0);
     g->has.assign((size_t)(m * m), 0);
-    g->plateau.assign((size_t)(m * m), 0);
-    g->basin.assign((size_t)(m * m), -1);
+    if (mode->rotation) {
+        g->rotation.assign((size_t)(m * m), 0.0);
+        g->plateau.assign((size_t)(m * m), 0);
+    }
+    if (mode->basins)
+        g->basin.assign((size_t)(m * m), -1);
     g->holes = n * n - (long)a->cells.size();
     /* Cell (i, j) is at position (k, l) with i = (first + k) % n and j the
      * same of l: at k = 0 and k = n alike. */
@@ -181,9 +184,12 @@ static void fillgrid(const struct basinanalysis *a, const struct mapminimum *min
                 size_t at = (size_t)(u * m + v);
                 g->has[at] = 1;
                 g->energy[at] = e > DBL_MAX ? DBL_MAX : e;
-                g->rotation[at] = cell.fourth;
-                g->plateau[at] = cell.energy == PLATEAUENERGY && cell.fourth == PLATEAUOR;
-                g->basin[at] = cell.basin;
+                if (mode->rotation) {
+                    g->rotation[at] = cell.fourth;
+                    g->plateau[at] = cell.energy == PLATEAUENERGY && cell.fourth == PLATEAUOR;
+                }
+                if (mode->basins)
+                    g->basin[at] = cell.basin;
             }
     }
 }
@@ -318,13 +324,60 @@ static void edgepoint(const struct grid *g, double level, long i, long j, int di
  * right, top, left, each as its start corner and direction. */
 static const int EDGES[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 1}, {0, 1, 1, 0}, {0, 0, 0, 1}};
 
-/* A square whose four corners hold points: its corner (i, j), and of the
- * energies of its corners (counter-clockwise from there) the mean, the
- * lowest and the highest. */
+/* A square whose four corners hold points, named by its corner (i, j). */
 struct square {
-    long i, j;
-    double mean, low, high;
+    int i, j;
 };
+
+/* The squares that the contours cross, level by level: a contour crosses
+ * a square when the lowest energy of its corners lies below the level and
+ * the highest at it or above. Those of level L are squares[first[L]] up to
+ * squares[first[L + 1]], in the order of the squares. */
+struct crossings {
+    std::vector<size_t> first;
+    std::vector<square> squares;
+};
+
+static void findcrossings(const struct grid *g, int levels, struct crossings *x)
+{
+    struct span {
+        int i, j, from, to;
+    };
+    std::vector<span> spans;
+
+    x->first.assign((size_t)levels + 2, 0);
+    for (long i = 0; i + 1 < g->m; i++)
+        for (long j = 0; j + 1 < g->m; j++) {
+            const size_t corner[4] = {at(g, i, j), at(g, i + 1, j), at(g, i + 1, j + 1),
+                                      at(g, i, j + 1)};
+
+            if (!g->has[corner[0]] || !g->has[corner[1]] || !g->has[corner[2]] ||
+                !g->has[corner[3]])
+                continue;
+            double low = g->energy[corner[0]], high = low;
+            for (size_t c : corner) {
+                low = std::min(low, g->energy[c]);
+                high = std::max(high, g->energy[c]);
+            }
+            /* The levels above low and at most high: from floor(low) + 1 to
+             * floor(high), the energies being 0 or more. */
+            const int from = low < 1.0 ? 1 : low < levels ? (int)low + 1 : levels + 1;
+            const int to = high < levels ? (int)high : levels;
+
+            if (from > to)
+                continue;
+            spans.push_back({(int)i, (int)j, from, to});
+            for (int level = from; level <= to; level++)
+                x->first[(size_t)level + 1]++;
+        }
+    for (int level = 1; level <= levels; level++)
+        x->first[(size_t)level + 1] += x->first[(size_t)level];
+    std::vector<size_t> next(x->first);
+    x->squares.resize(x->first[(size_t)levels + 1]);
+    for (const span &s : spans)
+        for (int level = s.from; level <= s.to; level++)
+            x->squares[next[(size_t)level]++] = {s.i, s.j};
+}
 
 /* A segment of a contour in the square at (i, j), from edge e0 to edge e1. */
 struct segment {
@@ -352,16 +405,14 @@ static void addsegment(std::vector<segment> &segments, const struct grid *g, dou
  * the level, and a square is crossed when some corners are inside and some
  * not. Where two opposite corners are inside and the other two outside, the
  * mean of the four decides whether the middle of the square is inside. */
-static void marchlevel(const struct grid *g, const std::vector<square> &squares, double level,
+static void marchlevel(const struct grid *g, const struct crossings *x, int level,
                        std::vector<segment> &segments)
 {
-    for (const square &q : squares) {
-        const long i = q.i, j = q.j;
+    for (size_t k = x->first[(size_t)level]; k < x->first[(size_t)level + 1]; k++) {
+        const long i = x->squares[k].i, j = x->squares[k].j;
         const long ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
         int below[4], crossed[4], n = 0;
 
-        if (!(q.low < level && q.high >= level))
-            continue;
         for (int c = 0; c < 4; c++)
             below[c] = g->energy[at(g, ci[c], cj[c])] < level;
         for (int e = 0; e < 4; e++)
@@ -370,8 +421,12 @@ static void marchlevel(const struct grid *g, const std::vector<square> &squares,
         if (n == 2) {
             addsegment(segments, g, level, i, j, crossed[0], crossed[1]);
         } else if (n == 4) {
+            double mean = 0.0;
+
+            for (int c = 0; c < 4; c++)
+                mean += g->energy[at(g, ci[c], cj[c])] / 4;
             /* Cut off the two corners that differ from the middle. */
-            int first = below[0] != (q.mean < level) ? 0 : 1;
+            int first = below[0] != (mean < level) ? 0 : 1;
 
             addsegment(segments, g, level, i, j, (first + 3) % 4, first);
             addsegment(segments, g, level, i, j, first + 1, first + 2);
@@ -379,46 +434,68 @@ static void marchlevel(const struct grid *g, const std::vector<square> &squares,
     }
 }
 
+/* The text of a contour's place along an edge, made once for the two
+ * squares that share the edge: where the earlier of them meets it as its
+ * top or right edge, for the square above or to the right, whose bottom or
+ * left edge it is. A level starts with none. */
+struct edgetexts {
+    long top; /* i * m + j of the start corner of the last top edge */
+    fixedpiece toptext;
+    std::vector<long> right; /* of each j, i of the start corner of the last right edge */
+    std::vector<fixedpiece> righttext;
+};
+
 /* A point of a segment, "%.2f %.2f": the coordinate along its edge, the
  * other one a grid value. */
-static void putpoint(linebuf &out, const std::vector<fixedpiece> &place, long i, long j, int e,
-                     double x, double y)
+static void putpoint(linebuf &out, const std::vector<fixedpiece> &place, struct edgetexts *texts,
+                     long m, long i, long j, int e, double x, double y)
 {
-    if (EDGES[e][2] != 0)
-        out.fixed(x, 0, 2).str(" ").str(place[(size_t)(j + EDGES[e][1])]);
-    else
-        out.str(place[(size_t)(i + EDGES[e][0])]).str(" ").fixed(y, 0, 2);
+    const long ci = i + EDGES[e][0], cj = j + EDGES[e][1];
+    const fixedpiece *text;
+    fixedpiece made;
+
+    if (EDGES[e][2] != 0) {
+        if (e == 0 && texts->top == ci * m + cj) {
+            text = &texts->toptext;
+        } else {
+            made = fixedpieceof(x, 2);
+            text = &made;
+            if (e == 2) {
+                texts->top = ci * m + cj;
+                texts->toptext = made;
+            }
+        }
+        out.str(*text).str(" ").str(place[(size_t)cj]);
+    } else {
+        if (e == 3 && texts->right[(size_t)j] == ci) {
+            text = &texts->righttext[(size_t)j];
+        } else {
+            made = fixedpieceof(y, 2);
+            text = &made;
+            if (e == 1) {
+                texts->right[(size_t)j] = ci;
+                texts->righttext[(size_t)j] = made;
+            }
+        }
+        out.str(place[(size_t)ci]).str(" ").str(*text);
+    }
 }
 
 static void putcontours(linebuf &out, const struct grid *g, int levels)
 {
-    std::vector<square> squares;
+    struct crossings crossed;
+    struct edgetexts texts;
     std::vector<segment> segments;
     std::vector<fixedpiece> place;
 
-    for (long i = 0; i + 1 < g->m; i++)
-        for (long j = 0; j + 1 < g->m; j++) {
-            const size_t corner[4] = {at(g, i, j), at(g, i + 1, j), at(g, i + 1, j + 1),
-                                      at(g, i, j + 1)};
-            square q = {i, j, 0.0, 0.0, 0.0};
-
-            if (!g->has[corner[0]] || !g->has[corner[1]] || !g->has[corner[2]] ||
-                !g->has[corner[3]])
-                continue;
-            q.low = q.high = g->energy[corner[0]];
-            for (size_t c : corner) {
-                q.mean += g->energy[c] / 4;
-                q.low = std::min(q.low, g->energy[c]);
-                q.high = std::max(q.high, g->energy[c]);
-            }
-            squares.push_back(q);
-        }
+    findcrossings(g, levels, &crossed);
     for (long k = 0; k < g->m; k++)
         place.push_back(fixedpieceof(k * g->step, 2));
+    texts.righttext.resize((size_t)g->m);
     out.str("<g fill=\"none\" stroke=\"#000000\" stroke-linecap=\"round\">\n");
     for (int level = 1; level <= levels; level++) {
         segments.clear();
-        marchlevel(g, squares, level, segments);
+        marchlevel(g, &crossed, level, segments);
         if (segments.empty())
             continue;
         out.str("<path id=\"contour").integer(level).str("\" stroke-width=\"");
@@ -427,11 +504,13 @@ static void putcontours(linebuf &out, const struct grid *g, int levels)
         else
             out.str("0.6");
         out.str("\" d=\"");
+        texts.top = -1;
+        texts.right.assign((size_t)g->m, -1);
         for (const segment &s : segments) {
             out.str("M");
-            putpoint(out, place, s.i, s.j, s.e0, s.x0, s.y0);
+            putpoint(out, place, &texts, g->m, s.i, s.j, s.e0, s.x0, s.y0);
             out.str("L");
-            putpoint(out, place, s.i, s.j, s.e1, s.x1, s.y1);
+            putpoint(out, place, &texts, g->m, s.i, s.j, s.e1, s.x1, s.y1);
         }
         out.str("\"><title>").integer(level).str(" kcal/mol</title></path>\n");
     }
@@ -722,7 +801,10 @@ int main(int argc, char **argv)
 
     if (readmap(argv[first], &mode, rows, header) != 0)
         return 1;
-    bad = findbasins(rows, 0.0, mode.barrier, mode.t, &analysis, &badline);
+    if (mode.basins)
+        bad = findbasins(rows, 0.0, mode.barrier, mode.t, &analysis, &badline);
+    else
+        bad = findcells(rows, 0.0, &analysis, &badline);
     if (bad.empty() && analysis.n > FINESTGRID)
         bad = "a grid finer than 0.5 degrees is not drawn";
     else if (bad.empty() && mode.lo != 0.0 && analysis.n % 2 != 0)
@@ -733,6 +815,10 @@ int main(int argc, char **argv)
     }
     min = findminimum(rows);
     fillgrid(&analysis, &min, &mode, &grid);
+    /* The drawing takes the pages of what it needs no more. */
+    std::vector<maprow>().swap(rows);
+    if (!mode.basins)
+        std::vector<gridcell>().swap(analysis.cells);
     if (mode.rotation && !mode.maxgiven)
         mode.max = defaultrotationmax(&grid);
 
