@@ -215,6 +215,19 @@ static double defaultrotationmax(const struct grid *g)
     return largest < 10.0 ? 10.0 : fmin(largest, ORMAXLIMIT);
 }
 
+/* "#%02x%02x%02x" of three channels from 0 to 255, to out (8 bytes). */
+static void colourtext(int r, int g, int b, char *out)
+{
+    const int rgb[3] = {r, g, b};
+
+    out[0] = '#';
+    for (int c = 0; c < 3; c++) {
+        out[1 + 2 * c] = "0123456789abcdef"[rgb[c] >> 4 & 15];
+        out[2 + 2 * c] = "0123456789abcdef"[rgb[c] & 15];
+    }
+    out[7] = '\0';
+}
+
 /* The colour of value on a scale of n stops from low to high; values beyond
  * the scale take the colour of its end. */
 static void colourof(const struct colourstop *stops, int n, double value, double low, double high,
@@ -236,31 +249,22 @@ static void colourof(const struct colourstop *stops, int n, double value, double
     const int rgb[3] = {(int)(stops[k].r + (stops[k + 1].r - stops[k].r) * u + 0.5),
                         (int)(stops[k].g + (stops[k + 1].g - stops[k].g) * u + 0.5),
                         (int)(stops[k].b + (stops[k + 1].b - stops[k].b) * u + 0.5)};
-    /* "#%02x%02x%02x", by hand: the channels lie between two stops. */
-    out[0] = '#';
-    for (int c = 0; c < 3; c++) {
-        out[1 + 2 * c] = "0123456789abcdef"[rgb[c] >> 4 & 15];
-        out[2 + 2 * c] = "0123456789abcdef"[rgb[c] & 15];
-    }
-    out[7] = '\0';
+    colourtext(rgb[0], rgb[1], rgb[2], out);
 }
 
 /* Text from the files goes into the picture as printable ASCII only. */
-static void putxmltext(FILE *fp, const char *s)
+static void putxmltext(linebuf &out, const char *s)
 {
-    for (; *s != '\0'; s++) {
+    for (const char *run = s;; s++) {
         unsigned char c = (unsigned char)*s;
 
-        if (c == '&')
-            fputs("&amp;", fp);
-        else if (c == '<')
-            fputs("&lt;", fp);
-        else if (c == '>')
-            fputs("&gt;", fp);
-        else if (c < 32 || c > 126)
-            putc('?', fp);
-        else
-            putc(c, fp);
+        if (c >= 32 && c <= 126 && c != '&' && c != '<' && c != '>')
+            continue;
+        out.str(std::string_view(run, (size_t)(s - run)));
+        if (c == '\0')
+            return;
+        out.str(c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "?");
+        run = s + 1;
     }
 }
 
@@ -517,13 +521,20 @@ static void putcontours(linebuf &out, const struct grid *g, int levels)
     out.str("</g>\n");
 }
 
-static void putgradient(FILE *fp, const struct colourstop *stops, int n)
+static void putgradient(linebuf &out, const struct colourstop *stops, int n)
 {
-    fputs("<linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">\n", fp);
-    for (int k = 0; k < n; k++)
-        fprintf(fp, "<stop offset=\"%.2f\" stop-color=\"#%02x%02x%02x\"/>\n", (double)k / (n - 1),
-                stops[k].r, stops[k].g, stops[k].b);
-    fputs("</linearGradient>\n", fp);
+    out.str("<linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">\n");
+    for (int k = 0; k < n; k++) {
+        char colour[8];
+
+        colourtext(stops[k].r, stops[k].g, stops[k].b, colour);
+        out.str("<stop offset=\"")
+            .fixed((double)k / (n - 1), 0, 2)
+            .str("\" stop-color=\"")
+            .str(colour)
+            .str("\"/>\n");
+    }
+    out.str("</linearGradient>\n");
 }
 
 /* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps. */
@@ -539,25 +550,63 @@ static double tickstep(double range)
     }
 }
 
-static void putcolourbar(FILE *fp, const struct grid *g, const struct plotmode *mode)
+/* A key of the colour bar: a small square of the fill, labelled. */
+static void putkey(linebuf &out, int y, const char *fill, const char *label)
+{
+    out.str("<rect x=\"")
+        .integer(BARX)
+        .str("\" y=\"")
+        .integer(y)
+        .str("\" width=\"12\" height=\"12\" fill=\"")
+        .str(fill)
+        .str("\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n<text x=\"")
+        .integer(BARX + 16)
+        .str("\" y=\"")
+        .integer(y + 10)
+        .str("\" font-size=\"11\">")
+        .str(label)
+        .str("</text>\n");
+}
+
+static void putcolourbar(linebuf &out, const struct grid *g, const struct plotmode *mode)
 {
     double low = mode->rotation ? -mode->max : 0.0, high = mode->max;
     double step = tickstep(high - low);
     int y = TOP + SIDE + 20;
 
-    fprintf(fp, "<text x=\"%d\" y=\"%d\" font-size=\"12\">%s</text>\n", BARX, TOP - 8,
-            mode->rotation ? "OR (degrees)" : "kcal/mol");
-    fprintf(fp,
-            "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"url(#scale)\" "
-            "stroke=\"#000000\" stroke-width=\"0.5\"/>\n",
-            BARX, TOP, BARWIDTH, SIDE);
+    out.str("<text x=\"")
+        .integer(BARX)
+        .str("\" y=\"")
+        .integer(TOP - 8)
+        .str("\" font-size=\"12\">")
+        .str(mode->rotation ? "OR (degrees)" : "kcal/mol")
+        .str("</text>\n<rect x=\"")
+        .integer(BARX)
+        .str("\" y=\"")
+        .integer(TOP)
+        .str("\" width=\"")
+        .integer(BARWIDTH)
+        .str("\" height=\"")
+        .integer(SIDE)
+        .str("\" fill=\"url(#scale)\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n");
     for (long k = (long)ceil(low / step); k * step <= high; k++) {
         double v = k * step, ty = TOP + SIDE - SIDE * (v - low) / (high - low);
 
-        fprintf(fp,
-                "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#000000\"/>\n"
-                "<text x=\"%d\" y=\"%.1f\" font-size=\"11\">%.0f</text>\n",
-                BARX + BARWIDTH, ty, BARX + BARWIDTH + 4, ty, BARX + BARWIDTH + 7, ty + 4, v);
+        out.str("<line x1=\"")
+            .integer(BARX + BARWIDTH)
+            .str("\" y1=\"")
+            .fixed(ty, 0, 1)
+            .str("\" x2=\"")
+            .integer(BARX + BARWIDTH + 4)
+            .str("\" y2=\"")
+            .fixed(ty, 0, 1)
+            .str("\" stroke=\"#000000\"/>\n<text x=\"")
+            .integer(BARX + BARWIDTH + 7)
+            .str("\" y=\"")
+            .fixed(ty + 4, 0, 1)
+            .str("\" font-size=\"11\">")
+            .fixed(v, 0, 0)
+            .str("</text>\n");
     }
     if (mode->rotation) {
         int plateau = 0;
@@ -566,44 +615,63 @@ static void putcolourbar(FILE *fp, const struct grid *g, const struct plotmode *
             for (long j = 0; j < g->m; j++)
                 plateau += g->has[at(g, i, j)] && g->plateau[at(g, i, j)];
         if (plateau > 0) {
-            fprintf(fp,
-                    "<rect x=\"%d\" y=\"%d\" width=\"12\" height=\"12\" fill=\"%s\" "
-                    "stroke=\"#000000\" stroke-width=\"0.5\"/>\n"
-                    "<text x=\"%d\" y=\"%d\" font-size=\"11\">plateau</text>\n",
-                    BARX, y, PLATEAUFILL, BARX + 16, y + 10);
+            putkey(out, y, PLATEAUFILL, "plateau");
             y += 18;
         }
     }
     if (g->holes > 0)
-        fprintf(fp,
-                "<rect x=\"%d\" y=\"%d\" width=\"12\" height=\"12\" fill=\"%s\" "
-                "stroke=\"#000000\" stroke-width=\"0.5\"/>\n"
-                "<text x=\"%d\" y=\"%d\" font-size=\"11\">no data</text>\n",
-                BARX, y, NODATA, BARX + 16, y + 10);
+        putkey(out, y, NODATA, "no data");
 }
 
-static void putaxes(FILE *fp, const struct plotmode *mode)
+static void putaxes(linebuf &out, const struct plotmode *mode)
 {
     for (int a = 0; a <= 360; a += 60) {
         double x = LEFT + SIDE * a / 360.0, y = TOP + SIDE - SIDE * a / 360.0;
 
-        fprintf(fp,
-                "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#000000\"/>\n"
-                "<text x=\"%.1f\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\">%d</text>\n",
-                x, TOP + SIDE, x, TOP + SIDE + 6, x, TOP + SIDE + 20, a + (int)mode->lo);
-        fprintf(fp,
-                "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#000000\"/>\n"
-                "<text x=\"%d\" y=\"%.1f\" font-size=\"12\" text-anchor=\"end\">%d</text>\n",
-                LEFT - 6, y, LEFT, y, LEFT - 9, y + 4, a + (int)mode->lo);
+        out.str("<line x1=\"")
+            .fixed(x, 0, 1)
+            .str("\" y1=\"")
+            .integer(TOP + SIDE)
+            .str("\" x2=\"")
+            .fixed(x, 0, 1)
+            .str("\" y2=\"")
+            .integer(TOP + SIDE + 6)
+            .str("\" stroke=\"#000000\"/>\n<text x=\"")
+            .fixed(x, 0, 1)
+            .str("\" y=\"")
+            .integer(TOP + SIDE + 20)
+            .str("\" font-size=\"12\" text-anchor=\"middle\">")
+            .integer(a + (int)mode->lo)
+            .str("</text>\n");
+        out.str("<line x1=\"")
+            .integer(LEFT - 6)
+            .str("\" y1=\"")
+            .fixed(y, 0, 1)
+            .str("\" x2=\"")
+            .integer(LEFT)
+            .str("\" y2=\"")
+            .fixed(y, 0, 1)
+            .str("\" stroke=\"#000000\"/>\n<text x=\"")
+            .integer(LEFT - 9)
+            .str("\" y=\"")
+            .fixed(y + 4, 0, 1)
+            .str("\" font-size=\"12\" text-anchor=\"end\">")
+            .integer(a + (int)mode->lo)
+            .str("</text>\n");
     }
-    fprintf(fp,
-            "<text x=\"%d\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\">&#966; "
-            "(degrees)</text>\n",
-            LEFT + SIDE / 2, TOP + SIDE + 40);
-    fprintf(fp,
-            "<text x=\"%d\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\" "
-            "transform=\"rotate(-90 %d %d)\">&#968; (degrees)</text>\n",
-            LEFT - 45, TOP + SIDE / 2, LEFT - 45, TOP + SIDE / 2);
+    out.str("<text x=\"")
+        .integer(LEFT + SIDE / 2)
+        .str("\" y=\"")
+        .integer(TOP + SIDE + 40)
+        .str("\" font-size=\"13\" text-anchor=\"middle\">&#966; (degrees)</text>\n<text x=\"")
+        .integer(LEFT - 45)
+        .str("\" y=\"")
+        .integer(TOP + SIDE / 2)
+        .str("\" font-size=\"13\" text-anchor=\"middle\" transform=\"rotate(-90 ")
+        .integer(LEFT - 45)
+        .str(" ")
+        .integer(TOP + SIDE / 2)
+        .str(")\">&#968; (degrees)</text>\n");
 }
 
 /* "Mx0 y0Lx1 y1" of a path. */
@@ -646,18 +714,104 @@ static void putborders(linebuf &out, const struct grid *g)
 }
 
 /* Each basin's minimum labelled with the basin's population. */
-static void putlabels(FILE *fp, const struct basinanalysis *a, const struct plotmode *mode)
+static void putlabels(linebuf &out, const struct basinanalysis *a, const struct plotmode *mode)
 {
     for (const struct basin &b : a->basins) {
         const gridcell &c = a->cells[b.minimum];
         double u = axisplace(c.i * a->step, mode->lo), v = axisplace(c.j * a->step, mode->lo);
 
-        fprintf(fp,
-                "<text x=\"%.1f\" y=\"%.1f\" font-size=\"11\" fill=\"#000000\" "
-                "stroke=\"#ffffff\" stroke-width=\"0.6\" paint-order=\"stroke\">%.1f%%</text>\n",
-                LEFT + SIDE * u / 360.0 + 4, TOP + SIDE - SIDE * v / 360.0 - 4,
-                100.0 * b.weight / a->weight);
+        out.str("<text x=\"")
+            .fixed(LEFT + SIDE * u / 360.0 + 4, 0, 1)
+            .str("\" y=\"")
+            .fixed(TOP + SIDE - SIDE * v / 360.0 - 4, 0, 1)
+            .str("\" font-size=\"11\" fill=\"#000000\" stroke=\"#ffffff\" stroke-width=\"0.6\" "
+                 "paint-order=\"stroke\">")
+            .fixed(100.0 * b.weight / a->weight, 0, 1)
+            .str("%</text>\n");
     }
+}
+
+/* The title, the legend and the plot's frame around what the map gives. */
+static void puttitle(linebuf &out, const char *what, const char *name, const char *header,
+                     const struct plotmode *mode)
+{
+    out.str("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+            "width=\"")
+        .integer(WIDTH)
+        .str("\" height=\"")
+        .integer(HEIGHT)
+        .str("\" viewBox=\"0 0 ")
+        .integer(WIDTH)
+        .str(" ")
+        .integer(HEIGHT)
+        .str("\" font-family=\"sans-serif\">\n<title>")
+        .str(what)
+        .str(": ");
+    putxmltext(out, name);
+    out.str("</title>\n<defs>\n");
+    if (mode->rotation)
+        putgradient(out, ROTATIONSCALE, 5);
+    else
+        putgradient(out, ENERGYSCALE, 6);
+    out.str("<pattern id=\"nodata\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+            "<rect width=\"4\" height=\"4\" fill=\"#ffffff\"/>"
+            "<path d=\"M0 4L4 0\" stroke=\"#999999\" stroke-width=\"0.5\"/></pattern>\n"
+            "</defs>\n<rect width=\"")
+        .integer(WIDTH)
+        .str("\" height=\"")
+        .integer(HEIGHT)
+        .str("\" fill=\"#ffffff\"/>\n<text x=\"")
+        .integer(LEFT)
+        .str("\" y=\"24\" font-size=\"16\">")
+        .str(what)
+        .str(": ");
+    putxmltext(out, name);
+    out.str("</text>\n<text x=\"")
+        .integer(LEFT)
+        .str("\" y=\"42\" font-size=\"12\" fill=\"#555555\">");
+    putxmltext(out, header);
+    out.str("</text>\n");
+}
+
+static void putminimum(linebuf &out, const struct mapminimum *min, const struct plotmode *mode,
+                       int levels)
+{
+    out.str("<text x=\"")
+        .integer(LEFT)
+        .str("\" y=\"")
+        .integer(HEIGHT - 30)
+        .str("\" font-size=\"13\">Global minimum (circle): &#966; = ")
+        .fixed(axisplace(min->phi, mode->lo) + mode->lo, 0, 1)
+        .str("&#176;, &#968; = ")
+        .fixed(axisplace(min->psi, mode->lo) + mode->lo, 0, 1)
+        .str("&#176;, E = ")
+        .fixed(min->energy, 0, 2)
+        .str(" kcal/mol");
+    if (mode->rotation)
+        out.str(", OR = ").fixed(min->fourth, 0, 2);
+    out.str("</text>\n<text x=\"")
+        .integer(LEFT)
+        .str("\" y=\"")
+        .integer(HEIGHT - 12)
+        .str("\" font-size=\"12\">");
+    if (mode->rotation)
+        out.str("Colour: optical rotation, ")
+            .fixed(-mode->max, 0, 1)
+            .str(" to ")
+            .fixed(mode->max, 0, 1)
+            .str(" degrees. Contours: energy above the minimum, 1 to ")
+            .integer(levels)
+            .str(" kcal/mol</text>\n");
+    else if (levels > 0)
+        out.str("Colour: energy above the minimum, 0 to ")
+            .fixed(mode->max, 0, 1)
+            .str(" kcal/mol. Contours: every 1 kcal/mol up to ")
+            .integer(levels)
+            .str(" kcal/mol</text>\n");
+    else
+        out.str("Colour: energy above the minimum, 0 to ")
+            .fixed(mode->max, 0, 1)
+            .str(" kcal/mol. Contours: none below the top of the scale</text>\n");
 }
 
 static void putsvg(FILE *fp, const char *name, const char *header, const struct grid *g,
@@ -666,83 +820,42 @@ static void putsvg(FILE *fp, const char *name, const char *header, const struct 
 {
     int levels = mode->rotation ? ORCONTOURS : (int)ceil(mode->max) - 1;
     const char *what = mode->rotation ? "Optical rotation" : "Energy above the minimum";
+    const double phi = axisplace(min->phi, mode->lo), psi = axisplace(min->psi, mode->lo);
+    linebuf out(fp, linebuf::BLOCKS);
 
-    fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", fp);
-    fprintf(fp,
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
-            "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\">\n",
-            WIDTH, HEIGHT, WIDTH, HEIGHT);
-    fprintf(fp, "<title>%s: ", what);
-    putxmltext(fp, name);
-    fputs("</title>\n<defs>\n", fp);
-    if (mode->rotation)
-        putgradient(fp, ROTATIONSCALE, 5);
-    else
-        putgradient(fp, ENERGYSCALE, 6);
-    fputs("<pattern id=\"nodata\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
-          "<rect width=\"4\" height=\"4\" fill=\"#ffffff\"/>"
-          "<path d=\"M0 4L4 0\" stroke=\"#999999\" stroke-width=\"0.5\"/></pattern>\n"
-          "</defs>\n",
-          fp);
-    fprintf(fp, "<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n", WIDTH, HEIGHT);
-    fprintf(fp, "<text x=\"%d\" y=\"24\" font-size=\"16\">%s: ", LEFT, what);
-    putxmltext(fp, name);
-    fprintf(fp, "</text>\n<text x=\"%d\" y=\"42\" font-size=\"12\" fill=\"#555555\">", LEFT);
-    putxmltext(fp, header);
-    fputs("</text>\n", fp);
-
+    puttitle(out, what, name, header, mode);
     /* Inside the plot one unit is one degree, psi upwards. */
-    fprintf(fp, "<g transform=\"translate(%d,%d) scale(%.1f,%.1f)\">\n", LEFT, TOP + SIDE,
-            SIDE / 360.0, -SIDE / 360.0);
-    fprintf(fp, "<rect width=\"360\" height=\"360\" fill=\"%s\"/>\n", NODATA);
-    {
-        linebuf out(fp, linebuf::BLOCKS);
-
-        putcells(out, g, mode);
-        putcontours(out, g, levels);
-        if (mode->basins)
-            putborders(out, g);
-    }
-    fprintf(fp,
-            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#ffffff\" stroke=\"#000000\" "
-            "stroke-width=\"1.2\"/>\n"
-            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.2\" fill=\"#000000\"/>\n",
-            axisplace(min->phi, mode->lo), axisplace(min->psi, mode->lo),
-            axisplace(min->phi, mode->lo), axisplace(min->psi, mode->lo));
-    fputs("<rect width=\"360\" height=\"360\" fill=\"none\" stroke=\"#000000\" "
-          "stroke-width=\"0.7\"/>\n</g>\n",
-          fp);
-
-    putaxes(fp, mode);
-    putcolourbar(fp, g, mode);
+    out.str("<g transform=\"translate(")
+        .integer(LEFT)
+        .str(",")
+        .integer(TOP + SIDE)
+        .str(") scale(")
+        .fixed(SIDE / 360.0, 0, 1)
+        .str(",")
+        .fixed(-SIDE / 360.0, 0, 1)
+        .str(")\">\n<rect width=\"360\" height=\"360\" fill=\"")
+        .str(NODATA)
+        .str("\"/>\n");
+    putcells(out, g, mode);
+    putcontours(out, g, levels);
     if (mode->basins)
-        putlabels(fp, a, mode);
-    fprintf(fp,
-            "<text x=\"%d\" y=\"%d\" font-size=\"13\">Global minimum (circle): &#966; = "
-            "%.1f&#176;, &#968; = %.1f&#176;, E = %.2f kcal/mol",
-            LEFT, HEIGHT - 30, axisplace(min->phi, mode->lo) + mode->lo,
-            axisplace(min->psi, mode->lo) + mode->lo, min->energy);
-    if (mode->rotation)
-        fprintf(fp, ", OR = %.2f", min->fourth);
-    fputs("</text>\n", fp);
-    fprintf(fp, "<text x=\"%d\" y=\"%d\" font-size=\"12\">", LEFT, HEIGHT - 12);
-    if (mode->rotation)
-        fprintf(
-            fp,
-            "Colour: optical rotation, %.1f to %.1f degrees. Contours: energy above the minimum, "
-            "1 to %d kcal/mol</text>\n",
-            -mode->max, mode->max, levels);
-    else if (levels > 0)
-        fprintf(fp,
-                "Colour: energy above the minimum, 0 to %.1f kcal/mol. Contours: every "
-                "1 kcal/mol up to %d kcal/mol</text>\n",
-                mode->max, levels);
-    else
-        fprintf(fp,
-                "Colour: energy above the minimum, 0 to %.1f kcal/mol. Contours: none below "
-                "the top of the scale</text>\n",
-                mode->max);
-    fputs("</svg>\n", fp);
+        putborders(out, g);
+    out.str("<circle cx=\"")
+        .fixed(phi, 0, 1)
+        .str("\" cy=\"")
+        .fixed(psi, 0, 1)
+        .str("\" r=\"4\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n<circle cx=\"")
+        .fixed(phi, 0, 1)
+        .str("\" cy=\"")
+        .fixed(psi, 0, 1)
+        .str("\" r=\"1.2\" fill=\"#000000\"/>\n<rect width=\"360\" height=\"360\" fill=\"none\" "
+             "stroke=\"#000000\" stroke-width=\"0.7\"/>\n</g>\n");
+    putaxes(out, mode);
+    putcolourbar(out, g, mode);
+    if (mode->basins)
+        putlabels(out, a, mode);
+    putminimum(out, min, mode, levels);
+    out.str("</svg>\n");
 }
 
 static int writesvg(const char *out, const char *name, const char *header, const struct grid *g,
