@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ static const long FINESTGRID = 720;
 static const double EDEFAULT = 10.0; /* default top of the energy scale, kcal/mol */
 static const double EMAXLIMIT = 100.0;
 static const double ORMAXLIMIT = 100000.0;
-static const int ORCONTOURS = 9; /* energy contours over a rotation map: 1 to 9 kcal/mol */
+static const int ORCONTOURS = 9;      /* energy contours over a rotation map: 1 to 9 kcal/mol */
+static const size_t OUTBLOCK = 65536; /* bytes of the picture written at a time */
 
 /* spinfuse writes the points it capped with these two values. */
 static const double PLATEAUENERGY = 20.0;
@@ -862,11 +864,15 @@ static int writesvg(const char *out, const char *name, const char *header, const
                     const struct basinanalysis *a, const struct mapminimum *min,
                     const struct plotmode *mode)
 {
+    /* The picture goes out in few large writes, through pages that the map
+     * took before; the buffer outlives the stream. */
+    std::unique_ptr<char[]> buffer(new char[OUTBLOCK]);
     outfile svg;
     FILE *fp = svg.open(out);
 
     if (fp == NULL)
         return 1;
+    setvbuf(fp, buffer.get(), _IOFBF, OUTBLOCK);
     putsvg(fp, name, header, g, a, min, mode);
     if (svg.close() != 0) {
         complain(prog, out, 0, "not written");
