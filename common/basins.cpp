@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 #include "cmdline.h"
@@ -21,6 +22,9 @@ namespace
 /* How far an angle may lie from its grid value, and how close two angle
  * values may be and still count as one. */
 const double ONGRID = 0.001;
+
+/* Bytes of a map file read at a time. */
+const size_t INBLOCK = 65536;
 
 double reduce(double a)
 {
@@ -500,8 +504,12 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
 
     if (fp == NULL)
         return 1;
-    /* The points a table of the other programs holds: most maps fit. */
+    /* A map of the points a table of the other programs holds is read in
+     * one go, and its rows fit in the room made for them; the buffer comes
+     * after the rows, for what is made of them to take its pages next. */
     rows.reserve(rows.size() + MAXPOINTS);
+    std::unique_ptr<char[]> buffer(new char[INBLOCK]);
+    setvbuf(fp, buffer.get(), _IOFBF, INBLOCK);
     line80[0] = '\0';
     get_line(fp, line80, sizeof line80);
     if (header != NULL)
