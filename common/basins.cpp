@@ -166,7 +166,7 @@ std::string placesof(const std::vector<maprow> &rows, const struct basinanalysis
                                      : "psi %g is not on the grid of step %g",
                               angle[k], a->step);
             }
-            index[k] = q % a->n;
+            index[k] = q == a->n ? 0 : q; /* q % n, without a division */
         }
         place[r] = (uint64_t)index[0] * (uint64_t)a->n + (uint64_t)index[1];
     }
@@ -329,6 +329,11 @@ gridcell cellof(const maprow &r, uint64_t p, long n)
     return {(long)(p / (uint64_t)n), (long)(p % (uint64_t)n), r.energy, r.fourth, r.hasfourth, 0};
 }
 
+gridcell cellat(const maprow &r, long i, long j)
+{
+    return {i, j, r.energy, r.fourth, r.hasfourth, 0};
+}
+
 } // namespace
 
 double ramachandran(double angle)
@@ -350,9 +355,12 @@ std::string findcells(const std::vector<maprow> &rows, double step, struct basin
     a->basins.clear();
     if (kept.dense) {
         a->cells.reserve(rows.size());
-        for (uint64_t p = 0; p < kept.at.size(); p++)
-            if (kept.at[(size_t)p] != NOCELL)
-                a->cells.push_back(cellof(rows[kept.at[(size_t)p]], p, n));
+        const size_t *row = kept.at.data();
+
+        for (long i = 0; i < n; i++)
+            for (long j = 0; j < n; j++, row++)
+                if (*row != NOCELL)
+                    a->cells.push_back(cellat(rows[*row], i, j));
     } else {
         a->cells.reserve(kept.byplace.size());
         for (const auto &k : kept.byplace)

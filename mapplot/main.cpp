@@ -175,7 +175,8 @@ static void fillgrid(const struct basinanalysis *a, const struct mapminimum *min
     /* Cell (i, j) is at position (k, l) with i = (first + k) % n and j the
      * same of l: at k = 0 and k = n alike. */
     for (const gridcell &cell : a->cells) {
-        const long k = (cell.i + n - first) % n, l = (cell.j + n - first) % n;
+        const long k = cell.i >= first ? cell.i - first : cell.i + n - first;
+        const long l = cell.j >= first ? cell.j - first : cell.j + n - first;
         const long ks[2] = {k, k == 0 ? n : -1}, ls[2] = {l, l == 0 ? n : -1};
         const double e = cell.energy - min->energy;
 
@@ -385,34 +386,114 @@ static void findcrossings(const struct grid *g, int levels, struct crossings *x)
             x->squares[next[(size_t)level]++] = {s.i, s.j};
 }
 
-/* A segment of a contour in the square at (i, j), from edge e0 to edge e1. */
-struct segment {
-    double x0, y0, x1, y1;
-    long i, j;
-    int e0, e1;
+/* Where a contour crosses an edge: the coordinate along the edge, and its
+ * text. */
+struct crossing {
+    double along;
+    fixedpiece text;
 };
 
-/* The segment of the contour from edge e0 to edge e1 of the square at
- * (i, j), unless it has no length (a corner lying on the level). */
-static void addsegment(std::vector<segment> &segments, const struct grid *g, double level, long i,
-                       long j, int e0, int e1)
-{
-    segment s = {0.0, 0.0, 0.0, 0.0, i, j, e0, e1};
+/* The crossings of a level that a later square shares: an edge met first
+ * as the top or right edge of a square is the bottom or left edge of the
+ * square above or to the right, so its crossing is made once. A level
+ * starts with none. */
+struct sharededges {
+    long top; /* i * m + j of the start corner of the last top edge */
+    crossing topcrossing;
+    std::vector<long> right; /* of each j, i of the start corner of the last right edge */
+    std::vector<crossing> rightcrossing;
+};
 
-    edgepoint(g, level, i + EDGES[e0][0], j + EDGES[e0][1], EDGES[e0][2], EDGES[e0][3], &s.x0,
-              &s.y0);
-    edgepoint(g, level, i + EDGES[e1][0], j + EDGES[e1][1], EDGES[e1][2], EDGES[e1][3], &s.x1,
-              &s.y1);
-    if (s.x0 != s.x1 || s.y0 != s.y1)
-        segments.push_back(s);
+static crossing crossingof(const struct grid *g, struct sharededges *shared, int level, long i,
+                           long j, int e)
+{
+    const long ci = i + EDGES[e][0], cj = j + EDGES[e][1];
+    crossing c;
+    double x, y;
+
+    if (e == 0 && shared->top == ci * g->m + cj)
+        return shared->topcrossing;
+    if (e == 3 && shared->right[(size_t)j] == ci)
+        return shared->rightcrossing[(size_t)j];
+    edgepoint(g, level, ci, cj, EDGES[e][2], EDGES[e][3], &x, &y);
+    c.along = EDGES[e][2] != 0 ? x : y;
+    c.text = fixedpieceof(c.along, 2);
+    if (e == 2) {
+        shared->top = ci * g->m + cj;
+        shared->topcrossing = c;
+    } else if (e == 1) {
+        shared->right[(size_t)j] = ci;
+        shared->rightcrossing[(size_t)j] = c;
+    }
+    return c;
 }
+
+/* The contour of a level: its segments as one path, from edge e0 to edge
+ * e1 of a square, "Mx0 y0Lx1 y1" each ("%.2f"), where the coordinate
+ * across an edge is a grid value (place). A segment without length (a
+ * corner lying on the level) is left out, and a level without segments. */
+class contourpath
+{
+  public:
+    contourpath(linebuf &out, const struct grid *g, const std::vector<fixedpiece> &place, int level)
+        : out_(out), g_(g), place_(place), level_(level)
+    {
+        shared_.top = -1;
+        shared_.right.assign((size_t)g->m, -1);
+        shared_.rightcrossing.resize((size_t)g->m);
+    }
+    void segment(long i, long j, int e0, int e1)
+    {
+        const crossing c0 = crossingof(g_, &shared_, level_, i, j, e0);
+        const crossing c1 = crossingof(g_, &shared_, level_, i, j, e1);
+        const size_t across0 = (size_t)(EDGES[e0][2] != 0 ? j + EDGES[e0][1] : i + EDGES[e0][0]);
+        const size_t across1 = (size_t)(EDGES[e1][2] != 0 ? j + EDGES[e1][1] : i + EDGES[e1][0]);
+        /* The two points as (x, y): along an edge of phi x is what varies. */
+        const double x0 = EDGES[e0][2] != 0 ? c0.along : across0 * g_->step;
+        const double y0 = EDGES[e0][2] != 0 ? across0 * g_->step : c0.along;
+        const double x1 = EDGES[e1][2] != 0 ? c1.along : across1 * g_->step;
+        const double y1 = EDGES[e1][2] != 0 ? across1 * g_->step : c1.along;
+
+        if (x0 == x1 && y0 == y1)
+            return;
+        if (!started_) {
+            out_.str("<path id=\"contour").integer(level_).str("\" stroke-width=\"");
+            out_.str(level_ % 5 == 0 ? "1.2" : "0.6").str("\" d=\"");
+            started_ = true;
+        }
+        out_.str("M");
+        point(e0, c0, across0);
+        out_.str("L");
+        point(e1, c1, across1);
+    }
+    void end()
+    {
+        if (started_)
+            out_.str("\"><title>").integer(level_).str(" kcal/mol</title></path>\n");
+    }
+
+  private:
+    void point(int e, const crossing &c, size_t across)
+    {
+        if (EDGES[e][2] != 0)
+            out_.str(c.text).str(" ").str(place_[across]);
+        else
+            out_.str(place_[across]).str(" ").str(c.text);
+    }
+    linebuf &out_;
+    const struct grid *g_;
+    const std::vector<fixedpiece> &place_;
+    int level_;
+    struct sharededges shared_;
+    bool started_ = false;
+};
 
 /* Marching squares: a point is inside the contour when its energy is below
  * the level, and a square is crossed when some corners are inside and some
  * not. Where two opposite corners are inside and the other two outside, the
  * mean of the four decides whether the middle of the square is inside. */
 static void marchlevel(const struct grid *g, const struct crossings *x, int level,
-                       std::vector<segment> &segments)
+                       contourpath &path)
 {
     for (size_t k = x->first[(size_t)level]; k < x->first[(size_t)level + 1]; k++) {
         const long i = x->squares[k].i, j = x->squares[k].j;
@@ -425,7 +506,7 @@ static void marchlevel(const struct grid *g, const struct crossings *x, int leve
             if (below[e] != below[(e + 1) % 4])
                 crossed[n++] = e;
         if (n == 2) {
-            addsegment(segments, g, level, i, j, crossed[0], crossed[1]);
+            path.segment(i, j, crossed[0], crossed[1]);
         } else if (n == 4) {
             double mean = 0.0;
 
@@ -434,91 +515,26 @@ static void marchlevel(const struct grid *g, const struct crossings *x, int leve
             /* Cut off the two corners that differ from the middle. */
             int first = below[0] != (mean < level) ? 0 : 1;
 
-            addsegment(segments, g, level, i, j, (first + 3) % 4, first);
-            addsegment(segments, g, level, i, j, first + 1, first + 2);
+            path.segment(i, j, (first + 3) % 4, first);
+            path.segment(i, j, first + 1, first + 2);
         }
-    }
-}
-
-/* The text of a contour's place along an edge, made once for the two
- * squares that share the edge: where the earlier of them meets it as its
- * top or right edge, for the square above or to the right, whose bottom or
- * left edge it is. A level starts with none. */
-struct edgetexts {
-    long top; /* i * m + j of the start corner of the last top edge */
-    fixedpiece toptext;
-    std::vector<long> right; /* of each j, i of the start corner of the last right edge */
-    std::vector<fixedpiece> righttext;
-};
-
-/* A point of a segment, "%.2f %.2f": the coordinate along its edge, the
- * other one a grid value. */
-static void putpoint(linebuf &out, const std::vector<fixedpiece> &place, struct edgetexts *texts,
-                     long m, long i, long j, int e, double x, double y)
-{
-    const long ci = i + EDGES[e][0], cj = j + EDGES[e][1];
-    const fixedpiece *text;
-    fixedpiece made;
-
-    if (EDGES[e][2] != 0) {
-        if (e == 0 && texts->top == ci * m + cj) {
-            text = &texts->toptext;
-        } else {
-            made = fixedpieceof(x, 2);
-            text = &made;
-            if (e == 2) {
-                texts->top = ci * m + cj;
-                texts->toptext = made;
-            }
-        }
-        out.str(*text).str(" ").str(place[(size_t)cj]);
-    } else {
-        if (e == 3 && texts->right[(size_t)j] == ci) {
-            text = &texts->righttext[(size_t)j];
-        } else {
-            made = fixedpieceof(y, 2);
-            text = &made;
-            if (e == 1) {
-                texts->right[(size_t)j] = ci;
-                texts->righttext[(size_t)j] = made;
-            }
-        }
-        out.str(place[(size_t)ci]).str(" ").str(*text);
     }
 }
 
 static void putcontours(linebuf &out, const struct grid *g, int levels)
 {
     struct crossings crossed;
-    struct edgetexts texts;
-    std::vector<segment> segments;
     std::vector<fixedpiece> place;
 
     findcrossings(g, levels, &crossed);
     for (long k = 0; k < g->m; k++)
         place.push_back(fixedpieceof(k * g->step, 2));
-    texts.righttext.resize((size_t)g->m);
     out.str("<g fill=\"none\" stroke=\"#000000\" stroke-linecap=\"round\">\n");
     for (int level = 1; level <= levels; level++) {
-        segments.clear();
-        marchlevel(g, &crossed, level, segments);
-        if (segments.empty())
-            continue;
-        out.str("<path id=\"contour").integer(level).str("\" stroke-width=\"");
-        if (level % 5 == 0)
-            out.str("1.2");
-        else
-            out.str("0.6");
-        out.str("\" d=\"");
-        texts.top = -1;
-        texts.right.assign((size_t)g->m, -1);
-        for (const segment &s : segments) {
-            out.str("M");
-            putpoint(out, place, &texts, g->m, s.i, s.j, s.e0, s.x0, s.y0);
-            out.str("L");
-            putpoint(out, place, &texts, g->m, s.i, s.j, s.e1, s.x1, s.y1);
-        }
-        out.str("\"><title>").integer(level).str(" kcal/mol</title></path>\n");
+        contourpath path(out, g, place, level);
+
+        marchlevel(g, &crossed, level, path);
+        path.end();
     }
     out.str("</g>\n");
 }
