@@ -169,4 +169,66 @@ TEST(FindBasins, RefusalsNameTheLine)
     EXPECT_EQ(findbasins({}, 0.0, 0.5, 298.0, &a, &badline), "no data rows");
 }
 
+/* The cells without the basins: those findbasins keeps, the lower and
+ * earlier row of a place given twice among them, by place; on a 10-degree
+ * grid, whose places are in a table, and on a 0.01-degree one, whose places
+ * are searched. */
+TEST(FindCells, TheCellsOfFindBasinsByPlace)
+{
+    for (double step : {10.0, 0.01}) {
+        std::vector<maprow> rows;
+        long line = 3;
+        for (int k = 0; k < 30; k++) {
+            /* Rows out of order, some places twice, a tie among them. */
+            const int phi = (k * 7) % 12, psi = (k * 5) % 9;
+            const double energy = k % 4 == 0 ? 2.0 : (double)((k * 13) % 11);
+
+            rows.push_back({phi * step, psi * step - 360.0, energy, (double)k, k % 3 == 0, line++});
+        }
+        struct basinanalysis cells, basins;
+        long badline = -1;
+
+        ASSERT_EQ(findcells(rows, 0.0, &cells, &badline), "");
+        EXPECT_EQ(badline, 0);
+        ASSERT_EQ(findbasins(rows, 0.0, 0.5, 298.0, &basins, &badline), "");
+        EXPECT_EQ(cells.n, basins.n) << step;
+        EXPECT_EQ(cells.step, basins.step);
+        EXPECT_TRUE(cells.basins.empty());
+        std::vector<gridcell> expected = basins.cells;
+        std::sort(expected.begin(), expected.end(), [](const gridcell &x, const gridcell &y) {
+            return x.i < y.i || (x.i == y.i && x.j < y.j);
+        });
+        ASSERT_EQ(cells.cells.size(), expected.size()) << step;
+        for (size_t c = 0; c < expected.size(); c++) {
+            EXPECT_EQ(cells.cells[c].i, expected[c].i) << step << " " << c;
+            EXPECT_EQ(cells.cells[c].j, expected[c].j) << step << " " << c;
+            EXPECT_EQ(cells.cells[c].energy, expected[c].energy) << step << " " << c;
+            EXPECT_EQ(cells.cells[c].fourth, expected[c].fourth) << step << " " << c;
+            EXPECT_EQ(cells.cells[c].hasfourth, expected[c].hasfourth) << step << " " << c;
+        }
+    }
+}
+
+TEST(FindCells, RefusalsAsFindBasins)
+{
+    const struct {
+        std::vector<maprow> rows;
+        double step; /* 0 for none given */
+    } cases[] = {{rowsof({{0, 0, 0}, {10, 0, 1}, {25, 0, 1}}), 0.0},
+                 {rowsof({{0, 0, 0}, {10, 0, 1}, {0, 12.5, 1}}), 10.0},
+                 {rowsof({{30, 30, 0}}), 0.0},
+                 {rowsof({{0, 0, 0}, {7, 0, 1}}), 0.0},
+                 {{}, 0.0}};
+
+    for (const auto &k : cases) {
+        struct basinanalysis a, b;
+        long cellsline = -1, basinsline = -1;
+        std::string bad = findbasins(k.rows, k.step, 0.5, 298.0, &b, &basinsline);
+
+        EXPECT_NE(bad, "") << k.rows.size();
+        EXPECT_EQ(findcells(k.rows, k.step, &a, &cellsline), bad);
+        EXPECT_EQ(cellsline, basinsline) << bad;
+    }
+}
+
 } // namespace
