@@ -263,6 +263,26 @@ linebuf &linebuf::fixed(double v, int width, int precision)
     return *this;
 }
 
+linebuf &linebuf::fixed(fixedcolumn &c, double v)
+{
+    unsigned long long bits;
+
+    memcpy(&bits, &v, sizeof bits);
+    if (c.held_ && bits == c.bits_)
+        return str(c.last_);
+    room(FIXEDTEXT_SIZE);
+    size_t n = fixedtext(text_ + len_, v, c.width_, c.precision_);
+
+    c.held_ = n < sizeof c.last_.text;
+    if (c.held_) {
+        memcpy(c.last_.text, text_ + len_, sizeof c.last_.text);
+        c.last_.len = n;
+        c.bits_ = bits;
+    }
+    len_ += n;
+    return *this;
+}
+
 __attribute__((noinline)) linebuf &linebuf::fixedslowly(double v, int width, int precision)
 {
     room(FIXEDTEXT_SIZE);

@@ -22,6 +22,24 @@ struct fixedpiece {
 };
 fixedpiece fixedpieceof(double v, int precision);
 
+/* A column of numbers "%W.Pf" whose value often comes again on the next
+ * line, as a grid's angles do: the text of the last value is kept, and
+ * copied when the same value (to the bit) comes again. */
+class fixedcolumn
+{
+  public:
+    fixedcolumn(int width, int precision) : width_(width), precision_(precision)
+    {
+    }
+
+  private:
+    friend class linebuf;
+    int width_, precision_;
+    bool held_ = false;
+    unsigned long long bits_ = 0;
+    fixedpiece last_;
+};
+
 /* A line of output built from pieces and written to its stream in one go;
  * the numbers are written as printf writes them. */
 class linebuf
@@ -62,6 +80,8 @@ class linebuf
     }
     /* As "%W.Pf". */
     linebuf &fixed(double v, int width, int precision);
+    /* As the column's "%W.Pf". */
+    linebuf &fixed(fixedcolumn &c, double v);
     /* As "%d". */
     linebuf &integer(long v);
     /* Ends the line with a newline, and writes it unless in blocks. */

@@ -135,8 +135,9 @@ static void writemerged(FILE *fp, const struct maptable *t, const struct mapmini
     putminimum(fp, 0, min);
     fputs("     phi       psi            Eabs            Erel\n", fp);
     linebuf row(fp, linebuf::BLOCKS);
+    fixedcolumn phi(10, 1); /* a map's rows go along psi */
     for (int k = 0; k < t->n; k++) {
-        row.fixed(t->phi[k], 10, 1).fixed(t->psi[k], 10, 1).fixed(t->energy[k], 15, 2);
+        row.fixed(phi, t->phi[k]).fixed(t->psi[k], 10, 1).fixed(t->energy[k], 15, 2);
         row.fixed(t->energy[k] - min->energy, 15, 2).endline();
     }
 }

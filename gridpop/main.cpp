@@ -125,11 +125,13 @@ static void writegrid(FILE *fp, const char *info, const struct grid *g)
 {
     fprintf(fp, "%s\n", info);
     linebuf console(stdout, linebuf::BLOCKS), row(fp, linebuf::BLOCKS);
+    /* A grid's first and third coordinates change seldom from row to row. */
+    fixedcolumn first(7, 1), third(7, 1);
     for (int i = 0; i < g->n; i++) {
         const double *point = &g->points[4 * (size_t)i];
 
         console.str("pi[").integer(i).str("] = ").fixed(g->cum[i], 0, 9).endline();
-        row.fixed(point[0], 7, 1).fixed(point[1], 7, 1).fixed(point[2], 7, 1);
+        row.fixed(first, point[0]).fixed(point[1], 7, 1).fixed(third, point[2]);
         row.fixed(g->cum[i], 20, 10).endline();
     }
 }

@@ -174,6 +174,7 @@ static void writemerged(FILE *fp, const struct maptable *t, const struct mapmini
     putminimum(fp, 0, min);
     fputs("     phi       psi            Erel            OR\n", fp);
     linebuf row(fp, linebuf::BLOCKS);
+    fixedcolumn phi(10, 1); /* a map's rows go along psi */
     for (int j = 0; j < t->n; j++) {
         if (isinf(t->energy[j] - min->energy)) {
             char wide[4 * FIXEDTEXT_SIZE];
@@ -182,7 +183,7 @@ static void writemerged(FILE *fp, const struct maptable *t, const struct mapmini
                      (long double)t->energy[j] - min->energy, t->fourth[j]);
             row.str(wide).endline();
         } else
-            row.fixed(t->phi[j], 10, 1)
+            row.fixed(phi, t->phi[j])
                 .fixed(t->psi[j], 10, 1)
                 .fixed(t->energy[j] - min->energy, 15, 2)
                 .fixed(t->fourth[j], 15, 2)

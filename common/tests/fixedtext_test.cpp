@@ -167,6 +167,58 @@ TEST(LineBuf, WritesWhatPrintfWrites)
     fclose(fp);
 }
 
+/* A column's text is made again whenever its value changes to the bit: a
+ * value that repeats, signed zeros, values close enough to read the same,
+ * NaNs and infinities, texts too long to keep; across the ends of the
+ * buffer. */
+TEST(LineBuf, ColumnsWriteWhatPrintfWrites)
+{
+    const double VALUES[] = {-180.0,
+                             -180.0,
+                             -180.0,
+                             0.0,
+                             -0.0,
+                             -0.0,
+                             0.0,
+                             5.04,
+                             5.0400000000000001,
+                             5.0400000000000009,
+                             NAN,
+                             -NAN,
+                             NAN,
+                             INFINITY,
+                             INFINITY,
+                             1e300,
+                             1e300,
+                             123456789.25,
+                             123456789.25,
+                             -4e-13,
+                             -4e-13,
+                             1e-320};
+    const int FORMATS2[][2] = {{7, 1}, {10, 1}, {0, 2}, {20, 10}};
+    FILE *fp = tmpfile();
+    std::string want;
+
+    ASSERT_NE(fp, nullptr);
+    {
+        linebuf line(fp);
+
+        for (const auto &f : FORMATS2) {
+            fixedcolumn c(f[0], f[1]);
+
+            for (int pass = 0; pass < 40; pass++)
+                for (double v : VALUES) {
+                    line.fixed(c, v).str(",");
+                    want += printed(v, f[0], f[1]) + ",";
+                }
+            line.endline();
+            want += "\n";
+        }
+    }
+    EXPECT_EQ(contentsof(fp), want);
+    fclose(fp);
+}
+
 /* In blocks, lines reach the stream when the buffer is full, at write() and
  * when the linebuf ends: the same bytes, later. */
 TEST(LineBuf, BlocksHoldLinesUntilFullWrittenOrEnded)
