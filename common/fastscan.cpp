@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <charconv>
 #include <new>
 
 #include "wholeline.h"
@@ -138,13 +137,18 @@ static inline const char *skipspace(const char *p, bool withinline)
 }
 
 /* Converts the plain decimal number [p, end) whole, or returns false to
- * leave the token to the C library. */
+ * leave the token to sscanf. Few numbers of the files get here: strtod,
+ * and not std::from_chars, whose tables would make every program's
+ * resident memory larger by some 80 KiB. */
 static bool fastnumber(const char *p, const char *end, double *v)
 {
-    if (!plainnumber(p, end))
+    char *stop;
+    double d;
+
+    if (!plainnumber(p, end) || (d = strtod(p, &stop), stop != end))
         return false;
-    std::from_chars_result r = std::from_chars(*p == '+' ? p + 1 : p, end, *v);
-    return r.ec == std::errc() && r.ptr == end;
+    *v = d;
+    return true;
 }
 
 /* Converts the token at p, the text ending in a NUL byte, as fastnumber

@@ -11,9 +11,10 @@
  * sscanf(text, "%lf%lf...") reads them, and returns what it returns: the
  * number of values stored, or EOF when the text holds nothing but white
  * space. Values after the last one read are not touched. Plain decimal
- * numbers are converted by std::from_chars; anything else (hex floats,
- * inf, nan, text glued to a number, a dangling exponent, a value out of
- * range) by sscanf itself, so the results are the same to the bit. The
+ * numbers are converted by integer arithmetic where that is exact, else by
+ * strtod, the conversion sscanf makes of them; anything else (hex floats,
+ * inf, nan, text glued to a number, a dangling exponent) by sscanf itself,
+ * so the results are the same to the bit. The
  * text must go on for LINEPAD bytes that can be read from its NUL byte on,
  * as the lines of a linereader do. */
 int scanreals(const char *text, double *values, int n);
