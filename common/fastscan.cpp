@@ -392,7 +392,8 @@ static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &value
 
         while ((long)values.size() / n <= limit &&
                (r = takerecord(&pos, textend, tokens, !t.end(), label, v)) == TAKEN)
-            values.insert(values.end(), v, v + n);
+            for (int k = 0; k < n; k++)
+                values.push_back(v[k]);
         if ((long)values.size() / n > limit)
             return 0;
         if (r == LAST)
