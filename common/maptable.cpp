@@ -54,10 +54,10 @@ int readmaprow(linereader &in, double *phi, double *psi, double *energy, double 
     return r;
 }
 
-/* Reads the next data row as point i of the table. The fourth number, 0 for
- * a row of three, goes to the table's fourth column when fourth is NULL,
- * else to *fourth. */
-int readmappoint(linereader &in, struct maptable *t, int i, double *fourth)
+/* readmappoint for the rows its part in the header leaves, and for any row
+ * past the table; reading the row again from its start gives what reading
+ * it once would. */
+int readmappointslowly(linereader &in, struct maptable *t, int i, double *fourth)
 {
     double v[4] = {0.0, 0.0, 0.0, 0.0};
     int r = nextrow(in, v);

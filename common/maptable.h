@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "capacity.h"
+#include "fastscan.h"
 #include "readresult.h"
 #include "wholeline.h"
 
@@ -26,7 +27,30 @@ struct mapminimum {
 
 void skipmapheader(FILE *fp);
 int readmaprow(linereader &in, double *phi, double *psi, double *energy, double *fourth);
-int readmappoint(linereader &in, struct maptable *t, int i, double *fourth);
+int readmappointslowly(linereader &in, struct maptable *t, int i, double *fourth);
+
+/* Reads the next data row as point i of the table. The fourth number, 0 for
+ * a row of three, goes to the table's fourth column when fourth is NULL,
+ * else to *fourth. Returns the number of values read, READ_END for a line
+ * of white space only and at the end of the file, READ_SHORT, READ_FULL
+ * past the table's last point, or READ_ERROR with errno set. A row of
+ * three or four short decimals is read here, in the caller's loop; any
+ * other row, and any row past the table, the general way. */
+inline int readmappoint(linereader &in, struct maptable *t, int i, double *fourth)
+{
+    const char *text = in.peek(), *newline;
+    double v[4];
+    int r;
+
+    if (text == nullptr || i >= MAXPOINTS || (r = scanline(text, v, 4, &newline)) < 3)
+        return readmappointslowly(in, t, i, fourth);
+    in.skipline(newline);
+    t->phi[i] = v[0];
+    t->psi[i] = v[1];
+    t->energy[i] = v[2];
+    *(fourth != NULL ? fourth : &t->fourth[i]) = r == 4 ? v[3] : 0.0;
+    return r;
+}
 void maprowerror(const char *prog, const char *file, int i, int result);
 int targetrefused(const char *prog, const char *target, int firstread, const char *listend);
 void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min, char *marks);
