@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     !same(table.energy[i], v[2]))
                     abort();
                 double f = dest != NULL ? fourth : table.fourth[i];
-                if (r == 4 && !same(f, v[3]))
+                if (r == 4 ? !same(f, v[3]) : f != 0.0)
                     abort();
             }
         }

@@ -73,6 +73,28 @@ TEST(ReadMapRow, UnreachedDestinationsKeepTheirValues)
     fclose(fp);
 }
 
+/* Rows read in place and rows read the general way (an exponent, a tab). */
+TEST(ReadMapPoint, ARowOfThreeHasAFourthNumberOfZero)
+{
+    static struct maptable t;
+    FILE *fp = streamof("1 2 3\n1e1 2 3\n4\t5 6\n7 8 9\n");
+    linereader in(fp);
+    double fourth[2] = {9.0, 9.0};
+
+    t.fourth[0] = t.fourth[1] = 9.0;
+    EXPECT_EQ(readmappoint(in, &t, 0, nullptr), 3);
+    EXPECT_EQ(readmappoint(in, &t, 1, nullptr), 3);
+    EXPECT_EQ(readmappoint(in, &t, 2, &fourth[0]), 3);
+    EXPECT_EQ(readmappoint(in, &t, 3, &fourth[1]), 3);
+    EXPECT_EQ(t.fourth[0], 0.0);
+    EXPECT_EQ(t.fourth[1], 0.0);
+    EXPECT_EQ(fourth[0], 0.0);
+    EXPECT_EQ(fourth[1], 0.0);
+    EXPECT_EQ(t.phi[1], 10.0);
+    EXPECT_EQ(t.psi[2], 5.0);
+    fclose(fp);
+}
+
 TEST(ReadMapPoint, StopsAtTheCapacityOfTheTable)
 {
     static struct maptable t;
