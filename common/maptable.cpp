@@ -42,7 +42,9 @@ static inline int nextrow(linereader &in, double *v)
     return r;
 }
 
-int readmaprow(linereader &in, double *phi, double *psi, double *energy, double *fourth)
+/* readmaprow for the lines its part in the header leaves; reading the line
+ * again from its start gives what reading it once would. */
+int readmaprowslowly(linereader &in, double *phi, double *psi, double *energy, double *fourth)
 {
     double v[4] = {*phi, *psi, *energy, *fourth};
     int r = nextrow(in, v);

@@ -26,7 +26,30 @@ struct mapminimum {
 };
 
 void skipmapheader(FILE *fp);
-int readmaprow(linereader &in, double *phi, double *psi, double *energy, double *fourth);
+int readmaprowslowly(linereader &in, double *phi, double *psi, double *energy, double *fourth);
+
+/* Reads the next line as a map row: its numbers go to phi, psi, energy and
+ * fourth in turn, and those after the last one read keep their values.
+ * Returns the number of values read; READ_END for a line of white space
+ * only and at the end of the file (a line that holds anything else, a NUL
+ * byte included, is no end of the data even when no number can be read
+ * from it); READ_ERROR, with errno set, when the row could not be read. A
+ * line of short decimals is read here, in the caller's loop, any other the
+ * general way. */
+inline int readmaprow(linereader &in, double *phi, double *psi, double *energy, double *fourth)
+{
+    const char *text = in.peek(), *newline;
+    double v[4];
+    double *const to[4] = {phi, psi, energy, fourth};
+    int r;
+
+    if (text == nullptr || (r = scanline(text, v, 4, &newline)) <= 0)
+        return readmaprowslowly(in, phi, psi, energy, fourth);
+    in.skipline(newline);
+    for (int k = 0; k < r; k++)
+        *to[k] = v[k];
+    return r;
+}
 int readmappointslowly(linereader &in, struct maptable *t, int i, double *fourth);
 
 /* Reads the next data row as point i of the table. The fourth number, 0 for
