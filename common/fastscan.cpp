@@ -239,122 +239,46 @@ static int scanloop(FILE *fp, bool label, long limit, std::vector<double> &value
     return ferror(fp) || errno == ENOMEM ? -1 : 0;
 }
 
-/* The text of a stream read a block at a time, from where the records not
- * taken yet start; it ends in a NUL byte and LINEPAD bytes. The C allocator,
- * which reports a failure instead of ending the program. */
-class blocktext
+/* Where a record taken at the start of the text [text, end) must begin
+ * its every token to be read whole: before the text's last white space,
+ * past which a token may go on in the next block; anywhere in the rest of
+ * the stream. */
+static const char *tokenlimit(const char *text, const char *end, bool rest)
 {
-  public:
-    explicit blocktext(FILE *fp) : fp_(fp)
-    {
-    }
-    ~blocktext()
-    {
-        free(text_);
-    }
-    blocktext(const blocktext &) = delete;
-    blocktext &operator=(const blocktext &) = delete;
+    const char *p = end;
 
-    /* Drops the text before start and reads the next block after the
-     * rest, in a larger buffer when the rest fills it. Returns false, with
-     * errno set, when the stream could not be read or memory ran out. */
-    bool more(const char *start)
-    {
-        size_t keep = text_ == nullptr ? 0 : (size_t)(text_ + len_ - start);
-
-        if (keep > 0 && start != text_)
-            memmove(text_, start, keep);
-        len_ = keep;
-        if (len_ == size_) {
-            size_t bigger = size_ == 0 ? (size_t)BLOCK : 2 * size_;
-            char *p = (char *)realloc(text_, bigger + LINEPAD);
-
-            if (p == nullptr) {
-                errno = ENOMEM;
-                return false;
-            }
-            text_ = p;
-            size_ = bigger;
-        }
-        size_t want = size_ - len_, got = fread(text_ + len_, 1, want, fp_);
-
-        len_ += got;
-        memset(text_ + len_, 0, LINEPAD);
-        end_ = got < want;
-        return !ferror(fp_);
-    }
-    /* Reads the rest of the stream after the text from start on; returns
-     * where that text starts now, or NULL as more does. */
-    const char *all(const char *start)
-    {
-        if (end_)
-            return start;
-        if (!more(start))
-            return nullptr;
-        while (!end_)
-            if (!more(text_))
-                return nullptr;
-        return text_;
-    }
-    char *text() const
-    {
-        return text_;
-    }
-    size_t len() const
-    {
-        return len_;
-    }
-    /* Whether the text holds the rest of the stream. */
-    bool end() const
-    {
-        return end_;
-    }
-
-  private:
-    enum { BLOCK = 16384 };
-    FILE *fp_;
-    char *text_ = nullptr;
-    size_t size_ = 0, len_ = 0;
-    bool end_ = false;
-};
-
-/* Where a record taken at the start of the text must begin its every token
- * to be read whole: before the text's last white space, past which a token
- * may go on in the next block; anywhere in the rest of the stream. */
-static const char *tokenlimit(const blocktext &t)
-{
-    const char *p = t.text() + t.len();
-
-    if (t.end())
+    if (rest)
         return p;
-    while (p > t.text() && !space(p[-1]))
+    while (p > text && !space(p[-1]))
         p--;
-    return p > t.text() ? p - 1 : p;
+    return p > text ? p - 1 : p;
 }
 
 enum recordend { TAKEN, LAST, MORE };
 
 /* Takes the record at *p into v, moving *p past it, when its tokens all
  * begin before limit and the fast path reads them whole. Returns TAKEN;
- * MORE when a token begins at or past limit and the stream goes on; LAST
- * for a record the fast path leaves to the loop, or at the stream's end. */
-static recordend takerecord(const char **p, const char *textend, const char *limit, bool more,
-                            bool label, double *v)
+ * MORE when a token begins at or past a limit before the text's end (the
+ * stream goes on); LAST for a record the fast path leaves to the loop, or
+ * at the stream's end. */
+static recordend takerecord(const char **p, const char *textend, const char *limit, bool label,
+                            double *v)
 {
     const char *q = *p, *token;
     const int n = label ? 2 : 4;
+    const recordend cut = limit < textend ? MORE : LAST;
 
     if (label) {
         q = skipspace(q, false);
         if (q >= limit)
-            return more ? MORE : LAST;
+            return cut;
         if ((q = nexttoken(q, textend, &token)) == token || (q < textend && *q == '\0'))
             return LAST;
     }
     for (int k = 0; k < n; k++) {
         q = skipspace(q, false);
         if (q >= limit)
-            return more ? MORE : LAST;
+            return cut;
         if ((q = fasttoken(q, &v[k])) == nullptr || (q < textend && *q == '\0'))
             return LAST;
     }
@@ -374,26 +298,25 @@ static bool blank(const char *p, const char *end)
 static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &values)
 {
     const int n = label ? 2 : 4;
-    blocktext t(fp);
-    const char *pos = nullptr;
+    linereader in(fp);
 
     /* Room for every record the callers allow at once: the memory is only
      * touched as it is filled, and nothing is copied as the vector grows. */
     values.reserve(values.size() +
                    (size_t)n * (size_t)(limit >= 0 && limit < 65536 ? limit + 1 : 1));
-    errno = 0;
     for (;;) {
-        if (!t.more(pos))
+        if (!in.more())
             return -1;
-        pos = t.text();
-        const char *textend = pos + t.len(), *tokens = tokenlimit(t);
+        const char *pos = in.text(), *textend = pos + in.waiting();
+        const char *tokens = tokenlimit(pos, textend, in.ended());
         recordend r = LAST;
         double v[4];
 
         while ((long)values.size() / n <= limit &&
-               (r = takerecord(&pos, textend, tokens, !t.end(), label, v)) == TAKEN)
+               (r = takerecord(&pos, textend, tokens, label, v)) == TAKEN)
             for (int k = 0; k < n; k++)
                 values.push_back(v[k]);
+        in.skipto(pos);
         if ((long)values.size() / n > limit)
             return 0;
         if (r == LAST)
@@ -401,9 +324,10 @@ static int scanfast(FILE *fp, bool label, long limit, std::vector<double> &value
     }
     /* A record the fast path leaves, or the end: the loop itself reads the
      * rest of the stream, unless nothing but white space is left. */
-    if ((pos = t.all(pos)) == nullptr)
-        return -1;
-    const char *textend = t.text() + t.len();
+    while (!in.ended())
+        if (!in.more())
+            return -1;
+    const char *pos = in.text(), *textend = pos + in.waiting();
     if (blank(pos, textend))
         return 0;
     FILE *rest = fmemopen((void *)pos, (size_t)(textend - pos), "r");

@@ -1,6 +1,7 @@
 #ifndef WHOLELINE_H
 #define WHOLELINE_H
 
+#include <errno.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
@@ -49,6 +50,41 @@ class linereader
     void skipline(const char *newline)
     {
         pos_ = (size_t)(newline - buf_) + 1;
+        if (scanned_ < pos_)
+            scanned_ = pos_;
+    }
+
+    /* For a reader of records that run over lines, which takes the text
+     * waiting itself: reads the next block after it, in a larger buffer
+     * when it fills the buffer; the text waiting then starts at text(),
+     * runs for waiting() bytes and ends in a NUL byte and the pad. Returns
+     * false, with errno set, when the stream could not be read or memory
+     * ran out. */
+    bool more()
+    {
+        errno = 0;
+        if (!fill())
+            return false;
+        errno = error_;
+        return error_ == 0;
+    }
+    const char *text() const
+    {
+        return buf_ + pos_;
+    }
+    size_t waiting() const
+    {
+        return len_ - pos_;
+    }
+    /* Whether the text waiting is the rest of the stream. */
+    bool ended() const
+    {
+        return end_;
+    }
+    /* Moves on to p, in the text waiting. */
+    void skipto(const char *p)
+    {
+        pos_ = (size_t)(p - buf_);
         if (scanned_ < pos_)
             scanned_ = pos_;
     }

@@ -49,8 +49,12 @@ static const double TDEFAULT = 298.0; /* K */
 struct grid {
     std::vector<double> points;
     double cum[MAXPOINTS]; /* running sum of the weights, then cumulative weight */
-    int n;
 };
+
+static int count(const struct grid *g)
+{
+    return (int)(g->points.size() / 4);
+}
 
 static double energy(const struct grid *g, int i)
 {
@@ -62,14 +66,12 @@ static double energy(const struct grid *g, int i)
  * or 1 after a message when the table holds more points than fit. */
 static int readpoints(FILE *fp, const char *name, struct grid *g)
 {
-    g->n = 0;
     if (scanrecords(fp, false, MAXPOINTS, g->points) != 0)
         return readerror(prog, name, fp);
     if (g->points.size() > 4 * (size_t)MAXPOINTS) {
         complain(prog, name, 0, "more than %d points; table refused", MAXPOINTS);
         return 1;
     }
-    g->n = (int)(g->points.size() / 4);
     return 0;
 }
 
@@ -78,7 +80,7 @@ static double rawsums(struct grid *g, double rt)
 {
     double total = 0.0;
 
-    for (int i = 0; i < g->n; i++) {
+    for (int i = 0; i < count(g); i++) {
         total += exp((-energy(g, i)) / rt);
         g->cum[i] = total;
     }
@@ -89,7 +91,7 @@ static void putsums(const struct grid *g)
 {
     linebuf line(stdout, linebuf::BLOCKS);
 
-    for (int i = 0; i < g->n; i++)
+    for (int i = 0; i < count(g); i++)
         line.str("pi[").integer(i).str("] = ").fixed(g->cum[i], 0, 3).endline();
 }
 
@@ -102,10 +104,10 @@ static double shiftedsums(struct grid *g, double rt)
     double lowest = energy(g, 0);
     double total = 0.0;
 
-    for (int i = 1; i < g->n; i++)
+    for (int i = 1; i < count(g); i++)
         if (energy(g, i) < lowest)
             lowest = energy(g, i);
-    for (int i = 0; i < g->n; i++) {
+    for (int i = 0; i < count(g); i++) {
         total += boltzmann(energy(g, i), lowest, rt);
         g->cum[i] = total;
     }
@@ -115,7 +117,7 @@ static double shiftedsums(struct grid *g, double rt)
 /* The running sums over the total: the cumulative weights. */
 static void normalise(struct grid *g, double total)
 {
-    for (int i = 0; i < g->n; i++)
+    for (int i = 0; i < count(g); i++)
         g->cum[i] = g->cum[i] / total;
 }
 
@@ -127,7 +129,7 @@ static void writegrid(FILE *fp, const char *info, const struct grid *g)
     linebuf console(stdout, linebuf::BLOCKS), row(fp, linebuf::BLOCKS);
     /* A grid's first and third coordinates change seldom from row to row. */
     fixedcolumn first(7, 1), third(7, 1);
-    for (int i = 0; i < g->n; i++) {
+    for (int i = 0; i < count(g); i++) {
         const double *point = &g->points[4 * (size_t)i];
 
         console.str("pi[").integer(i).str("] = ").fixed(g->cum[i], 0, 9).endline();
@@ -174,10 +176,10 @@ int main(int argc, char **argv)
      * of 0), the console shows the sums measured from the lowest energy:
      * the raw ones would read inf or nan. */
     total = rawsums(&g, rt);
-    if (g.n > 0 && !isfinite(total))
+    if (count(&g) > 0 && !isfinite(total))
         total = shiftedsums(&g, rt);
     putsums(&g);
-    if (g.n > 0 && total == 0.0)
+    if (count(&g) > 0 && total == 0.0)
         total = shiftedsums(&g, rt);
     normalise(&g, total);
 
