@@ -1,8 +1,21 @@
 #include "complain.h"
 
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+
+static const char *progname;
+
+void setprogramname(const char *prog)
+{
+    progname = prog;
+}
+
+const char *programname(void)
+{
+    return progname != NULL ? progname : program_invocation_short_name;
+}
 
 void complain(const char *prog, const char *file, long line, const char *fmt, ...)
 {

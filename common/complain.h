@@ -1,6 +1,11 @@
 #ifndef COMPLAIN_H
 #define COMPLAIN_H
 
+/* The program's name for the messages of the library, stored once by
+ * startprogram; until then the name it was started by. */
+void setprogramname(const char *prog);
+const char *programname(void);
+
 /* Prints "program: file: line N: what" on standard error; a line of 0 or
  * less is left out. */
 void complain(const char *prog, const char *file, long line, const char *fmt, ...)

@@ -45,7 +45,7 @@ int mergedialogue(const struct mergeprogram *p)
     struct mapminimum min = p->start;
     char *name, *listend;
     FILE *fp;
-    int status = 0, first = MERGE_OK, further;
+    int status = 0, first = MERGE_OK, further, unreadable = 0;
 
     table.n = 0;
     name = getstring(p->mapprompt);
@@ -77,8 +77,10 @@ int mergedialogue(const struct mergeprogram *p)
         putruler(1);
         further = p->readfurther(fp, listend, &rows, table.n, 0);
         fileclose(listend, fp);
-        if (further == MERGE_UNREADABLE)
+        if (further == MERGE_UNREADABLE) {
+            unreadable = 1;
             break;
+        }
         if (further == MERGE_OK) {
             mergemap(&table, &rows, &min, marks);
             putmarks(marks, table.n);
@@ -92,7 +94,15 @@ int mergedialogue(const struct mergeprogram *p)
     p->putminimum(stdout, 1, &min);
 
     name = getstring(p->targetprompt);
-    status = targetrefused(p->prog, name, status == 0, listend) ? 1 : writetarget(p, name, &min);
+    /* A map cut short by a read error ends the list as one that cannot be
+     * opened does, but what was merged before it is no answer either. */
+    if (unreadable) {
+        complain(p->prog, name, 0, "not written, %s could not be read", listend);
+        status = 1;
+    } else {
+        status =
+            targetrefused(p->prog, name, status == 0, listend) ? 1 : writetarget(p, name, &min);
+    }
     free(listend);
     free(name);
     return status;

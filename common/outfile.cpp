@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "complain.h"
 #include "fileoper.h"
 
 namespace
@@ -18,22 +19,34 @@ namespace
 volatile sig_atomic_t pending = 0;
 const char *pendingpath = nullptr;
 
-const int CAUGHT[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-const int NCAUGHT = sizeof CAUGHT / sizeof CAUGHT[0];
-struct sigaction savedcaught[NCAUGHT];
-bool replaced[NCAUGHT];
+struct sigaction savedcaught[NSIG];
+bool replaced[NSIG];
 struct sigaction savedxfsz;
 
 extern "C" void removeanddie(int sig)
 {
-    if (pending)
+    if (pending) {
         unlink(pendingpath);
+        pending = 0;
+    }
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
+sigset_t caughtset()
+{
+    sigset_t set;
+
+    sigemptyset(&set);
+    for (int sig = 1; sig < NSIG; sig++)
+        if (caughtsignal(sig))
+            sigaddset(&set, sig);
+    return set;
+}
+
 /* A signal that was ignored when the program started stays ignored, as the
- * one who started it asked. */
+ * one who started it asked. The handler runs with every caught signal
+ * blocked, so that it runs once. */
 void guard(const std::string &temp)
 {
     struct sigaction sa;
@@ -47,21 +60,24 @@ void guard(const std::string &temp)
     if (temp.empty())
         return;
     sa.sa_handler = removeanddie;
-    for (int k = 0; k < NCAUGHT; k++) {
-        sigaction(CAUGHT[k], nullptr, &savedcaught[k]);
-        replaced[k] = savedcaught[k].sa_handler == SIG_DFL;
-        if (replaced[k])
-            sigaction(CAUGHT[k], &sa, nullptr);
+    sa.sa_mask = caughtset();
+    for (int sig = 1; sig < NSIG; sig++) {
+        if (!caughtsignal(sig))
+            continue;
+        sigaction(sig, nullptr, &savedcaught[sig]);
+        replaced[sig] = savedcaught[sig].sa_handler == SIG_DFL;
+        if (replaced[sig])
+            sigaction(sig, &sa, nullptr);
     }
 }
 
 void unguard()
 {
     pending = 0;
-    for (int k = 0; k < NCAUGHT; k++)
-        if (replaced[k]) {
-            sigaction(CAUGHT[k], &savedcaught[k], nullptr);
-            replaced[k] = false;
+    for (int sig = 1; sig < NSIG; sig++)
+        if (replaced[sig]) {
+            sigaction(sig, &savedcaught[sig], nullptr);
+            replaced[sig] = false;
         }
     sigaction(SIGXFSZ, &savedxfsz, nullptr);
     pendingpath = nullptr;
@@ -76,10 +92,36 @@ std::string folderof(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+/* The descriptor a name stands for: /dev/stdin, /dev/stdout, /dev/stderr,
+ * /dev/fd/N and /proc/self/fd/N name the process's own descriptors, which
+ * the system resolves to whatever they refer to. -1 for any other name. */
+int descriptorof(const std::string &path)
+{
+    static const char *const std[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+    static const char *const folders[] = {"/dev/fd/", "/proc/self/fd/"};
+
+    for (int fd = 0; fd < 3; fd++)
+        if (path == std[fd])
+            return fd;
+    for (const char *folder : folders) {
+        size_t len = strlen(folder);
+        const char *p = path.c_str() + len;
+        char *end;
+
+        if (path.compare(0, len, folder) != 0 || *p < '0' || *p > '9')
+            continue;
+        errno = 0;
+        long fd = strtol(p, &end, 10);
+        if (*end == '\0' && errno == 0 && fd <= INT_MAX)
+            return (int)fd;
+    }
+    return -1;
+}
+
 /* The file a name stands for once symbolic links are followed, even to a
- * file that does not exist yet. A loop of links is left to the open to
- * report. */
-std::string resolve(const char *name)
+ * file that does not exist yet; *fd is the descriptor where a name on the
+ * way names one, else -1. A loop of links is left to the open to report. */
+std::string resolve(const char *name, int *fd)
 {
     std::string path = name;
     char link[PATH_MAX];
@@ -88,6 +130,8 @@ std::string resolve(const char *name)
         struct stat st;
         ssize_t len;
 
+        if ((*fd = descriptorof(path)) >= 0)
+            break;
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
         len = readlink(path.c_str(), link, sizeof link);
@@ -127,7 +171,62 @@ mode_t newfilemode()
     return 0666 & ~mask;
 }
 
+/* "Can't open NAME for writing", and why, for a name that could be written
+ * but not safely. */
+void refused(const char *name, const char *what, int err)
+{
+    openfailed(name, "wt");
+    complainerr(programname(), name, what, err);
+}
+
+/* Syncs the file of a descriptor where it is a regular file; a file system
+ * that cannot sync leaves the data as safe as they get. */
+bool synced(int fd)
+{
+    struct stat st;
+
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    return fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
 } // namespace
+
+bool caughtsignal(int sig)
+{
+    switch (sig) {
+    case SIGHUP:
+    case SIGINT:
+    case SIGQUIT:
+    case SIGPIPE:
+    case SIGALRM:
+    case SIGTERM:
+    case SIGUSR1:
+    case SIGUSR2:
+    case SIGIO:
+    case SIGPWR:
+    case SIGSTKFLT:
+    case SIGXCPU:
+    case SIGVTALRM:
+    case SIGPROF:
+        return true;
+    default:
+        return sig >= SIGRTMIN && sig <= SIGRTMAX;
+    }
+}
+
+bool sameoutput(const char *out, bool dash, const char *in)
+{
+    struct stat o, i;
+
+    if (dash && strcmp(out, "-") == 0) {
+        if (fstat(STDOUT_FILENO, &o) != 0)
+            return false;
+    } else if (stat(out, &o) != 0) {
+        return false;
+    }
+    return stat(in, &i) == 0 && o.st_dev == i.st_dev && o.st_ino == i.st_ino;
+}
 
 outfile::~outfile()
 {
@@ -135,50 +234,92 @@ outfile::~outfile()
         discard();
 }
 
-FILE *outfile::open(const char *name)
+FILE *outfile::open(const char *name, bool dash)
 {
     struct stat st;
-    bool special, exists;
-    int fd;
+    int fd = -1;
 
     name_ = name;
     temp_.clear();
-    /* What the name leads to is asked of the system, which follows every
-     * link: links such as /dev/stdout end in a descriptor ("pipe:[N]"),
-     * not in a path that could be resolved. */
-    special = stat(name, &st) == 0 && !S_ISREG(st.st_mode);
-    target_ = special ? std::string(name) : resolve(name);
-    exists = special || stat(target_.c_str(), &st) == 0;
-    if (special) {
-        fp_ = fileopen(name, "wt");
-    } else if (!writable(target_, exists)) {
-        openfailed(name, "wt");
-        return nullptr;
-    } else {
-        std::string base = target_.substr(target_.rfind('/') + 1);
-        std::string temp = folderof(target_) + "/." + base.substr(0, 32) + ".XXXXXX";
+    stdout_ = false;
+    if (dash && name_ == "-")
+        fd = STDOUT_FILENO;
+    else
+        target_ = resolve(name, &fd);
+    if (fd == STDOUT_FILENO) {
+        /* Through the stream itself: what the program prints before and
+         * after stays in its place around the file. */
+        fp_ = stdout;
+        stdout_ = true;
+    } else if (fd >= 0) {
+        int copy = dup(fd);
 
-        fd = mkstemp(&temp[0]);
-        if (fd < 0) {
-            fp_ = fileopen(name, "wt");
-        } else {
-            /* The old file's owner where the user may give it (root), then its
-             * permission bits, which a change of owner may clear. */
-            if (exists && fchown(fd, st.st_uid, st.st_gid) != 0)
-                errno = 0;
-            fchmod(fd, exists ? st.st_mode & 07777 : newfilemode());
-            fp_ = fdopen(fd, "w");
-            if (fp_ == nullptr) {
-                ::close(fd);
-                unlink(temp.c_str());
-                openfailed(name, "wt");
-                return nullptr;
-            }
-            temp_ = temp;
+        fp_ = copy < 0 ? nullptr : fdopen(copy, "w");
+        if (fp_ == nullptr) {
+            int err = errno;
+
+            if (copy >= 0)
+                ::close(copy);
+            refused(name, nullptr, err);
+            return nullptr;
         }
+    } else if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+        /* What the name leads to is asked of the system, which follows
+         * every link, those of /proc that end in no path included. */
+        fp_ = fileopen(name, "wt");
+        if (fp_ == nullptr)
+            return nullptr;
+    } else {
+        bool exists = stat(target_.c_str(), &st) == 0;
+
+        if (!writable(target_, exists)) {
+            openfailed(name, "wt");
+            return nullptr;
+        }
+        return opentemporary(exists, st);
     }
-    if (fp_ != nullptr)
-        guard(temp_);
+    guard("");
+    return fp_;
+}
+
+/* The temporary file beside the target, with the old file's owner and
+ * mode. The caught signals are blocked from before it exists until their
+ * handlers are in place to remove it. */
+FILE *outfile::opentemporary(bool exists, const struct stat &old)
+{
+    std::string base = target_.substr(target_.rfind('/') + 1);
+    std::string temp = folderof(target_) + "/." + base.substr(0, 32) + ".XXXXXX";
+    sigset_t caught = caughtset(), before;
+    const char *failed = nullptr;
+    int fd, err = 0;
+
+    sigprocmask(SIG_BLOCK, &caught, &before);
+    fd = mkstemp(&temp[0]);
+    if (fd < 0) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        refused(name_.c_str(), "no temporary file can be made beside it", errno);
+        return nullptr;
+    }
+    temp_ = temp;
+    guard(temp_);
+    /* The old file's owner where the user may give it (root), else its group
+     * alone; then its permission bits, which a change of owner may clear. */
+    if (exists && fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, (uid_t)-1, old.st_gid) != 0)
+        errno = 0; /* not the user's group either */
+    if (fchmod(fd, exists ? old.st_mode & 07777 : newfilemode()) != 0)
+        failed = "the permission bits cannot be kept";
+    else if ((fp_ = fdopen(fd, "w")) == nullptr)
+        failed = "cannot be written";
+    if (failed != nullptr) {
+        err = errno;
+        ::close(fd);
+        unlink(temp_.c_str());
+        unguard();
+        temp_.clear();
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (failed != nullptr)
+        refused(name_.c_str(), failed, err);
     return fp_;
 }
 
@@ -189,11 +330,14 @@ int outfile::close()
 
     if (fp_ == nullptr)
         return 0;
+    if (stdout_) {
+        fflush(stdout);
+        fp_ = nullptr;
+        unguard();
+        return 0;
+    }
     failed = ferror(fp_) != 0;
-    if (fflush(fp_) != 0)
-        failed = true;
-    /* Some file systems cannot sync; the data are then as safe as they get. */
-    if (!temp_.empty() && fsync(fileno(fp_)) != 0 && errno != EINVAL && errno != ENOTSUP)
+    if (fflush(fp_) != 0 || !synced(fileno(fp_)))
         failed = true;
     if (fclose(fp_) != 0)
         failed = true;
@@ -223,7 +367,8 @@ void outfile::discard()
 {
     if (fp_ == nullptr)
         return;
-    fclose(fp_);
+    if (!stdout_)
+        fclose(fp_);
     fp_ = nullptr;
     if (!temp_.empty())
         unlink(temp_.c_str());

@@ -13,14 +13,21 @@
  * a link), which is synced and renamed over it only once everything is
  * written; on any failure the temporary file is removed and an old file of
  * that name stays as it was. The new file keeps the old one's permission
- * bits, and its owner where the user may give it. Anything else (a device such as /dev/null or
- * /dev/full, a FIFO, a terminal) is written directly, and so is a writable file in a folder where
- * no temporary file can be made.
+ * bits (or the write fails), its group, and its owner where the user may
+ * give it. Where no temporary file can be made, the file is not touched and
+ * the open fails: writing it in place is what would lose it.
+ *
+ * Written directly instead, never replaced: the name of an open descriptor
+ * (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, or a link to one),
+ * which is written through that descriptor whatever it refers to; "-" where
+ * the caller takes it for standard output; anything but a regular file (a
+ * device such as /dev/null or /dev/full, a FIFO, a terminal).
  *
  * While the file is open, a file size limit makes a write fail instead of
- * ending the program, and SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the
- * temporary file before the program dies of them. One output file is open
- * at a time.
+ * ending the program, and every signal from outside whose default action
+ * ends the program (see caughtsignal) removes the temporary file before the
+ * program dies of it; they are blocked from before the temporary file is
+ * made until their handlers are in place. One output file is open at a time.
  */
 class outfile
 {
@@ -31,23 +38,38 @@ class outfile
     /* An output never closed is abandoned: see discard. */
     ~outfile();
 
-    /* Opens name for writing. Returns the stream, or NULL after the message
-     * "Can't open NAME for writing" when the file can be neither created nor
-     * written; an existing file is not changed by opening it. */
-    FILE *open(const char *name);
+    /* Opens name for writing; "-" is standard output when dash is true, else
+     * a file of that name. Returns the stream, or NULL after the message
+     * "Can't open NAME for writing" (and a second one with the reason when
+     * the name itself could be written) when the file cannot be written
+     * safely; an existing file is not changed by opening it. */
+    FILE *open(const char *name, bool dash = false);
     /* Completes the file. Returns 0, or a positive number after the message
      * "Error closing NAME" when a write, the flush, the sync, the close or
-     * the rename failed: the old file is then left as it was. */
+     * the rename failed: the old file is then left as it was. A failure to
+     * write standard output itself is left to the check at exit. */
     int close();
     /* Closes the stream without completing the file: the temporary file is
      * removed and an old file stays as it was. */
     void discard();
 
   private:
+    FILE *opentemporary(bool exists, const struct stat &old);
     FILE *fp_ = nullptr;
     std::string name_;   /* as given, for the messages */
     std::string target_; /* the file to be replaced, links followed */
     std::string temp_;   /* "" when written directly */
+    bool stdout_ = false;
 };
+
+/* Whether the default action of the signal ends the program and it comes
+ * from outside it (HUP, INT, QUIT, PIPE, ALRM, TERM, USR1, USR2, IO, PWR,
+ * STKFLT, XCPU, VTALRM, PROF and the real-time signals): those remove the
+ * temporary file of an outfile. */
+bool caughtsignal(int sig);
+
+/* Whether writing out would change the file in: the same file by device and
+ * inode, links followed; "-" is standard output when dash is true. */
+bool sameoutput(const char *out, bool dash, const char *in);
 
 #endif

@@ -1,7 +1,10 @@
 #include "sinput.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "complain.h"
 
 short debug = 0;
 
@@ -50,10 +53,13 @@ int enter_name(const char *prompt, char *buf)
     return r;
 }
 
-/* Standard input has ended: no answer can come any more. */
+/* Standard input has ended, or failed: no answer can come any more. */
 static void inputended(void)
 {
-    printerror(VALUE_EOF);
+    if (ferror(stdin))
+        complainerr(programname(), "standard input", NULL, errno != 0 ? errno : EIO);
+    else
+        printerror(VALUE_EOF);
     exit(1);
 }
 

@@ -20,7 +20,8 @@ int printerror(unsigned code);
 void wline(char c, unsigned short count);
 
 /* These four prompt until they have an answer, and END THE PROGRAM with
- * status 1, after "Empty input line.", when standard input ends first. */
+ * status 1, after "Empty input line.", when standard input ends first
+ * ("prog: standard input: reason" on standard error when it fails). */
 int yesorno(const char *prompt);
 int getinteger(const char *prompt);
 double getreal(const char *prompt);

@@ -9,8 +9,6 @@
 
 #include "complain.h"
 
-static const char *progname;
-
 static void closestdout(void)
 {
     bool failed = ferror(stdout) != 0;
@@ -21,15 +19,15 @@ static void closestdout(void)
     if (!failed)
         return;
     if (errno != 0)
-        complainerr(progname, "standard output", NULL, errno);
+        complainerr(programname(), "standard output", NULL, errno);
     else
-        complain(progname, "standard output", 0, "write error");
+        complain(programname(), "standard output", 0, "write error");
     _exit(1);
 }
 
 void startprogram(const char *prog)
 {
-    progname = prog;
+    setprogramname(prog);
     for (int fd = 0; fd <= 2; fd++)
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
             int opened = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);

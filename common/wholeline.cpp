@@ -34,15 +34,17 @@ bool linereader::fill()
         buf_ = p;
         size_ = bigger;
     }
-    size_t want = size_ - len_, got = fread(buf_ + len_, 1, want, fp_);
+    size_t want = size_ - len_, got;
 
+    errno = 0;
+    got = fread(buf_ + len_, 1, want, fp_);
     len_ += got;
     memset(buf_ + len_, 0, LINEPAD);
-    if (got < want) {
-        end_ = true;
-        if (ferror(fp_))
-            error_ = errno != 0 ? errno : EIO;
-    }
+    end_ = got < want;
+    /* The error indicator also tells of a failure before the reader took
+     * the stream, such as in a header read line by line. */
+    if (ferror(fp_))
+        error_ = errno != 0 ? errno : EIO;
     return true;
 }
 
@@ -62,15 +64,12 @@ long linereader::nextblock(char **line)
                 pos_ = len_;
                 return n;
             }
-            if (error_ != 0) {
-                errno = error_;
-                return WHOLELINE_ERROR;
-            }
             return -1;
         }
-        errno = 0;
         if (!fill())
             return WHOLELINE_ERROR;
+        if (error_ != 0)
+            return failed();
         char *newline = findnewline();
 
         if (newline != nullptr)

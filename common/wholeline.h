@@ -29,10 +29,14 @@ class linereader
      * that can be read, and lasts until the next call. A last line without
      * a newline counts like any other. Returns the line's length; -1 when
      * the stream has no further line; WHOLELINE_ERROR when the stream could
-     * not be read or the line did not fit in memory (errno tells which),
-     * after the lines read before the failure. */
+     * not be read or the line did not fit in memory (errno tells which).
+     * Once the stream failed, every further call returns WHOLELINE_ERROR,
+     * and peek NULL: no line read after the failure, nor the text cut by
+     * it, is taken for the end of the data. */
     long next(char **line)
     {
+        if (error_ != 0)
+            return failed();
         char *newline = findnewline();
 
         return newline != nullptr ? takeline(newline, line) : nextblock(line);
@@ -44,7 +48,7 @@ class linereader
      * so far ends. NULL when nothing is waiting. */
     const char *peek() const
     {
-        return pos_ < len_ ? buf_ + pos_ : nullptr;
+        return pos_ < len_ && error_ == 0 ? buf_ + pos_ : nullptr;
     }
     /* Moves on past the line of peek's text that ends at newline. */
     void skipline(const char *newline)
@@ -104,6 +108,11 @@ class linereader
         pos_ = scanned_ = (size_t)(newline - buf_) + 1;
         return n;
     }
+    long failed()
+    {
+        errno = error_;
+        return WHOLELINE_ERROR;
+    }
     long nextblock(char **line);
     bool fill();
     FILE *fp_;
@@ -113,7 +122,7 @@ class linereader
     size_t len_ = 0;     /* the end of the text read */
     size_t scanned_ = 0; /* how far a newline has been looked for */
     bool end_ = false;
-    int error_ = 0; /* the errno of a failure, reported after the text */
+    int error_ = 0; /* the errno of a failure to read */
 };
 
 #endif

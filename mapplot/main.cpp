@@ -85,6 +85,7 @@ static const struct usage USAGE = {
     prog, "[-r] [--range -180] [--basins [-b B] [-T T]] MAP OUTPUT.svg [MAX]",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
     "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol.\n"
+    "OUTPUT.svg - writes the picture to standard output.\n"
     "\n"
     "  -r, --rotation  draw the optical rotation (fourth column) of a merged\n"
     "                  optical rotation file instead, colours from -MAX to MAX\n"
@@ -884,11 +885,12 @@ static int writesvg(const char *out, const char *name, const char *header, const
      * took before; the buffer outlives the stream. */
     std::unique_ptr<char[]> buffer(new char[OUTBLOCK]);
     outfile svg;
-    FILE *fp = svg.open(out);
+    FILE *fp = svg.open(out, true);
 
     if (fp == NULL)
         return 1;
-    setvbuf(fp, buffer.get(), _IOFBF, OUTBLOCK);
+    if (fp != stdout)
+        setvbuf(fp, buffer.get(), _IOFBF, OUTBLOCK);
     putsvg(fp, name, header, g, a, min, mode);
     if (svg.close() != 0) {
         complain(prog, out, 0, "not written");
@@ -933,6 +935,11 @@ int main(int argc, char **argv)
         eusage(&USAGE);
     if (argc - first == 3 && parsemax(argv[first + 2], &mode) != 0)
         return 1;
+
+    if (sameoutput(argv[first + 1], true, argv[first])) {
+        complain(prog, argv[first + 1], 0, "is the map to draw; not replaced");
+        return 1;
+    }
 
     if (readmap(argv[first], &mode, rows, header) != 0)
         return 1;

@@ -6,6 +6,11 @@
 #
 #   tests/outputs.sh BINDIR SOURCEDIR
 #
+# Faults of the system are injected with strace (a read error at each read
+# of an input, signals and failures at chosen calls), and the attacks open
+# only to a plain user are run as one (nobody, with setpriv); without strace
+# or as a plain user those cases are skipped.
+#
 # Each case runs a shell command in a fresh folder holding the inputs below,
 # with an old file "OLD" at every output name it lists, and checks the exit
 # status, standard error (lines of the sanitizers' own left out), and what
@@ -53,7 +58,8 @@ t() {
         file=${expect%%=*}
         [ "${expect#*=}" = OLD ] && echo OLD >"$work/$file"
     done
-    (cd "$work" && bash -c "$cmd") 2>"$work.err"
+    # The shell's own note of a command killed by a signal is left out.
+    { (cd "$work" && bash -c "$cmd") 2>"$work.err"; } 2>/dev/null
     status=$?
     err=$(grep -v '^==[0-9]*==' "$work.err")
     local bad=()
@@ -183,5 +189,108 @@ t output-stdout-pipe-mapplot 0 '' \
     'mapplot a.map /dev/stdout | cat >got.svg' got.svg=mapplot.svg
 t output-long-name 0 '' \
     "mapplot a.map $(printf 'n%.0s' {1..250}).svg" "$(printf 'n%.0s' {1..250}).svg=mapplot.svg"
+
+# Names of open descriptors are written through them, never renamed over:
+# the log that standard output appends to keeps what it held.
+t output-appended-stdout 0 '' \
+    'echo old >log && gridfuse -q -o /dev/stdout a.map >>log && echo after >>log &&
+     { echo old; cat ../ref/gridfuse.map; echo after; } | cmp -s - log' 'log=*'
+t output-descriptor-3 0 '' \
+    'echo old >log && mapplot a.map /dev/fd/3 3>>log && { echo old; cat ../ref/mapplot.svg; } | cmp -s - log' 'log=*'
+t output-link-to-stdout 0 '' \
+    'echo old >log && ln -s /proc/self/fd/1 out && mapplot a.map out >>log && test -L out &&
+     { echo old; cat ../ref/mapplot.svg; } | cmp -s - log' 'log=*' 'out=*'
+t output-closed-descriptor 1 $'Can\'t open /dev/fd/7 for writing\nmapplot: /dev/fd/7: Bad file descriptor' \
+    'mapplot a.map /dev/fd/7'
+# - is standard output for the picture too.
+t output-dash-mapplot 0 '' 'mapplot a.map - >got.svg' got.svg=mapplot.svg
+# A picture named as its map, through a link or another name of the file.
+t output-is-input-link 1 'mapplot: plot.svg: is the map to draw; not replaced' \
+    'ln -s a.map plot.svg && mapplot a.map plot.svg; s=$?; cmp -s a.map ../inputs/a.map || exit 9; exit $s' 'plot.svg=*'
+t output-is-input-hard-link 1 'mapplot: same.map: is the map to draw; not replaced' \
+    'ln a.map same.map && mapplot a.map same.map; s=$?; cmp -s same.map ../inputs/a.map || exit 9; exit $s' 'same.map=*'
+
+# A folder where no file can be made (no free inode): the old file is not
+# rewritten in place.
+if mount -t tmpfs -o size=1m,nr_inodes=2 tmpfs "$tmp/disk" 2>/dev/null; then
+    umount "$tmp/disk"
+    full='mkdir disk && mount -t tmpfs -o size=1m,nr_inodes=2 tmpfs disk && echo OLD >disk/out'
+    kept='test "$(cat disk/out)" = OLD && test "$(ls -A disk)" = out; c=$?; umount disk; rmdir disk
+          [ $c = 0 ] || exit 9'
+    t no-inode-gridfuse 1 $'Can\'t open disk/out for writing\ngridfuse: disk/out: no temporary file can be made beside it: No space left on device' \
+        "$full; gridfuse -q -o disk/out a.map; s=\$?; $kept; exit \$s"
+else
+    echo "skip no-inode (no tmpfs mount here)"
+fi
+
+if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; then
+    # LeakSanitizer cannot run under ptrace.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+    # A read error at every read of the input in turn: never a run that
+    # takes the data read before it for the whole input.
+    readerrors() {
+        local name=$1 file=$2 err=$3 cmd=$4 reads w
+        shift 4
+        reads=$(cd "$tmp/inputs" && strace -qq -o /dev/stdout -P "$PWD/$file" -e trace=read \
+            bash -c "$cmd" 2>/dev/null | grep -c '^read(')
+        for ((w = 1; w <= reads; w++)); do
+            t "read-error-$name-$w" 1 "$err" \
+                "strace -qq -o /dev/null -P \"\$PWD/$file\" -e trace=read -e inject=read:error=EIO:when=$w $cmd" "$@"
+        done
+    }
+    eio='Input/output error'
+    # A map of 5,329 rows: a read of 64 KiB ends inside it.
+    awk 'BEGIN { print "fine"; print "map"; for (i = 0; i <= 360; i += 5) for (j = 0; j <= 360; j += 5)
+        printf "%.1f %.1f %.5f\n", i, j, 3 * cos(i * 0.0349) + 2 * sin(j * 0.0175) }' >"$tmp/inputs/fine.map"
+    readerrors gridfuse a.map "gridfuse: a.map: $eio" 'gridfuse -o t.map a.map' t.map=OLD
+    readerrors spinfuse a.or "spinfuse: a.or: $eio" 'spinfuse -q -g -0.1 -o t.or a.or a.or' t.or=OLD
+    readerrors basinmeter a.map "basinmeter: a.map: $eio" 'basinmeter --csv a.map 1'
+    readerrors gridpop grid.tab "gridpop: grid.tab: $eio" 'gridpop grid.tab o.pop >/dev/null' o.pop=OLD
+    readerrors torsionpop prof.tor "torsionpop: prof.tor: $eio" 'torsionpop prof.tor o.pop >/dev/null' o.pop=OLD
+    readerrors mapbasins fine.map "mapbasins: fine.map: $eio" 'mapbasins -c c.map fine.map' c.map=OLD
+    readerrors mapplot fine.map "mapplot: fine.map: $eio" 'mapplot fine.map plot.svg' plot.svg=OLD
+    # In a dialogue a further map that fails ends the list, and nothing is
+    # written; answers that fail end the run.
+    printf 'a.map\nfine.map\nt.map\n' >"$tmp/inputs/further.answers"
+    t read-error-further-map-dialogue 1 $'gridfuse: fine.map: Input/output error\ngridfuse: t.map: not written, fine.map could not be read' \
+        'strace -qq -o /dev/null -P "$PWD/fine.map" -e trace=read -e inject=read:error=EIO:when=1 gridfuse <further.answers >/dev/null'
+    t read-error-answers 1 'gridfuse: standard input: Input/output error' \
+        'strace -qq -o /dev/null -P "$PWD/gridfuse.answers" -e trace=read -e inject=read:error=EIO gridfuse <gridfuse.answers >/dev/null' t.map=OLD
+
+    # A signal at any moment of the write, and before the handlers are in
+    # place, leaves the old file and no temporary one; the caller sees the
+    # program die of it.
+    for sig in HUP INT QUIT PIPE ALRM TERM USR1 USR2 IO PWR STKFLT XCPU VTALRM PROF RTMIN RTMAX; do
+        num=$(kill -l "$sig" 2>/dev/null || echo 34)
+        [ "$sig" = RTMIN ] && num=$(kill -l SIGRTMIN)
+        [ "$sig" = RTMAX ] && num=$(kill -l SIGRTMAX)
+        for call in write fchmod; do
+            t "signal-$sig-at-$call" $((128 + num)) '' \
+                "ulimit -c 0; strace -qq -o /dev/null -e trace=$call -e inject=$call:signal=$num:when=1 gridfuse -q -o t.map a.map" t.map=OLD
+        done
+    done
+    # A mode that cannot be kept fails the write.
+    t fchmod-fails 1 $'Can\'t open t.map for writing\ngridfuse: t.map: the permission bits cannot be kept: Operation not permitted' \
+        'strace -qq -o /dev/null -e trace=fchmod -e inject=fchmod:error=EPERM gridfuse -q -o t.map a.map' t.map=OLD
+else
+    echo "skip read errors, signals and failed calls (no strace here)"
+fi
+
+# As a plain user: a writable file in a folder the user cannot write is not
+# rewritten in place, and a replaced file keeps its group though not its
+# owner.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+    chmod 755 "$tmp"
+    asuser='setpriv --reuid=65534 --regid=65534 --groups=100 --inh-caps=-all'
+    t unwritable-folder 1 $'Can\'t open ro/t.map for writing\ngridfuse: ro/t.map: no temporary file can be made beside it: Permission denied' \
+        "mkdir ro && echo OLD >ro/t.map && chown 65534 ro/t.map && chmod 755 . ro &&
+         ulimit -f 4 && $asuser gridfuse -q -o ro/t.map a.map; s=\$?; test \"\$(cat ro/t.map)\" = OLD || exit 9; exit \$s" 'ro=*'
+    t group-kept 0 '' \
+        "mkdir rw && chmod 777 rw && echo OLD >rw/t.map && chown 0:100 rw/t.map && chmod 664 rw/t.map &&
+         chmod 755 . && $asuser gridfuse -q -o rw/t.map a.map &&
+         test \"\$(stat -c '%u %g %a' rw/t.map)\" = '65534 100 664' && cmp -s rw/t.map ../ref/gridfuse.map" 'rw=*'
+else
+    echo "skip plain-user cases (not root, or no setpriv)"
+fi
 
 exit $fail

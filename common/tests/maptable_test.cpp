@@ -164,6 +164,48 @@ TEST(ReadMapRow, UnreadableFileIsNoEndOfData)
     fclose(fp);
 }
 
+/* Whatever a read error cut, be it a row, a blank line or a short row, it
+ * is never taken for the end of the data; nor are the lines after an error
+ * in a header read before the reader took the stream. */
+TEST(LineReader, AReadErrorIsNeverTakenForTheEndOfTheData)
+{
+    const struct {
+        const char *text;
+        int rows; /* rows read before READ_ERROR */
+    } cases[] = {
+        {"1 2 3\n4 5 6\n7 8", 2}, {"1 2 3\n4 5 6\n", 2}, {"1 2 3\n\n", 1},
+        {"1 2 3\n4\n5 6 7\n", 1}, {"1 2 3\n ", 1},       {"", 0},
+    };
+
+    for (const auto &c : cases) {
+        failingtext t = {c.text, strlen(c.text), 4096, false, 0};
+        FILE *fp = failingstreamof(&t);
+        double phi, psi, e, f;
+        int k = 0, r;
+        {
+            linereader in(fp);
+            while ((r = readmaprow(in, &phi, &psi, &e, &f)) == 3)
+                k++;
+            EXPECT_EQ(r, READ_ERROR) << c.text;
+            EXPECT_EQ(errno, EIO) << c.text;
+            EXPECT_LE(k, c.rows) << c.text;
+            EXPECT_EQ(readmaprow(in, &phi, &psi, &e, &f), READ_ERROR) << c.text;
+        }
+        fclose(fp);
+    }
+
+    /* The header's second line fails once; the rows after it could be read. */
+    failingtext t = {"header\nhea der2\n1 2 3\n", 10, 4096, true, 0};
+    FILE *fp = failingstreamof(&t);
+    skipmapheader(fp);
+    {
+        linereader in(fp);
+        double phi, psi, e, f;
+        EXPECT_EQ(readmaprow(in, &phi, &psi, &e, &f), READ_ERROR);
+    }
+    fclose(fp);
+}
+
 TEST(TargetRefused, NoFirstMapOrAListEndedByANameThatCannotBeOpened)
 {
     const struct {

@@ -1,6 +1,7 @@
 #include "outfile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -185,7 +186,12 @@ TEST_F(OutFile, FailedWritesLeaveTheOldFile)
 
 TEST_F(OutFile, SignalsRemoveTheTemporaryFile)
 {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGXFSZ, SIGKILL, SIGSTOP,
+                    SIGTSTP, SIGCHLD, SIGWINCH, SIGCONT})
+        EXPECT_FALSE(caughtsignal(sig)) << sig;
+    for (int sig = 1; sig < NSIG; sig++) {
+        if (!caughtsignal(sig))
+            continue;
         put("t.map", "OLD\n");
         pid_t child = fork();
         if (child == 0) {
@@ -202,6 +208,28 @@ TEST_F(OutFile, SignalsRemoveTheTemporaryFile)
         EXPECT_EQ(get("t.map"), "OLD\n") << sig;
         EXPECT_EQ(names(), std::set<std::string>{"t.map"}) << sig;
     }
+}
+
+/* A name of an open descriptor is written through it, whatever it refers
+ * to: a file opened for appending keeps what it held, and its inode. */
+TEST_F(OutFile, NamesOfDescriptorsAreWrittenThroughThem)
+{
+    struct stat before, after;
+
+    put("log", "old\n");
+    int fd = open(path("log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(fstat(fd, &before), 0);
+    EXPECT_EQ(writeout("/dev/fd/" + std::to_string(fd), "one\n"), 0);
+    EXPECT_EQ(writeout("/proc/self/fd/" + std::to_string(fd), "two\n"), 0);
+    ASSERT_EQ(symlink(("/dev/fd/" + std::to_string(fd)).c_str(), path("link").c_str()), 0);
+    EXPECT_EQ(writeout(path("link"), "three\n"), 0);
+    close(fd);
+    ASSERT_EQ(stat(path("log").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(get("log"), "old\none\ntwo\nthree\n");
+    EXPECT_TRUE(S_ISLNK(modeof("link")));
+    EXPECT_EQ(names(), (std::set<std::string>{"link", "log"}));
 }
 
 TEST_F(OutFile, DiscardedOrAbandonedOutputLeavesTheOldFile)
