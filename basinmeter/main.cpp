@@ -163,11 +163,11 @@ static void putresults(const struct results *r)
         putquotient(label[k], r->share[k]);
 }
 
+/* The volume for CSV and JSON: none beyond the largest double, which the
+ * console prints from the wide sums. */
 static std::string volumeof(const struct results *r, const char *none)
 {
-    return isfinite(r->volume)       ? shortest(r->volume)
-           : isfinite(r->widevolume) ? shortest(r->widevolume)
-                                     : none;
+    return isfinite(r->volume) ? shortest(r->volume) : widenumber(r->widevolume, none);
 }
 
 static void putcsv(const struct mapminimum *min, const double *cutoffs, const struct results *r,

@@ -18,11 +18,6 @@ std::string shortest(double v)
     return shortestof(v);
 }
 
-std::string shortest(long double v)
-{
-    return shortestof(v);
-}
-
 std::string machinenumber(double v, const char *none)
 {
     return isfinite(v) ? shortest(v) : none;
@@ -30,11 +25,11 @@ std::string machinenumber(double v, const char *none)
 
 std::string widenumber(long double v, const char *none)
 {
-    if (!isfinite(v))
+    if (!isfinite(v) || fabsl(v) > DBL_MAX)
         return none;
-    if (fabsl(v) <= DBL_MAX && (long double)(double)v == v)
+    if ((long double)(double)v == v)
         return shortest((double)v);
-    return shortest(v);
+    return shortestof(v);
 }
 
 /* The length of the UTF-8 sequence at s, or 0 when it is not one. */

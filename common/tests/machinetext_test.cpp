@@ -1,5 +1,6 @@
 #include "machinetext.h"
 
+#include <float.h>
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
@@ -23,8 +24,31 @@ TEST(Shortest, ReadsBackToTheSameDouble)
             EXPECT_EQ(strtod(shortest(c.v).c_str(), nullptr), c.v) << c.text;
         }
     }
-    /* Wider than any double: what an overflowing sum is held in. */
-    EXPECT_EQ(shortest(2e308L), "2e+308");
+}
+
+/* A reader of doubles takes a number beyond the largest one for inf: such a
+ * wide result is none, however close it lies. */
+TEST(WideNumber, NoneBeyondTheRangeOfADouble)
+{
+    const struct {
+        long double v;
+        const char *text;
+    } cases[] = {
+        {2e308L, "null"},
+        {-2e308L, "null"},
+        {nextafterl(DBL_MAX, INFINITY), "null"},
+        {-nextafterl(DBL_MAX, INFINITY), "null"},
+        {INFINITY, "null"},
+        {NAN, "null"},
+        {DBL_MAX, "1.7976931348623157e+308"},
+        {-DBL_MAX, "-1.7976931348623157e+308"},
+        {0.1, "0.1"}, /* the double's digits, not those of its wider value */
+        {1.0L + LDBL_EPSILON, "1.0000000000000000001"},
+    };
+
+    for (const auto &c : cases)
+        EXPECT_EQ(widenumber(c.v, "null"), c.text) << c.v;
+    EXPECT_EQ(widenumber(2e308L, ""), "");
 }
 
 TEST(JsonString, EscapesWhatJsonRequiresAndKeepsUtf8)
