@@ -324,6 +324,11 @@ std::string placerows(const std::vector<maprow> &rows, double step, struct basin
     return placesof(rows, a, badline, place);
 }
 
+bool samebits(double x, double y)
+{
+    return memcmp(&x, &y, sizeof x) == 0;
+}
+
 gridcell cellof(const maprow &r, uint64_t p, long n)
 {
     return {(long)(p / (uint64_t)n), (long)(p % (uint64_t)n), r.energy, r.fourth, r.hasfourth, 0};
@@ -458,24 +463,34 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
 
     /* Weights and the weighted fourth number, summed in the order of the
      * cells, so that neither row order nor angle convention changes a bit.
-     * A basin whose minimum has the lowest energy's bits has the same
-     * weights from its own minimum. */
+     * A basin's fourth number is weighed from its first cell with one, of
+     * weight 1: weights from the lowest cell of the map underflow, or keep
+     * few digits, in a basin some 700 RT above it. Weights from energies of
+     * the same bits are the same, and made once. */
     a->rt = thermalenergy(t);
     a->emin = cells[0].energy;
     a->weight = a->fourthw = a->fourthwt = 0.0;
+    std::vector<size_t> fourthfrom(a->basins.size(), NOCELL);
     for (size_t c = 0; c < m; c++) {
         struct basin &b = a->basins[(size_t)cells[c].basin];
-        const double own = cells[b.minimum].energy;
-        double w = boltzmann(cells[c].energy, a->emin, a->rt);
+        const double e = cells[c].energy, own = cells[b.minimum].energy;
+        const double w = boltzmann(e, a->emin, a->rt);
+        const double ow = samebits(own, a->emin) ? w : boltzmann(e, own, a->rt);
 
         b.cells++;
         b.weight += w;
-        b.ownweight +=
-            memcmp(&own, &a->emin, sizeof own) == 0 ? w : boltzmann(cells[c].energy, own, a->rt);
+        b.ownweight += ow;
         a->weight += w;
         if (cells[c].hasfourth) {
-            b.fourthw += w * cells[c].fourth;
-            b.fourthwt += w;
+            size_t &from = fourthfrom[(size_t)cells[c].basin];
+
+            if (from == NOCELL)
+                from = c;
+            const double ref = cells[from].energy;
+            const double fw = samebits(ref, own) ? ow : boltzmann(e, ref, a->rt);
+
+            b.fourthw += fw * cells[c].fourth;
+            b.fourthwt += fw;
             a->fourthw += w * cells[c].fourth;
             a->fourthwt += w;
         }

@@ -28,8 +28,10 @@ struct basin {
     /* the same measured from its own minimum, at least 1: what is left of
      * the weight where the plain one underflows */
     long double ownweight;
-    double fourthw;    /* sum of weight x fourth over its cells with a fourth number */
-    double fourthwt;   /* sum of the weights of those cells */
+    /* sum of weight x fourth over its cells with a fourth number, and of
+     * their weights, both measured from the first of those cells (its
+     * minimum, when that has one) */
+    double fourthw, fourthwt;
     bool barrier;      /* whether it has a way out */
     size_t saddlecell; /* the saddle cell of its first way out */
     double saddle;     /* and its energy */
@@ -43,7 +45,7 @@ struct basinanalysis {
     double emin;                      /* lowest cell energy */
     std::vector<gridcell> cells;      /* by energy, then phi index, then psi index */
     std::vector<basin> basins;        /* in the order of their minima */
-    double weight, fourthw, fourthwt; /* the same sums over the whole map */
+    double weight, fourthw, fourthwt; /* the same sums over the whole map, from Emin */
 };
 
 /* Reads the data rows of a map file, of any number, after its two header
@@ -61,8 +63,9 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
  * neighbours, saddles between them, and basins merged by the elder rule
  * where a minimum dies with a persistence below threshold. Weights are
  * exp(-(E - Emin)/RT) at the temperature t, summed in the order of the
- * cells. Returns "" or what is wrong with the map, with *badline the line
- * at fault (0 for none).
+ * cells; a basin's own weights and those of its fourth numbers have for
+ * Emin the first of its cells (with a fourth number). Returns "" or what
+ * is wrong with the map, with *badline the line at fault (0 for none).
  */
 std::string findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
                        struct basinanalysis *a, long *badline);

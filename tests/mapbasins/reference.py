@@ -86,15 +86,19 @@ def analyse(rows, threshold=0.5, t=298.0):
     emin = energy[0]
     nb = len(number)
     weight, fw, fwt, count, minimum = [0.0] * nb, [0.0] * nb, [0.0] * nb, [0] * nb, [None] * nb
+    fourthfrom = [None] * nb  # a basin's fourth numbers are weighed from its first one
+    boltzmann = lambda e, ref: 1.0 if e - ref == 0 else math.exp(-(e - ref) / rt)
     for r in range(len(order)):
         b = basin[r]
-        w = 1.0 if energy[r] - emin == 0 else math.exp(-(energy[r] - emin) / rt)
-        weight[b] += w
+        weight[b] += boltzmann(energy[r], emin)
         count[b] += 1
         if minimum[b] is None:
             minimum[b] = r
         f = cells[order[r]][1]
         if f is not None:
+            if fourthfrom[b] is None:
+                fourthfrom[b] = energy[r]
+            w = boltzmann(energy[r], fourthfrom[b])
             fw[b] += w * f
             fwt[b] += w
     total = 0.0
