@@ -9,6 +9,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ static const struct usage USAGE = {
     "      --step S         the grid step in degrees (found from the angles)\n"
     "      --csv            one row per basin, comma-separated, after a header\n"
     "      --json           one JSON object\n"
-    "  -c, --cells FILE     also write each cell's basin to FILE\n"
+    "  -c, --cells FILE     also write each cell's basin to FILE (- for standard\n"
+    "                       output, instead of the basins)\n"
     "      --help           show this text\n"
     "      --version        show the version\n"};
 
@@ -188,7 +190,7 @@ static void putjson(const char *name, const struct basinanalysis *a, const struc
 static int writecells(const char *file, const char *name, const struct basinanalysis *a)
 {
     outfile out;
-    FILE *fp = out.open(file);
+    FILE *fp = out.open(file, true);
 
     if (fp == NULL)
         return 1;
@@ -198,6 +200,22 @@ static int writecells(const char *file, const char *name, const struct basinanal
         fprintf(fp, "%s %s %s %d\n", shortest(c.i * a->step).c_str(),
                 shortest(c.j * a->step).c_str(), shortest(c.energy).c_str(), c.basin + 1);
     return out.close() != 0 ? 1 : 0;
+}
+
+static void putbasins(const char *name, const struct basinanalysis *a, const struct settings *s)
+{
+    if (s->form == CSV)
+        putcsv(a);
+    else if (s->form == JSON)
+        putjson(name, a, s);
+    else
+        putplain(name, a, s);
+}
+
+/* With -c -, the cells are what standard output holds. */
+static bool cellsonstdout(const struct settings *s)
+{
+    return s->cells != nullptr && strcmp(s->cells, "-") == 0;
 }
 
 int main(int argc, char **argv)
@@ -246,6 +264,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (cellsonstdout(&s) && s.form != PLAIN) {
+        complain(prog, "-c -", 0, "the cells take standard output: no --csv or --json");
+        eusage(&USAGE);
+    }
+    if (s.cells != nullptr && sameoutput(s.cells, true, argv[optind])) {
+        complain(prog, s.cells, 0, "is the map to read; not replaced");
+        return 1;
+    }
+
     if (readmaprows(prog, argv[optind], rows, NULL) != 0)
         return 1;
     bad = findbasins(rows, s.step, s.barrier, s.temperature, &a, &badline);
@@ -254,12 +281,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    if (s.form == CSV)
-        putcsv(&a);
-    else if (s.form == JSON)
-        putjson(argv[optind], &a, &s);
-    else
-        putplain(argv[optind], &a, &s);
+    if (!cellsonstdout(&s))
+        putbasins(argv[optind], &a, &s);
     if (s.cells != nullptr && writecells(s.cells, argv[optind], &a) != 0)
         return 1;
     return 0;
