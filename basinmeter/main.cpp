@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "cmdline.h"
-#include "complain.h"
-#include "fileoper.h"
-#include "fixedtext.h"
-#include "machinetext.h"
-#include "maptable.h"
-#include "sinput.h"
-#include "stdstreams.h"
+#include "analysis/maptable.h"
+#include "console/cmdline.h"
+#include "console/sinput.h"
+#include "files/complain.h"
+#include "files/fileoper.h"
+#include "files/mapfile.h"
+#include "files/stdstreams.h"
+#include "text/fixedtext.h"
+#include "text/machinetext.h"
 
 static const char prog[] = "basinmeter";
 
@@ -40,9 +41,10 @@ static const double EDGE = 360.0;
 /* Each counted point stands for one 10 by 10 degree cell of the grid. */
 static const double CELL = 100.0;
 
-/* The sums of relative energies are also held wider than a double: energies
+/* The region of a map below a cutoff. The sums of relative energies are also
+ * held wider than a double: energies
  * near the largest double can add up beyond it. */
-struct basin {
+struct region {
     double area;
     double total;
     double energy;
@@ -58,8 +60,8 @@ static int readmap(FILE *fp, const char *name, struct maptable *t, struct mapmin
 {
     int i, r;
 
-    skipmapheader(fp);
     linereader in(fp);
+    skipmapheader(in);
     for (i = 0; (r = readmappoint(in, t, i, NULL)) >= 0; i++)
         if (t->energy[i] < min->energy) {
             min->energy = t->energy[i];
@@ -76,7 +78,7 @@ static int readmap(FILE *fp, const char *name, struct maptable *t, struct mapmin
     return 0;
 }
 
-static void measure(const struct maptable *t, double emin, double cutoff, struct basin *b)
+static void measure(const struct maptable *t, double emin, double cutoff, struct region *b)
 {
     for (int j = 0; j < t->n; j++) {
         if (t->phi[j] == EDGE || t->psi[j] == EDGE)
@@ -110,7 +112,7 @@ struct results {
     double share[3];
 };
 
-static struct results results(const struct basin *b)
+static struct results results(const struct region *b)
 {
     struct results r;
 
@@ -208,7 +210,7 @@ static int dialogue(void)
     static struct maptable table;
     const struct mapminimum nominimum = {1.0e10, 0.0, 0.0, 0.0};
     struct mapminimum min = nominimum;
-    struct basin basin = {};
+    struct region below = {};
     struct results r;
     char *name;
     FILE *fp;
@@ -235,8 +237,8 @@ static int dialogue(void)
     putminimumline(stdout, 1, 0, &min);
 
     cutoff = getreal("Write relative energy cutoff (kcal/mol): ");
-    measure(&table, min.energy, cutoff, &basin);
-    r = results(&basin);
+    measure(&table, min.energy, cutoff, &below);
+    r = results(&below);
     putresults(&r);
     return status;
 }
@@ -264,10 +266,10 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     if (read != 0)
         return 1;
     for (int c = 0; c < n; c++) {
-        struct basin basin = {};
+        struct region below = {};
 
-        measure(&table, min.energy, cutoffs[(size_t)c], &basin);
-        r[(size_t)c] = results(&basin);
+        measure(&table, min.energy, cutoffs[(size_t)c], &below);
+        r[(size_t)c] = results(&below);
     }
 
     if (form == CSV) {

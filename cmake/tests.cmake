@@ -81,6 +81,8 @@ endforeach()
 set(bin $<TARGET_FILE_DIR:gridfuse>)
 set(src ${CMAKE_SOURCE_DIR})
 
+# The library's folders are floors: no include runs upwards.
+suite_script_test(suite/layers layers.sh ${src})
 # Files and standard streams under closed and full streams, size limits,
 # unreadable inputs and outputs that are no regular files.
 suite_script_test(suite/outputs outputs.sh ${bin} ${src})

@@ -13,7 +13,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "maptable.h"
+#include "analysis/maptable.h"
+#include "files/mapfile.h"
 
 static struct maptable table, saved;
 

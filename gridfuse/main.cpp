@@ -8,14 +8,15 @@
  */
 #include <stdio.h>
 
-#include "cmdline.h"
-#include "complain.h"
-#include "fileoper.h"
-#include "fixedtext.h"
-#include "maptable.h"
-#include "mergedriver.h"
-#include "progress.h"
-#include "stdstreams.h"
+#include "analysis/maptable.h"
+#include "console/cmdline.h"
+#include "console/mergedriver.h"
+#include "console/progress.h"
+#include "files/complain.h"
+#include "files/fileoper.h"
+#include "files/mapfile.h"
+#include "files/stdstreams.h"
+#include "text/fixedtext.h"
 
 static const char prog[] = "gridfuse";
 static const double ECAP = 10.0;
@@ -44,8 +45,8 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
     double dropped;
     int i, r;
 
-    skipmapheader(fp);
     linereader in(fp);
+    skipmapheader(in);
     for (i = 0; (r = readmappoint(in, t, i, &dropped)) >= 0; i++) {
         char mark = '+';
 
@@ -80,8 +81,8 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     double dropped;
     int i, r;
 
-    skipmapheader(fp);
     linereader in(fp);
+    skipmapheader(in);
     for (i = 0; i < n; i++) {
         r = readmappoint(in, rows, i, &dropped);
         if (r == READ_ERROR) {

@@ -14,16 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "basins.h"
-#include "cmdline.h"
-#include "complain.h"
-#include "fileoper.h"
-#include "machinetext.h"
-#include "maptable.h"
-#include "outfile.h"
-#include "sinput.h"
-#include "stdstreams.h"
-#include "temperature.h"
+#include "analysis/basins.h"
+#include "analysis/maptable.h"
+#include "analysis/thermal.h"
+#include "console/cmdline.h"
+#include "console/sinput.h"
+#include "files/complain.h"
+#include "files/fileoper.h"
+#include "files/mapfile.h"
+#include "files/outfile.h"
+#include "files/stdstreams.h"
+#include "text/machinetext.h"
 
 static const char prog[] = "mapbasins";
 

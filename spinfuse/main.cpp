@@ -10,17 +10,18 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "cmdline.h"
-#include "complain.h"
-#include "fastscan.h"
-#include "fileoper.h"
-#include "fixedtext.h"
-#include "maptable.h"
-#include "mergedriver.h"
-#include "progress.h"
-#include "sinput.h"
-#include "stdstreams.h"
-#include "wholeline.h"
+#include "analysis/maptable.h"
+#include "console/cmdline.h"
+#include "console/mergedriver.h"
+#include "console/progress.h"
+#include "console/sinput.h"
+#include "files/complain.h"
+#include "files/fileoper.h"
+#include "files/mapfile.h"
+#include "files/stdstreams.h"
+#include "text/fastscan.h"
+#include "text/fixedtext.h"
+#include "text/linereader.h"
 
 static const char prog[] = "spinfuse";
 static const double ECAP = 20.0;

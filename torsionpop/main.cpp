@@ -11,17 +11,17 @@
 
 #include <vector>
 
-#include "capacity.h"
-#include "cmdline.h"
-#include "complain.h"
-#include "fastscan.h"
-#include "fileoper.h"
-#include "fixedtext.h"
-#include "outfile.h"
-#include "popconsole.h"
-#include "readresult.h"
-#include "stdstreams.h"
-#include "temperature.h"
+#include "analysis/capacity.h"
+#include "analysis/thermal.h"
+#include "console/cmdline.h"
+#include "console/popconsole.h"
+#include "files/complain.h"
+#include "files/fileoper.h"
+#include "files/outfile.h"
+#include "files/readresult.h"
+#include "files/stdstreams.h"
+#include "text/fastscan.h"
+#include "text/fixedtext.h"
 
 static const char prog[] = "torsionpop";
 

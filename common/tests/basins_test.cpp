@@ -1,4 +1,4 @@
-#include "basins.h"
+#include "analysis/basins.h"
 
 #include <gtest/gtest.h>
 

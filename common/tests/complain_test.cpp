@@ -1,4 +1,4 @@
-#include "complain.h"
+#include "files/complain.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>

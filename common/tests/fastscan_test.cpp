@@ -1,4 +1,4 @@
-#include "fastscan.h"
+#include "text/fastscan.h"
 
 #include <gtest/gtest.h>
 #include <stdint.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "wholeline.h"
+#include "text/linereader.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "fileoper.h"
+#include "files/fileoper.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "sinput.h"
+#include "console/sinput.h"
 
 TEST(FileOpen, FailureMessageNamesTheModeByItsFirstLetter)
 {

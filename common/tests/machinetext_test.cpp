@@ -1,4 +1,4 @@
-#include "machinetext.h"
+#include "text/machinetext.h"
 
 #include <float.h>
 #include <gtest/gtest.h>

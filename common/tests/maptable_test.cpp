@@ -1,4 +1,5 @@
-#include "maptable.h"
+#include "analysis/maptable.h"
+#include "files/mapfile.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -7,9 +8,10 @@
 
 #include <string>
 
-#include "progress.h"
+#include "console/mergedriver.h"
+#include "console/progress.h"
 #include "streamtext.h"
-#include "wholeline.h"
+#include "text/linereader.h"
 
 TEST(ReadMapRow, CountsTheNumbersOfARow)
 {
@@ -197,10 +199,10 @@ TEST(LineReader, AReadErrorIsNeverTakenForTheEndOfTheData)
     /* The header's second line fails once; the rows after it could be read. */
     failingtext t = {"header\nhea der2\n1 2 3\n", 10, 4096, true, 0};
     FILE *fp = failingstreamof(&t);
-    skipmapheader(fp);
     {
         linereader in(fp);
         double phi, psi, e, f;
+        skipmapheader(in);
         EXPECT_EQ(readmaprow(in, &phi, &psi, &e, &f), READ_ERROR);
     }
     fclose(fp);

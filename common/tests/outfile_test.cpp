@@ -1,4 +1,4 @@
-#include "outfile.h"
+#include "files/outfile.h"
 
 #include <dirent.h>
 #include <fcntl.h>

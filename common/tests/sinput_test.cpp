@@ -1,4 +1,4 @@
-#include "sinput.h"
+#include "console/sinput.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "stdstreams.h"
+#include "files/stdstreams.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

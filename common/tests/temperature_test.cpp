@@ -1,4 +1,5 @@
-#include "temperature.h"
+#include "analysis/thermal.h"
+#include "console/cmdline.h"
 
 #include <float.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "stdstreams.h"
+#include "files/stdstreams.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "complain.h"
+#include "files/complain.h"
 
 static void closestdout(void)
 {

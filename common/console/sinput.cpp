@@ -1,10 +1,10 @@
-#include "sinput.h"
+#include "console/sinput.h"
 
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "complain.h"
+#include "files/complain.h"
 
 short debug = 0;
 

@@ -1,4 +1,4 @@
-#include "cmdline.h"
+#include "console/cmdline.h"
 
 #include <errno.h>
 #include <math.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "complain.h"
+#include "files/complain.h"
 
 namespace
 {
@@ -130,4 +130,34 @@ int realarg(const char *prog, const char *text, double *value)
         return 1;
     }
     return 0;
+}
+
+int badtemperature(const char *prog, const char *arg, int scanned, double t)
+{
+    if (scanned != 1)
+        complain(prog, arg, 0, "temperature is not a number");
+    else if (!isfinite(t))
+        complain(prog, arg, 0, "temperature is not finite");
+    else if (t <= 0.0)
+        complain(prog, arg, 0, "temperature must be above 0 K");
+    else
+        return 0;
+    return 1;
+}
+
+/* The number is read first: the order in which a call's arguments are
+ * evaluated is the compiler's, and the check must see the new value. */
+int temperaturearg(const char *prog, const char *text, double *t)
+{
+    int scanned = numberarg(NULL, text, t) == 0;
+
+    return badtemperature(prog, text, scanned, *t);
+}
+
+int barrierarg(const char *prog, const char *text, double *threshold)
+{
+    if (numberarg(NULL, text, threshold) == 0 && *threshold >= 0.0 && isfinite(*threshold))
+        return 0;
+    complain(prog, text, 0, "the barrier threshold must be a number, 0 or more");
+    return 1;
 }

@@ -6,12 +6,7 @@
 #include <string>
 #include <vector>
 
-/* One data row of a map, as read. */
-struct maprow {
-    double phi, psi, energy, fourth;
-    bool hasfourth;
-    long line; /* line of the file, for messages */
-};
+#include "analysis/maptable.h"
 
 /* One cell of the grid that holds data: the row it keeps. */
 struct gridcell {
@@ -48,13 +43,6 @@ struct basinanalysis {
     double weight, fourthw, fourthwt; /* the same sums over the whole map, from Emin */
 };
 
-/* Reads the data rows of a map file, of any number, after its two header
- * lines, up to a blank line or the end; the first header line (79
- * characters of it) goes to header unless it is NULL. Returns 0, or 1 after
- * a message "prog: name: line N: what" (a row of fewer than three numbers,
- * a number that is not finite) or "prog: name: reason". */
-int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, char *header);
-
 /*
  * Places the rows on their grid and finds the basins of the map: the grid
  * step (step > 0 sets it, else it is found from the angles), the cells
@@ -75,10 +63,6 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
  * place (phi index, then psi index), each of basin 0, and no basins. */
 std::string findcells(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
                       long *badline);
-
-/* Reads the barrier threshold of an option: a number, 0 or more. Returns 0,
- * or 1 after a message. */
-int barrierarg(const char *prog, const char *text, double *threshold);
 
 /* An angle of the grid as a Ramachandran plot reads it, in (-180, 180]. */
 double ramachandran(double angle);

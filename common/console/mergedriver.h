@@ -3,7 +3,8 @@
 
 #include <stdio.h>
 
-#include "maptable.h"
+#include "analysis/maptable.h"
+#include "files/mapfile.h"
 
 /* Results of the map readers of a merge program. */
 enum {
@@ -40,6 +41,11 @@ struct mergeprogram {
     /* Writes the merged file. */
     void (*writemerged)(FILE *fp, const struct maptable *t, const struct mapminimum *min);
 };
+
+/* Whether a merge dialogue must leave its target alone: no first map was
+ * read, or the list of further maps ended at a name that cannot be opened
+ * (listend) while the target exists. Returns 1 after a message. */
+int targetrefused(const char *prog, const char *target, int firstread, const char *listend);
 
 /* The console dialogue: the first map, further maps up to an empty answer or
  * a name that cannot be opened, the target. Returns the exit status. */

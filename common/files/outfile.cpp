@@ -1,4 +1,4 @@
-#include "outfile.h"
+#include "files/outfile.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "complain.h"
-#include "fileoper.h"
+#include "files/complain.h"
+#include "files/fileoper.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "wholeline.h"
+#include "text/linereader.h"
 
 #include <errno.h>
 #include <stdlib.h>

@@ -1,8 +1,8 @@
-#include "popconsole.h"
+#include "console/popconsole.h"
 
-#include "fileoper.h"
-#include "fixedtext.h"
-#include "sinput.h"
+#include "console/sinput.h"
+#include "files/fileoper.h"
+#include "text/fixedtext.h"
 
 FILE *openpopulation(const char *prog, double t, int decimals, const char *input,
                      const char *output, char *info, unsigned size)

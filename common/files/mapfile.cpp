@@ -1,22 +1,21 @@
-#include "maptable.h"
+#include "files/mapfile.h"
 
 #include <ctype.h>
+#include <math.h>
 #include <stdlib.h>
 
-#include "complain.h"
-#include "fastscan.h"
-#include "fileoper.h"
-#include "fixedtext.h"
-#include "sinput.h"
-#include "wholeline.h"
+#include <memory>
 
-/* The two header lines of a map file hold anything and are dropped. */
-void skipmapheader(FILE *fp)
+#include "files/complain.h"
+#include "files/fileoper.h"
+#include "text/fixedtext.h"
+
+void skipmapheader(linereader &in)
 {
-    char line[80];
+    char *line;
 
-    get_line(fp, line, sizeof line);
-    get_line(fp, line, sizeof line);
+    in.next(&line);
+    in.next(&line);
 }
 
 /* A map row is parsed whole, however long, so that no number is cut: its
@@ -86,53 +85,6 @@ void maprowerror(const char *prog, const char *file, int i, int result)
         complain(prog, file, i + 3, "fewer than three numbers");
 }
 
-/* Merges the rows of a further map into the table by position, keeping the
- * lower energy at each point with the angles and fourth number that come
- * with it. Each point's mark goes to marks, unless it is NULL: "M" for a new
- * minimum, "+" for a replaced point, a blank for a point that stays. A tie
- * changes nothing. */
-void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min, char *marks)
-{
-    for (int k = 0; k < t->n; k++) {
-        char mark = ' ';
-
-        if (t->energy[k] > rows->energy[k]) {
-            t->phi[k] = rows->phi[k];
-            t->psi[k] = rows->psi[k];
-            t->energy[k] = rows->energy[k];
-            t->fourth[k] = rows->fourth[k];
-            mark = '+';
-            if (min->energy > rows->energy[k]) {
-                min->energy = rows->energy[k];
-                min->phi = rows->phi[k];
-                min->psi = rows->psi[k];
-                min->fourth = rows->fourth[k];
-                mark = 'M';
-            }
-        }
-        if (marks != NULL)
-            marks[k] = mark;
-    }
-}
-
-/* Whether a merge dialogue must leave its target alone: when no first map
- * was read there is nothing to write, and when the list of further maps was
- * ended by a name that cannot be opened rather than by an empty answer (a
- * typo, or an answer file shifted by one line), the answer taken for the
- * target may well be a map meant for the list. A target that does not exist
- * yet is written all the same. Returns 1 after a message. */
-int targetrefused(const char *prog, const char *target, int firstread, const char *listend)
-{
-    if (!firstread)
-        complain(prog, target, 0, "not written, no first map was read");
-    else if (listend[0] != '\0' && fileexists(target))
-        complain(prog, target, 0,
-                 "not replaced, the list of maps ended at %s, which cannot be opened", listend);
-    else
-        return 0;
-    return 1;
-}
-
 void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min)
 {
     linebuf line(fp);
@@ -149,4 +101,55 @@ void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum
     if (console)
         line.str("\n");
     line.endline();
+}
+
+/* Bytes of a map file read at a time. */
+static const size_t INBLOCK = 65536;
+
+int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, char *header)
+{
+    FILE *fp = argopen(prog, name);
+    char *line;
+    maprow row;
+    int r;
+
+    if (fp == NULL)
+        return 1;
+    /* A map of the points a table of the other programs holds is read in
+     * one go, and its rows fit in the room made for them; the buffer comes
+     * after the rows, for what is made of them to take its pages next. */
+    rows.reserve(rows.size() + MAXPOINTS);
+    std::unique_ptr<char[]> buffer(new char[INBLOCK]);
+    setvbuf(fp, buffer.get(), _IOFBF, INBLOCK);
+    linereader in(fp);
+    /* A header line is kept as far as a typed line would be: 79 characters,
+     * up to a NUL byte. */
+    if (in.next(&line) < 0)
+        line = (char *)"";
+    if (header != NULL)
+        snprintf(header, 80, "%s", line);
+    in.next(&line);
+    for (long line = 3;; line++) {
+        r = readmaprow(in, &row.phi, &row.psi, &row.energy, &row.fourth);
+        if (r == READ_ERROR || r == -1)
+            break;
+        if (r < 3) {
+            complain(prog, name, line, "fewer than three numbers");
+            fclose(fp);
+            return 1;
+        }
+        row.hasfourth = r == 4;
+        row.line = line;
+        if (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
+            (row.hasfourth && !isfinite(row.fourth))) {
+            complain(prog, name, line, "a number that is not finite");
+            fclose(fp);
+            return 1;
+        }
+        rows.push_back(row);
+    }
+    if (r == READ_ERROR)
+        readerror(prog, name, fp);
+    fclose(fp);
+    return r == READ_ERROR;
 }

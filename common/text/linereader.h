@@ -1,5 +1,5 @@
-#ifndef WHOLELINE_H
-#define WHOLELINE_H
+#ifndef LINEREADER_H
+#define LINEREADER_H
 
 #include <errno.h>
 #include <stddef.h>

@@ -1,4 +1,4 @@
-#include "fastscan.h"
+#include "text/fastscan.h"
 
 #include <errno.h>
 #include <stdint.h>
@@ -8,7 +8,7 @@
 
 #include <new>
 
-#include "wholeline.h"
+#include "text/linereader.h"
 
 /* White space and digits as the C locale has them, which the programs
  * never leave. */

@@ -1,31 +1,21 @@
-#ifndef MAPTABLE_H
-#define MAPTABLE_H
+#ifndef MAPFILE_H
+#define MAPFILE_H
 
 #include <stdio.h>
 
-#include "capacity.h"
-#include "fastscan.h"
-#include "readresult.h"
-#include "wholeline.h"
+#include <vector>
 
-/* Points of a phi/psi map, in file order. */
-struct maptable {
-    double phi[MAXPOINTS];
-    double psi[MAXPOINTS];
-    double energy[MAXPOINTS];
-    double fourth[MAXPOINTS];
-    int n;
-};
+#include "analysis/maptable.h"
+#include "files/readresult.h"
+#include "text/fastscan.h"
+#include "text/linereader.h"
 
-/* The lowest point of the maps read so far, with its fourth number. */
-struct mapminimum {
-    double energy;
-    double phi;
-    double psi;
-    double fourth;
-};
+/* A map file: two header lines, which hold anything, then rows of phi,
+ * psi, the energy and maybe a fourth number, up to a line of white space
+ * only or the end. */
 
-void skipmapheader(FILE *fp);
+/* Drops the two header lines. */
+void skipmapheader(linereader &in);
 int readmaprowslowly(linereader &in, double *phi, double *psi, double *energy, double *fourth);
 
 /* Reads the next line as a map row: its numbers go to phi, psi, energy and
@@ -75,11 +65,16 @@ inline int readmappoint(linereader &in, struct maptable *t, int i, double *fourt
     return r;
 }
 void maprowerror(const char *prog, const char *file, int i, int result);
-int targetrefused(const char *prog, const char *target, int firstread, const char *listend);
-void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min, char *marks);
 /* The line "MINIMUM: PHI= %.2f  PSI= %.2f  Emin= %.5f kcal/mol", followed by
  * " OR= %.2f" with the fourth number for a rotation map: the first line of a
  * merged map, or on the console between empty lines. */
 void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min);
+
+/* Reads the data rows of a map file, of any number, after its two header
+ * lines, up to a blank line or the end; the first header line (79
+ * characters of it) goes to header unless it is NULL. Returns 0, or 1 after
+ * a message "prog: name: line N: what" (a row of fewer than three numbers,
+ * a number that is not finite) or "prog: name: reason". */
+int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, char *header);
 
 #endif

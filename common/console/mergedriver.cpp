@@ -1,14 +1,14 @@
-#include "mergedriver.h"
+#include "console/mergedriver.h"
 
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "complain.h"
-#include "fileoper.h"
-#include "outfile.h"
-#include "progress.h"
-#include "sinput.h"
+#include "console/progress.h"
+#include "console/sinput.h"
+#include "files/complain.h"
+#include "files/fileoper.h"
+#include "files/outfile.h"
 
 namespace
 {
@@ -38,6 +38,24 @@ bool sameangle(double a, double b)
 }
 
 } // namespace
+
+/* Whether a merge dialogue must leave its target alone: when no first map
+ * was read there is nothing to write, and when the list of further maps was
+ * ended by a name that cannot be opened rather than by an empty answer (a
+ * typo, or an answer file shifted by one line), the answer taken for the
+ * target may well be a map meant for the list. A target that does not exist
+ * yet is written all the same. Returns 1 after a message. */
+int targetrefused(const char *prog, const char *target, int firstread, const char *listend)
+{
+    if (!firstread)
+        complain(prog, target, 0, "not written, no first map was read");
+    else if (listend[0] != '\0' && fileexists(target))
+        complain(prog, target, 0,
+                 "not replaced, the list of maps ended at %s, which cannot be opened", listend);
+    else
+        return 0;
+    return 1;
+}
 
 int mergedialogue(const struct mergeprogram *p)
 {

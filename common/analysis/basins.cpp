@@ -1,4 +1,4 @@
-#include "basins.h"
+#include "analysis/basins.h"
 
 #include <math.h>
 #include <stdint.h>
@@ -9,12 +9,7 @@
 #include <memory>
 #include <tuple>
 
-#include "cmdline.h"
-#include "complain.h"
-#include "fileoper.h"
-#include "maptable.h"
-#include "sinput.h"
-#include "temperature.h"
+#include "analysis/thermal.h"
 
 namespace
 {
@@ -22,9 +17,6 @@ namespace
 /* How far an angle may lie from its grid value, and how close two angle
  * values may be and still count as one. */
 const double ONGRID = 0.001;
-
-/* Bytes of a map file read at a time. */
-const size_t INBLOCK = 65536;
 
 double reduce(double a)
 {
@@ -516,58 +508,4 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
         }
     }
     return "";
-}
-
-int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, char *header)
-{
-    FILE *fp = argopen(prog, name);
-    char line80[80];
-    maprow row;
-    int r;
-
-    if (fp == NULL)
-        return 1;
-    /* A map of the points a table of the other programs holds is read in
-     * one go, and its rows fit in the room made for them; the buffer comes
-     * after the rows, for what is made of them to take its pages next. */
-    rows.reserve(rows.size() + MAXPOINTS);
-    std::unique_ptr<char[]> buffer(new char[INBLOCK]);
-    setvbuf(fp, buffer.get(), _IOFBF, INBLOCK);
-    line80[0] = '\0';
-    get_line(fp, line80, sizeof line80);
-    if (header != NULL)
-        snprintf(header, sizeof line80, "%s", line80);
-    get_line(fp, line80, sizeof line80);
-    linereader in(fp);
-    for (long line = 3;; line++) {
-        r = readmaprow(in, &row.phi, &row.psi, &row.energy, &row.fourth);
-        if (r == READ_ERROR || r == -1)
-            break;
-        if (r < 3) {
-            complain(prog, name, line, "fewer than three numbers");
-            fclose(fp);
-            return 1;
-        }
-        row.hasfourth = r == 4;
-        row.line = line;
-        if (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
-            (row.hasfourth && !isfinite(row.fourth))) {
-            complain(prog, name, line, "a number that is not finite");
-            fclose(fp);
-            return 1;
-        }
-        rows.push_back(row);
-    }
-    if (r == READ_ERROR)
-        readerror(prog, name, fp);
-    fclose(fp);
-    return r == READ_ERROR;
-}
-
-int barrierarg(const char *prog, const char *text, double *threshold)
-{
-    if (numberarg(NULL, text, threshold) == 0 && *threshold >= 0.0 && isfinite(*threshold))
-        return 0;
-    complain(prog, text, 0, "the barrier threshold must be a number, 0 or more");
-    return 1;
 }

@@ -1,10 +1,10 @@
-#include "fileoper.h"
+#include "files/fileoper.h"
 
 #include <errno.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 
-#include "complain.h"
+#include "files/complain.h"
 
 void openfailed(const char *path, const char *mode)
 {

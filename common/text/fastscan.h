@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "wholeline.h"
+#include "text/linereader.h"
 
 /* Reads up to n (at most 6) numbers from the start of the text as
  * sscanf(text, "%lf%lf...") reads them, and returns what it returns: the
