@@ -112,15 +112,10 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     return MERGE_OK;
 }
 
-static double wrapangle(double a)
-{
-    return a > 180.0 ? a - 360.0 : a;
-}
-
 static void wrapminimum(struct mapminimum *min)
 {
-    min->phi = wrapangle(min->phi);
-    min->psi = wrapangle(min->psi);
+    min->phi = ramachandran(min->phi);
+    min->psi = ramachandran(min->psi);
 }
 
 /* Energies more than ECAP above the minimum are written ECAP above it. */

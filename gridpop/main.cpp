@@ -25,6 +25,7 @@
 #include "files/stdstreams.h"
 #include "text/fastscan.h"
 #include "text/fixedtext.h"
+#include "text/linereader.h"
 
 static const char prog[] = "gridpop";
 
@@ -38,10 +39,6 @@ static const struct usage USAGE = {
     "\n"
     "  --help     show this text\n"
     "  --version  show the version\n"};
-
-enum { INFOLEN = 80 }; /* buffer of the info line: 79 characters kept */
-
-static const double TDEFAULT = 298.0; /* K */
 
 /* The points are kept as they were read, four numbers each (three
  * coordinates, then the energy): copied apart, they would take as much
@@ -141,7 +138,7 @@ static void writegrid(FILE *fp, const char *info, const struct grid *g)
 int main(int argc, char **argv)
 {
     static struct grid g;
-    char info[INFOLEN];
+    char info[LINELENGTH];
     double t = TDEFAULT, rt, total;
     outfile out;
     FILE *fp;

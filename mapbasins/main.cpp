@@ -47,7 +47,7 @@ static const struct usage USAGE = {
     "      --version        show the version\n"};
 
 struct settings {
-    double barrier = 0.5, temperature = 298.0, step = 0.0;
+    double barrier = 0.5, temperature = TDEFAULT, step = 0.0;
     enum resultform form = PLAIN;
     const char *cells = nullptr;
 };

@@ -26,6 +26,7 @@
 #include "files/outfile.h"
 #include "files/stdstreams.h"
 #include "text/fixedtext.h"
+#include "text/linereader.h"
 
 static const char prog[] = "mapplot";
 
@@ -908,13 +909,13 @@ int main(int argc, char **argv)
                                              {"barrier", required_argument, NULL, 'b'},
                                              {"temperature", required_argument, NULL, 'T'},
                                              {}};
-    struct plotmode mode = {0, EDEFAULT, 0, 0.0, 0, 0.5, 298.0};
+    struct plotmode mode = {0, EDEFAULT, 0, 0.0, 0, 0.5, TDEFAULT};
     struct basinanalysis analysis;
     struct grid grid;
     struct mapminimum min;
     std::vector<maprow> rows;
     std::string bad;
-    char header[80];
+    char header[LINELENGTH];
     long badline;
     int first, opt;
 

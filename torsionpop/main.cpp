@@ -22,6 +22,7 @@
 #include "files/stdstreams.h"
 #include "text/fastscan.h"
 #include "text/fixedtext.h"
+#include "text/linereader.h"
 
 static const char prog[] = "torsionpop";
 
@@ -39,7 +40,6 @@ static const struct usage USAGE = {
 static const float EMINSTART = 1.0e6f;  /* kcal/mol */
 static const float TRANSLIMIT = 120.0f; /* degrees */
 static const double PERCENT = 100.0;
-static const double TDEFAULT = 298.0;
 
 static void usage(void)
 {
@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
     double emin = EMINSTART;
     double t = TDEFAULT, rt, z;
     double sum = 0.0, trans = 0.0, gauche = 0.0;
-    char info[80];
+    char info[LINELENGTH];
     outfile out;
     FILE *fp;
     int k;

@@ -333,11 +333,6 @@ gridcell cellat(const maprow &r, long i, long j)
 
 } // namespace
 
-double ramachandran(double angle)
-{
-    return angle > 180.0 ? angle - 360.0 : angle;
-}
-
 std::string findcells(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
                       long *badline)
 {

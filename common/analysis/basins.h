@@ -64,7 +64,4 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
 std::string findcells(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
                       long *badline);
 
-/* An angle of the grid as a Ramachandran plot reads it, in (-180, 180]. */
-double ramachandran(double angle);
-
 #endif

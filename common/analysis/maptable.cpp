@@ -2,6 +2,11 @@
 
 #include <stddef.h>
 
+double ramachandran(double angle)
+{
+    return angle > 180.0 ? angle - 360.0 : angle;
+}
+
 void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min, char *marks)
 {
     for (int k = 0; k < t->n; k++) {

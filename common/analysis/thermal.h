@@ -1,6 +1,9 @@
 #ifndef THERMAL_H
 #define THERMAL_H
 
+/* The temperature of a run that names none, in kelvin. */
+const double TDEFAULT = 298.0;
+
 /* RT in kcal/mol at t kelvin: ((kB x t) x NA) / 4185.5. */
 double thermalenergy(double t);
 

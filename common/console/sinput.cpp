@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "files/complain.h"
+#include "text/linereader.h"
 
 short debug = 0;
 
@@ -84,7 +85,7 @@ int yesorno(const char *prompt)
 
 int getvalue(const char *prompt, unsigned type, void *dest)
 {
-    char line[80];
+    char line[LINELENGTH];
     char *copy;
 
     printf("%s", prompt);

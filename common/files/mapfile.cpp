@@ -127,7 +127,7 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
     if (in.next(&line) < 0)
         line = (char *)"";
     if (header != NULL)
-        snprintf(header, 80, "%s", line);
+        snprintf(header, LINELENGTH, "%s", line);
     in.next(&line);
     for (long line = 3;; line++) {
         r = readmaprow(in, &row.phi, &row.psi, &row.energy, &row.fourth);

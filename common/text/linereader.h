@@ -7,6 +7,9 @@
 #include <string.h>
 
 enum {
+    /* The room for a line read as text, an answer, an info line or a
+     * header kept: LINELENGTH - 1 characters and the NUL byte. */
+    LINELENGTH = 80,
     WHOLELINE_ERROR = -2,
     /* Bytes that can be read from the NUL byte that ends a line on. */
     LINEPAD = 8
