@@ -60,17 +60,11 @@ static int readorline(linereader &in, double *phi, double *psi, double *energy, 
 {
     double unused, v[6];
     double *const to[6] = {phi, psi, energy, &unused, &unused, rot};
-    char *line;
-    long len;
-    int r = scannextline(in, v, 6, &line, &len);
+    int r = readrow(in, v, 6);
 
-    if (len == WHOLELINE_ERROR)
-        return READ_ERROR;
-    if (len < 0)
-        return READ_END;
     for (int k = 0; k < r; k++)
         *to[k] = v[k];
-    return r == EOF ? 0 : r;
+    return r == READ_BLANK ? 0 : r;
 }
 
 /* Reads the first map into the table, with its progress when show; its

@@ -18,11 +18,11 @@
 #include "files/complain.h"
 #include "files/fileoper.h"
 #include "files/outfile.h"
-#include "files/readresult.h"
 #include "files/stdstreams.h"
 #include "text/fastscan.h"
 #include "text/fixedtext.h"
 #include "text/linereader.h"
+#include "text/readresult.h"
 
 static const char prog[] = "torsionpop";
 

@@ -1,6 +1,5 @@
 #include "files/mapfile.h"
 
-#include <ctype.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -16,64 +15,6 @@ void skipmapheader(linereader &in)
 
     in.next(&line);
     in.next(&line);
-}
-
-/* A map row is parsed whole, however long, so that no number is cut: its
- * numbers go to v, and those after the last one read keep their values.
- * Returns the number of values read, or READ_END for a line of white space
- * only and at the end of the file. A line that holds anything else, a NUL byte
- * included, is no end of the data even when no number can be read from it.
- * Returns READ_ERROR, with errno set, when the row could not be read. */
-static inline int nextrow(linereader &in, double *v)
-{
-    char *line;
-    long len;
-    int r = scannextline(in, v, 4, &line, &len);
-
-    if (len == WHOLELINE_ERROR)
-        return READ_ERROR;
-    if (r == EOF) {
-        r = READ_END;
-        for (long k = 0; k < len; k++)
-            if (!isspace((unsigned char)line[k]))
-                r = 0;
-    }
-    return r;
-}
-
-/* readmaprow for the lines its part in the header leaves; reading the line
- * again from its start gives what reading it once would. */
-int readmaprowslowly(linereader &in, double *phi, double *psi, double *energy, double *fourth)
-{
-    double v[4] = {*phi, *psi, *energy, *fourth};
-    int r = nextrow(in, v);
-
-    *phi = v[0];
-    *psi = v[1];
-    *energy = v[2];
-    *fourth = v[3];
-    return r;
-}
-
-/* readmappoint for the rows its part in the header leaves, and for any row
- * past the table; reading the row again from its start gives what reading
- * it once would. */
-int readmappointslowly(linereader &in, struct maptable *t, int i, double *fourth)
-{
-    double v[4] = {0.0, 0.0, 0.0, 0.0};
-    int r = nextrow(in, v);
-
-    if (r == READ_END || r == READ_ERROR)
-        return r;
-    if (r < 3)
-        return READ_SHORT;
-    if (i >= MAXPOINTS)
-        return READ_FULL;
-    t->phi[i] = v[0];
-    t->psi[i] = v[1];
-    t->energy[i] = v[2];
-    *(fourth != NULL ? fourth : &t->fourth[i]) = v[3];
-    return r;
 }
 
 /* Data row i of a map file stands on line i + 3, after the two header lines. */

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "analysis/maptable.h"
-#include "files/readresult.h"
 #include "text/fastscan.h"
 #include "text/linereader.h"
 
@@ -16,54 +15,50 @@
 
 /* Drops the two header lines. */
 void skipmapheader(linereader &in);
-int readmaprowslowly(linereader &in, double *phi, double *psi, double *energy, double *fourth);
 
 /* Reads the next line as a map row: its numbers go to phi, psi, energy and
  * fourth in turn, and those after the last one read keep their values.
  * Returns the number of values read; READ_END for a line of white space
  * only and at the end of the file (a line that holds anything else, a NUL
  * byte included, is no end of the data even when no number can be read
- * from it); READ_ERROR, with errno set, when the row could not be read. A
- * line of short decimals is read here, in the caller's loop, any other the
- * general way. */
+ * from it); READ_ERROR, with errno set, when the row could not be read. */
 inline int readmaprow(linereader &in, double *phi, double *psi, double *energy, double *fourth)
 {
-    const char *text = in.peek(), *newline;
-    double v[4];
-    double *const to[4] = {phi, psi, energy, fourth};
-    int r;
+    double v[4] = {*phi, *psi, *energy, *fourth};
+    int r = readrow(in, v, 4);
 
-    if (text == nullptr || (r = scanline(text, v, 4, &newline)) <= 0)
-        return readmaprowslowly(in, phi, psi, energy, fourth);
-    in.skipline(newline);
-    for (int k = 0; k < r; k++)
-        *to[k] = v[k];
-    return r;
+    *phi = v[0];
+    *psi = v[1];
+    *energy = v[2];
+    *fourth = v[3];
+    return r == READ_BLANK ? READ_END : r;
 }
-int readmappointslowly(linereader &in, struct maptable *t, int i, double *fourth);
 
 /* Reads the next data row as point i of the table. The fourth number, 0 for
  * a row of three, goes to the table's fourth column when fourth is NULL,
  * else to *fourth. Returns the number of values read, READ_END for a line
  * of white space only and at the end of the file, READ_SHORT, READ_FULL
- * past the table's last point, or READ_ERROR with errno set. A row of
- * three or four short decimals is read here, in the caller's loop; any
- * other row, and any row past the table, the general way. */
+ * past the table's last point, or READ_ERROR with errno set. */
 inline int readmappoint(linereader &in, struct maptable *t, int i, double *fourth)
 {
-    const char *text = in.peek(), *newline;
-    double v[4];
-    int r;
+    double v[4] = {0.0, 0.0, 0.0, 0.0};
+    int r = readrow(in, v, 4);
 
-    if (text == nullptr || i >= MAXPOINTS || (r = scanline(text, v, 4, &newline)) < 3)
-        return readmappointslowly(in, t, i, fourth);
-    in.skipline(newline);
+    if (r == READ_BLANK || r == READ_END)
+        return READ_END;
+    if (r == READ_ERROR)
+        return r;
+    if (r < 3)
+        return READ_SHORT;
+    if (i >= MAXPOINTS)
+        return READ_FULL;
     t->phi[i] = v[0];
     t->psi[i] = v[1];
     t->energy[i] = v[2];
-    *(fourth != NULL ? fourth : &t->fourth[i]) = r == 4 ? v[3] : 0.0;
+    *(fourth != NULL ? fourth : &t->fourth[i]) = v[3];
     return r;
 }
+
 void maprowerror(const char *prog, const char *file, int i, int result);
 /* The line "MINIMUM: PHI= %.2f  PSI= %.2f  Emin= %.5f kcal/mol", followed by
  * " OR= %.2f" with the fourth number for a rotation map: the first line of a

@@ -149,7 +149,7 @@ TEST(ScanReals, ReadsWhatSscanfReads)
  * it: lines parsed in place, lines that go the general way, lines that run
  * across the reader's blocks, NUL bytes, carriage returns, a last line
  * without a newline. */
-TEST(ScanNextLine, ReadsEachLineAsSscanfReadsIt)
+TEST(ReadRow, ReadsEachLineAsSscanfReadsIt)
 {
     static const char *const GAPS[] = {" ",  "  ",      "\t",       "\r",
                                        "\v", "       ", "        ", "         "};
@@ -182,23 +182,21 @@ TEST(ScanNextLine, ReadsEachLineAsSscanfReadsIt)
         linereader in(fp);
         for (size_t i = 0; i <= lines.size(); i++) {
             double got[6], want[6];
-            char *line;
-            long len;
 
             for (int v = 0; v < 6; v++)
                 got[v] = want[v] = -7.25;
-            int r = scannextline(in, got, n, &line, &len);
-            int s = EOF;
-            long wantlen = -1;
+            int r = readrow(in, got, n);
+            int s = READ_END;
             if (i < lines.size()) {
                 s = byscanf(lines[i].c_str(), want, n);
-                wantlen = (long)lines[i].size();
+                if (s == EOF)
+                    s = lines[i].find_first_not_of(" \t\n\v\f\r") == std::string::npos ? READ_BLANK
+                                                                                       : 0;
             }
-            bool same = r == s && len == wantlen && memcmp(got, want, sizeof got) == 0;
+            bool same = r == s && memcmp(got, want, sizeof got) == 0;
             if (!same && differing++ < 10)
                 ADD_FAILURE() << "line " << i << " \"" << (i < lines.size() ? lines[i] : "")
-                              << "\", " << n << " values: " << r << " read, sscanf " << s
-                              << ", length " << len;
+                              << "\", " << n << " values: " << r << " read, sscanf " << s;
         }
         fclose(fp);
     }

@@ -223,6 +223,24 @@ int scanline(const char *text, double *values, int n, const char **newline)
     return got;
 }
 
+int readrowwhole(linereader &in, double *values, int n)
+{
+    char *line;
+    long len = in.next(&line);
+    int r;
+
+    if (len == WHOLELINE_ERROR)
+        return READ_ERROR;
+    if (len < 0)
+        return READ_END;
+    if ((r = scanreals(line, values, n)) != EOF)
+        return r;
+    for (long k = 0; k < len; k++)
+        if (!space(line[k]))
+            return 0;
+    return READ_BLANK;
+}
+
 /* The loop itself, for what the fast path leaves: it reads exactly as the
  * programs' own loops over the file did. */
 static int scanloop(FILE *fp, bool label, long limit, std::vector<double> &values)

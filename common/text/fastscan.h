@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/linereader.h"
+#include "text/readresult.h"
 
 /* Reads up to n (at most 6) numbers from the start of the text as
  * sscanf(text, "%lf%lf...") reads them, and returns what it returns: the
@@ -28,23 +29,25 @@ int scanreals(const char *text, double *values, int n);
  * stores again, the same, any numbers already stored. */
 int scanline(const char *text, double *values, int n, const char **newline);
 
-/* Reads the next line of the reader as scanreals reads it, and returns what
- * scanreals returns; the line's length goes to *len, or the reader's -1 or
- * WHOLELINE_ERROR (with EOF returned). When EOF is returned for a line, its
- * text is in *line. */
-inline int scannextline(linereader &in, double *values, int n, char **line, long *len)
+int readrowwhole(linereader &in, double *values, int n);
+
+/* Reads the numbers of the next line of the reader, however long, as
+ * scanreals reads them (values after the last one read keep theirs).
+ * Returns their count; 0 for a line that holds something but no number (a
+ * NUL byte counts as something); READ_BLANK for a line of white space
+ * only; READ_END at the end of the stream; READ_ERROR, with errno set, when
+ * the stream could not be read. A line of short decimals is read in place,
+ * in the caller's loop; any other whole, by readrowwhole. */
+inline int readrow(linereader &in, double *values, int n)
 {
     const char *text = in.peek(), *newline;
     int r;
 
     if (text != nullptr && (r = scanline(text, values, n, &newline)) > 0) {
         in.skipline(newline);
-        *len = (long)(newline - text);
         return r;
     }
-    if ((*len = in.next(line)) < 0)
-        return EOF;
-    return scanreals(*line, values, n);
+    return readrowwhole(in, values, n);
 }
 
 /* Reads the records of the rest of the stream as the loop

@@ -7,7 +7,9 @@ enum {
     READ_END = -1,   /* no more data: a blank line or the end of the file */
     READ_SHORT = -2, /* a row of fewer numbers than it needs */
     READ_FULL = -3,  /* a row beyond the capacity of the table */
-    READ_ERROR = -4  /* the file could not be read, or memory ran out */
+    READ_ERROR = -4, /* the file could not be read, or memory ran out */
+    READ_BLANK = -5  /* a line of white space only, which a reader takes for
+                        the end of its data or not */
 };
 
 #endif
