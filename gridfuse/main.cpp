@@ -118,8 +118,9 @@ static void wrapminimum(struct mapminimum *min)
     min->psi = ramachandran(min->psi);
 }
 
-/* Energies more than ECAP above the minimum are written ECAP above it. */
-static void capenergies(struct maptable *t, const struct mapminimum *min)
+/* Energies more than ECAP above the minimum are written ECAP above it; a
+ * merge of energy maps takes no global minimum. */
+static void capenergies(struct maptable *t, const struct mapminimum *min, double)
 {
     for (int k = 0; k < t->n; k++)
         if (t->energy[k] - min->energy > ECAP)
@@ -163,7 +164,7 @@ int main(int argc, char **argv)
 
     startprogram(prog);
     if (argc <= 1)
-        return mergedialogue(&GRIDFUSE);
+        return mergedialogue(&GRIDFUSE, 0.0);
     while ((opt = enextoption(argc, argv, "o:q", longopts, &USAGE)) != -1)
         if (opt == 'o')
             target = optarg;
@@ -171,5 +172,5 @@ int main(int argc, char **argv)
             quiet = 1;
     if (target == NULL || optind >= argc)
         eusage(&USAGE);
-    return mergemaps(&GRIDFUSE, target, argv + optind, argc - optind, quiet);
+    return mergemaps(&GRIDFUSE, 0.0, target, argv + optind, argc - optind, quiet);
 }

@@ -42,9 +42,6 @@ static const struct usage USAGE = {
     "      --help           show this text\n"
     "      --version        show the version\n"};
 
-/* The global minimum the points are capped against. */
-static double global;
-
 /* The table's fourth column, and the minimum's, hold the optical rotation. */
 static void putminimum(FILE *fp, int console, const struct mapminimum *min)
 {
@@ -148,7 +145,7 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
 /* Points more than ECAP above the entered global minimum go to a plateau
  * ECAP above the lowest energy found, with the rotation ORCAP. Negative
  * angles are shifted up once. */
-static void plateau(struct maptable *t, const struct mapminimum *min)
+static void plateau(struct maptable *t, const struct mapminimum *min, double global)
 {
     for (int j = 0; j < t->n; j++) {
         if (t->energy[j] - global > ECAP) {
@@ -210,12 +207,13 @@ int main(int argc, char **argv)
                                              {"quiet", no_argument, NULL, 'q'},
                                              {}};
     const char *target = NULL, *emin = NULL;
+    double global;
     int quiet = 0, opt;
 
     startprogram(prog);
     if (argc <= 1) {
         global = getreal("Write global energy minimum: ");
-        return mergedialogue(&SPINFUSE);
+        return mergedialogue(&SPINFUSE, global);
     }
     while ((opt = enextoption(argc, argv, "g:o:q", longopts, &USAGE)) != -1)
         if (opt == 'g')
@@ -228,5 +226,5 @@ int main(int argc, char **argv)
         eusage(&USAGE);
     if (realarg(prog, emin, &global) != 0)
         return 1;
-    return mergemaps(&SPINFUSE, target, argv + optind, argc - optind, quiet);
+    return mergemaps(&SPINFUSE, global, target, argv + optind, argc - optind, quiet);
 }

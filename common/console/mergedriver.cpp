@@ -15,7 +15,8 @@ namespace
 
 struct maptable table, rows;
 
-int writetarget(const struct mergeprogram *p, const char *name, const struct mapminimum *min)
+int writetarget(const struct mergeprogram *p, const char *name, const struct mapminimum *min,
+                double global)
 {
     outfile target;
     FILE *fp = target.open(name);
@@ -23,7 +24,7 @@ int writetarget(const struct mergeprogram *p, const char *name, const struct map
     if (fp == NULL)
         return 1;
     printf(p->writing, name);
-    p->finish(&table, min);
+    p->finish(&table, min, global);
     p->writemerged(fp, &table, min);
     return target.close() != 0 ? 1 : 0;
 }
@@ -57,7 +58,7 @@ int targetrefused(const char *prog, const char *target, int firstread, const cha
     return 1;
 }
 
-int mergedialogue(const struct mergeprogram *p)
+int mergedialogue(const struct mergeprogram *p, double global)
 {
     static char marks[MAXPOINTS];
     struct mapminimum min = p->start;
@@ -118,16 +119,17 @@ int mergedialogue(const struct mergeprogram *p)
         complain(p->prog, name, 0, "not written, %s could not be read", listend);
         status = 1;
     } else {
-        status =
-            targetrefused(p->prog, name, status == 0, listend) ? 1 : writetarget(p, name, &min);
+        status = targetrefused(p->prog, name, status == 0, listend)
+                     ? 1
+                     : writetarget(p, name, &min, global);
     }
     free(listend);
     free(name);
     return status;
 }
 
-int mergemaps(const struct mergeprogram *p, const char *target, char *const *maps, int nmaps,
-              int quiet)
+int mergemaps(const struct mergeprogram *p, double global, const char *target, char *const *maps,
+              int nmaps, int quiet)
 {
     static double firstphi[MAXPOINTS], firstpsi[MAXPOINTS];
     struct mapminimum min = p->start;
@@ -163,7 +165,7 @@ int mergemaps(const struct mergeprogram *p, const char *target, char *const *map
             p->merged(&min);
     }
 
-    p->finish(&table, &min);
+    p->finish(&table, &min, global);
     if (strcmp(target, "-") == 0) {
         p->writemerged(stdout, &table, &min);
         return 0;

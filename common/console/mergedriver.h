@@ -36,8 +36,8 @@ struct mergeprogram {
      * of the merged file. */
     void (*putminimum)(FILE *fp, int console, const struct mapminimum *min);
     /* Readies the merged table for its file (caps, angle shifts), once all
-     * maps are merged. */
-    void (*finish)(struct maptable *t, const struct mapminimum *min);
+     * maps are merged; global is the run's global minimum. */
+    void (*finish)(struct maptable *t, const struct mapminimum *min, double global);
     /* Writes the merged file. */
     void (*writemerged)(FILE *fp, const struct maptable *t, const struct mapminimum *min);
 };
@@ -48,14 +48,16 @@ struct mergeprogram {
 int targetrefused(const char *prog, const char *target, int firstread, const char *listend);
 
 /* The console dialogue: the first map, further maps up to an empty answer or
- * a name that cannot be opened, the target. Returns the exit status. */
-int mergedialogue(const struct mergeprogram *p);
+ * a name that cannot be opened, the target. global is the global minimum
+ * given to the program for finish (0 where it takes none). Returns the exit
+ * status. */
+int mergedialogue(const struct mergeprogram *p, double global);
 
 /* The command line: every map named is merged in order, and any that cannot
  * be read or merged ends the run before the target is touched. target "-"
  * is standard output. Unless quiet, the minimum line of the merged file is
  * printed once it is written. Returns the exit status. */
-int mergemaps(const struct mergeprogram *p, const char *target, char *const *maps, int nmaps,
-              int quiet);
+int mergemaps(const struct mergeprogram *p, double global, const char *target, char *const *maps,
+              int nmaps, int quiet);
 
 #endif
