@@ -4,9 +4,10 @@
 #   (fuzz_get_line, fuzz_maprow), built when the compiler is Clang and the
 #   build uses the sanitizers (the test preset);
 # - procfuzz, a driver that runs the programs as whole processes on
-#   generated and mutated input files, command lines and dialogues: all but
-#   mapplot, whose pictures it has no model of (its own tests draw the
-#   maps procfuzz's merges write).
+#   generated and mutated input files, command lines and dialogues, one run
+#   in five with a read error or a signal injected by strace where strace is
+#   found: all but mapplot, whose pictures it has no model of (its own tests
+#   draw the maps procfuzz's merges write).
 #
 # With the tests on, a bounded run of both is part of CTest (label "fuzz").
 # fuzz/long.sh runs them for longer.
@@ -59,3 +60,16 @@ suite_fuzz_test(fuzz/process/notices-a-broken-program
                 COMMAND procfuzz --runs 20 --seed 1 --save ${CMAKE_BINARY_DIR}/fuzz/broken-failures
                         gridpop=${CMAKE_SOURCE_DIR}/fuzz/broken-program.sh
                 WILL_FAIL)
+
+# And a program that ignores read errors, which only the injected faults
+# show: the test passes when procfuzz finds a run that ended with status 0
+# after one. Without strace procfuzz injects nothing, and there is no test.
+find_program(SUITE_STRACE strace)
+if(SUITE_STRACE)
+  suite_fuzz_test(fuzz/process/notices-ignored-read-errors
+                  COMMAND procfuzz --runs 20 --seed 1 --inject 100
+                          --save ${CMAKE_BINARY_DIR}/fuzz/ignored-read-errors
+                          mapbasins=${CMAKE_SOURCE_DIR}/fuzz/ignores-read-errors.sh)
+  set_tests_properties(fuzz/process/notices-ignored-read-errors PROPERTIES
+                       PASS_REGULAR_EXPRESSION "status 0 after a read error")
+endif()

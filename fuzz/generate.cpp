@@ -237,6 +237,47 @@ string profile(rng &r, const vector<point> &pts)
     return s;
 }
 
+/* ---- faults injected with strace ---- */
+
+namespace
+{
+/* The signals that end a program by default and come from outside it,
+ * besides the real-time ones: each must remove a temporary output file and
+ * then end the program itself. */
+const vector<std::pair<int, const char *>> deadly = {
+    {SIGHUP, "HUP"},       {SIGINT, "INT"},   {SIGQUIT, "QUIT"},     {SIGPIPE, "PIPE"},
+    {SIGALRM, "ALRM"},     {SIGTERM, "TERM"}, {SIGUSR1, "USR1"},     {SIGUSR2, "USR2"},
+    {SIGIO, "IO"},         {SIGPWR, "PWR"},   {SIGSTKFLT, "STKFLT"}, {SIGXCPU, "XCPU"},
+    {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"}};
+} // namespace
+
+string signame(int sig)
+{
+    for (const auto &d : deadly)
+        if (d.first == sig)
+            return string("SIG") + d.second;
+    if (sig >= SIGRTMIN && sig <= SIGRTMAX)
+        return "SIGRTMIN+" + std::to_string(sig - SIGRTMIN);
+    return "signal " + std::to_string(sig);
+}
+
+/* Whether a run gets a fault, and which: percent of the runs with the usual
+ * standard streams (where a message tells the failures apart), half of them
+ * a read error, half a signal, one in five of those a real-time one. The
+ * call it comes at is chosen once the calls of the run are known. */
+injection planinjection(rng &r, const job &j, unsigned percent)
+{
+    injection inj;
+    if (j.streams != STREAMS_NORMAL || !r.chance(percent))
+        return inj;
+    inj.kind = r.chance(50) ? INJECT_READ : INJECT_SIGNAL;
+    if (inj.kind == INJECT_SIGNAL)
+        inj.sig = r.chance(80) ? r.pick(deadly).first
+                               : SIGRTMIN + (int)r.below((unsigned)(SIGRTMAX - SIGRTMIN + 1));
+    inj.pick = r.next();
+    return inj;
+}
+
 /* ---- models of what a run should do ---- */
 
 } // namespace procfuzz

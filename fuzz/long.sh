@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long bad-input run: both libFuzzer targets and the process-level
-# driver on each of the five programs, side by side, for the given number of
-# minutes (default 15), on the sanitizer build of the test preset.
+# driver on each of the six programs (a read error or a signal injected in
+# one run in five where strace is found), side by side, for the given number
+# of minutes (default 15), on the sanitizer build of the test preset.
 #
 #   fuzz/long.sh [minutes] [build folder, default build/test] [seed, default 2]
 #

@@ -221,6 +221,66 @@ string judge(const job &j, const outcome &o)
     return "";
 }
 
+/* The verdict on a run with an injected fault. plain is the same run
+ * under strace without the fault, already judged: its output file is the
+ * whole new file. A read error must fail the run (status 1, the message,
+ * nothing written); a signal must end the program with that signal and
+ * leave the old file byte for byte or the whole new one. Neither may leave
+ * any other file. A fault that did not take leaves an ordinary run. */
+string judgeinjected(const job &j, const injection &inj, const outcome &plain, const outcome &o)
+{
+    if (!o.injected) {
+        string fault = judge(j, o);
+        return fault.empty() ? "" : fault + " (the injected fault did not take)";
+    }
+    if (o.timedout)
+        return "no end within the timeout (a hang)";
+    if (o.err.find("Sanitizer") != string::npos || o.err.find("runtime error") != string::npos)
+        return "sanitizer report on standard error";
+    for (const auto &f : j.files) {
+        if (f.first == j.output)
+            continue;
+        auto it = o.files.find(f.first);
+        if (it == o.files.end() || it->second != f.second)
+            return "input file " + f.first + " changed";
+    }
+    for (const auto &f : o.files)
+        if (!j.files.count(f.first) && f.first != j.output)
+            return (f.first[0] == '.' ? "temporary file " : "unexpected file ") + f.first + " left";
+    const string &out = j.output;
+    bool kept = out.empty() ||
+                (j.files.count(out) ? o.files.count(out) && o.files.at(out) == j.files.at(out)
+                                    : !o.files.count(out));
+    bool whole = !out.empty() && plain.files.count(out) && o.files.count(out) &&
+                 o.files.at(out) == plain.files.at(out);
+    if (inj.kind == INJECT_READ) {
+        string at = "read " + std::to_string(inj.when) + " of " + std::to_string(inj.calls) +
+                    " of " + inj.file;
+        if (o.signal != 0)
+            return "killed by signal " + std::to_string(o.signal) + " after a read error at " + at;
+        if (o.status == 0)
+            return "status 0 after a read error at " + at + " (the input taken as complete)";
+        if (o.status != 1)
+            return "status " + std::to_string(o.status) + " after a read error at " + at +
+                   ", expected 1";
+        if (o.err.find(": " + inj.file + ": Input/output error\n") == string::npos)
+            return "no message \"" + inj.file + ": Input/output error\" after a read error at " +
+                   at;
+        if (!kept)
+            return "output file " + out + " written after a read error at " + at;
+        return "";
+    }
+    string at = inj.syscall + " " + std::to_string(inj.when) + " of " + std::to_string(inj.calls);
+    if (o.signal != inj.sig)
+        return (o.signal != 0 ? "killed by signal " + std::to_string(o.signal)
+                              : "status " + std::to_string(o.status)) +
+               " after " + signame(inj.sig) + " at " + at + ": the signal did not end the program";
+    if (!kept && !whole)
+        return "output file " + out + " is neither the old file nor the whole new one after " +
+               signame(inj.sig) + " at " + at;
+    return "";
+}
+
 /* ---- the programs ---- */
 
 /* A name typed at a prompt: a file of the run, a missing one, a long one,

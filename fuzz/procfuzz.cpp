@@ -3,14 +3,15 @@
  * and mutated input files, command lines and dialogues, and checks each run
  * from the outside.
  *
- *   procfuzz [--runs N] [--first R] [--seconds S] [--seed S] [--timeout S]
- *            [--save DIR] name=path ...
+ *   procfuzz [--runs N] [--first R] [--seconds S] [--seed S] [--inject PERCENT]
+ *            [--timeout S] [--save DIR] name=path ...
  *
  * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop, mapbasins; path
  * is the program to run (built with the sanitizers, for their reports to
  * count). Runs go round the programs until each has made N runs, or until S
  * seconds have passed when --seconds is given. Run r of a program with seed
- * s is always the same run: --first r --runs 1 --seed s repeats it.
+ * s is always the same run: --first r --runs 1 --seed s repeats it (with the
+ * same --inject, or a larger one).
  *
  * A run fails when the program is killed by a signal, prints a sanitizer
  * report, outlives the timeout, ends with a status other than 0 without a
@@ -19,9 +20,20 @@
  * one its input calls for, changes an input file, leaves a file it should
  * not have written (a refused first map or table, a bad temperature, a
  * missing input, an end of input before the target was named), or leaves an
- * output file that is not complete. Each failing run is saved under the
- * --save folder (default procfuzz-failures) as a golden case folder: in/,
- * stdin, args, and about naming the fault found.
+ * output file that is not complete.
+ *
+ * PERCENT of the runs (20 by default) with the usual standard streams are
+ * made under strace, first as they are and then with a read error at one
+ * read of a file the run reads, or a deadly signal at one call of those
+ * that write an output: the read error must fail the run (status 1, the
+ * message "FILE: Input/output error", nothing written), the signal must end
+ * the program and leave the old file byte for byte or the whole new one, and
+ * neither may leave a temporary file. Without strace nothing is injected.
+ *
+ * Each failing run is saved under the --save folder (default
+ * procfuzz-failures) as a golden case folder: in/, stdin, args, and about
+ * naming the fault found, with replay, a script repeating the run with its
+ * injected fault.
  */
 #include "procfuzz.h"
 
@@ -86,8 +98,9 @@ map<string, string> listfiles(const string &dir)
     return files;
 }
 
+/* Runs the program, or tracer (strace and its options) on it when given. */
 outcome execute(const string &name, const string &path, const job &j, const string &tmp,
-                double timeout)
+                double timeout, const vector<string> &tracer = {})
 {
     outcome o;
     string work = tmp + "/work";
@@ -121,11 +134,36 @@ outcome execute(const string &name, const string &path, const job &j, const stri
             close(j.streams == STDOUT_CLOSED ? 1 : j.streams == STDIN_CLOSED ? 0 : 2);
         }
         vector<char *> argv;
-        argv.push_back((char *)name.c_str());
+        for (const string &t : tracer)
+            argv.push_back((char *)t.c_str());
+        argv.push_back((char *)(tracer.empty() ? name : path).c_str());
         for (const string &a : j.args)
             argv.push_back((char *)a.c_str());
         argv.push_back(NULL);
-        execv(path.c_str(), argv.data());
+        /* Every signal as the program would find it started from a
+         * terminal: a shell's background job, say, ignores INT and QUIT,
+         * which a program must then leave ignored. */
+        for (int sig = 1; sig < NSIG; sig++)
+            if (sig != SIGKILL && sig != SIGSTOP)
+                signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, NULL);
+        if (!tracer.empty()) {
+            /* LeakSanitizer cannot run under ptrace; a signal that dumps
+             * core must leave no core file among the outputs. Without the
+             * addresses made random, the sanitizers' start makes the same
+             * calls in every run, which a fault's count of calls takes in. */
+            personality(ADDR_NO_RANDOMIZE);
+            struct rlimit nocore = {0, 0};
+            setrlimit(RLIMIT_CORE, &nocore);
+            const char *asan = getenv("ASAN_OPTIONS");
+            string options = asan != NULL && *asan != '\0' ? string(asan) + ":" : string();
+            setenv("ASAN_OPTIONS", (options + "detect_leaks=0").c_str(), 1);
+            execv(tracer[0].c_str(), argv.data());
+        } else {
+            execv(path.c_str(), argv.data());
+        }
         _exit(127);
     }
     struct timespec start, now, pause = {0, 2000000};
@@ -156,8 +194,220 @@ outcome execute(const string &name, const string &path, const job &j, const stri
     return o;
 }
 
+/* ---- faults injected with strace ---- */
+
+string findstrace()
+{
+    const char *path = getenv("PATH");
+    string dirs = path != NULL ? path : "/usr/bin:/bin";
+    size_t pos = 0;
+    for (;;) {
+        size_t colon = dirs.find(':', pos);
+        string dir = dirs.substr(pos, colon == string::npos ? string::npos : colon - pos);
+        string file = (dir.empty() ? "." : dir) + "/strace";
+        if (access(file.c_str(), X_OK) == 0)
+            return file;
+        if (colon == string::npos)
+            return "";
+        pos = colon + 1;
+    }
+}
+
+/* The options shared by every traced run: strace says nothing of its own
+ * on the program's standard error, and the tracee stops only at the calls
+ * traced (seccomp, which takes -f) where that works: strace 6.1 sends no
+ * injected signal with it. */
+vector<string> tracebase(const string &strace, const string &log, bool seccomp)
+{
+    vector<string> t = {strace, "-f", "-qq", "-o", log};
+    if (seccomp)
+        t.push_back("--seccomp-bpf");
+    return t;
+}
+
+/* The run without the fault, each traced call with the files of its
+ * descriptors (-y), to find the calls the fault may come at. */
+vector<string> probecommand(const string &strace, const string &log)
+{
+    string calls = "read";
+    for (const string &c : signalcalls)
+        calls += "," + c;
+    vector<string> t = tracebase(strace, log, true);
+    t.insert(t.end(), {"-y", "-e", "trace=" + calls});
+    return t;
+}
+
+/* The options that inject the fault; a read error at the K-th read of one
+ * file alone (-P), where the loader's reads do not count. */
+vector<string> injectoptions(const injection &inj)
+{
+    vector<string> t;
+    if (inj.kind == INJECT_READ)
+        t.insert(t.end(), {"-P", inj.path});
+    string fault = inj.kind == INJECT_READ ? "error=EIO" : "signal=" + std::to_string(inj.sig);
+    t.insert(t.end(),
+             {"-e", "trace=" + inj.syscall, "-e",
+              "inject=" + inj.syscall + ":" + fault + ":when=" + std::to_string(inj.when)});
+    return t;
+}
+
+/* One call of strace's log (with -y): its name, and the file it is about,
+ * the descriptor's file or the path named, "" for none. */
+struct tracedcall {
+    string name, file;
+};
+
+vector<tracedcall> tracedcalls(const string &log)
+{
+    vector<tracedcall> calls;
+    for (const string &line : splitlines(log, nullptr)) {
+        size_t p = line.find_first_not_of("0123456789 ");
+        size_t open = line.find('(', p);
+        if (p == string::npos || open == string::npos ||
+            line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_", p) != open)
+            continue;
+        tracedcall c;
+        c.name = line.substr(p, open - p);
+        size_t at;
+        if (c.name == "openat" || c.name == "rename" || c.name == "unlink") {
+            /* The path as named; strace escapes a quote inside it. */
+            at = line.find('"', open);
+            for (size_t k = at + 1; at != string::npos && k < line.size(); k++) {
+                if (line[k] == '\\')
+                    k++;
+                else if (line[k] == '"') {
+                    c.file = line.substr(at + 1, k - at - 1);
+                    break;
+                }
+            }
+        } else if ((at = line.find_first_not_of("0123456789", open + 1)) != string::npos &&
+                   at > open + 1 && line[at] == '<') {
+            size_t end = line.find(">, ", at);
+            if (end == string::npos)
+                end = line.find(">)", at);
+            if (end != string::npos)
+                c.file = line.substr(at + 1, end - at - 1);
+        }
+        calls.push_back(c);
+    }
+    return calls;
+}
+
+/* Whether a call is the program's own doing rather than the loader's or
+ * the sanitizers': one about a file of the run (a relative name, or one in
+ * the run's folder), or one about no file at all. */
+bool owncall(const tracedcall &c, const string &tmp)
+{
+    if (c.name == "rt_sigprocmask" || c.name == "rt_sigaction")
+        return true;
+    if (c.file.empty())
+        return false;
+    return c.file.compare(0, tmp.size() + 1, tmp + "/") == 0 ||
+           ((c.name == "openat" || c.name == "rename" || c.name == "unlink") && c.file[0] != '/');
+}
+
+/* Chooses the call the fault comes at from the calls of the run without
+ * it: a read error at one read of a file of the run (each file read alike
+ * likely, then each of its reads); a signal at one call of the program's
+ * own of one of signalcalls (each such system call alike likely, then each
+ * of its calls). False when the run makes no such call. */
+bool choosecall(injection &inj, const vector<tracedcall> &calls, const string &tmp)
+{
+    vector<string> names;
+    map<string, vector<long>> own; /* the calls a fault may come at, counted as strace counts */
+    map<string, long> count;
+    for (const tracedcall &c : calls) {
+        bool read = c.name == "read";
+        if ((inj.kind == INJECT_READ) != read)
+            continue;
+        /* With -P, reads are counted for their file alone. */
+        string key = read ? c.file : c.name;
+        long k = ++count[key];
+        if (!owncall(c, tmp))
+            continue;
+        if (own[key].empty())
+            names.push_back(key);
+        own[key].push_back(k);
+    }
+    if (names.empty())
+        return false;
+    const string &key = names[inj.pick % names.size()];
+    const vector<long> &at = own[key];
+    inj.when = at[(inj.pick / names.size()) % at.size()];
+    inj.calls = count[key];
+    if (inj.kind == INJECT_READ) {
+        inj.syscall = "read";
+        inj.path = key;
+        string work = tmp + "/work/";
+        inj.file = key == tmp + "/stdin"                    ? "standard input"
+                   : key.compare(0, work.size(), work) == 0 ? key.substr(work.size())
+                                                            : key;
+    } else {
+        inj.syscall = key;
+    }
+    return true;
+}
+
+/* Whether strace's log of the run shows the fault: an injected error is
+ * marked so, a signal strace sends comes from the kernel. */
+bool took(const injection &inj, const string &log)
+{
+    for (const string &line : splitlines(log, nullptr)) {
+        if (inj.kind == INJECT_READ && line.find("(INJECTED)") != string::npos)
+            return true;
+        if (inj.kind == INJECT_SIGNAL && line.find("--- SIG") != string::npos &&
+            line.find("si_code=SI_KERNEL") != string::npos)
+            return true;
+    }
+    return false;
+}
+
+string describe(const injection &inj)
+{
+    string at = std::to_string(inj.when) + " of " + std::to_string(inj.calls);
+    if (inj.kind == INJECT_READ)
+        return "a read error (EIO) at read " + at + " of " + inj.file;
+    return signame(inj.sig) + " at " + inj.syscall + " " + at;
+}
+
+/* A script that repeats a saved run with its fault: bash CASE/replay PROGRAM. */
+string replayscript(const injection &inj, const string &tmp)
+{
+    vector<string> options = injectoptions(inj);
+    string work = tmp + "/work/";
+    string line;
+    for (const string &o : options) {
+        if (o == tmp + "/stdin")
+            line += " \"$case/stdin\"";
+        else if (o.compare(0, work.size(), work) == 0)
+            line += " \"$work/" + o.substr(work.size()) + "\"";
+        else
+            line += " '" + o + "'";
+    }
+    return "#!/usr/bin/env bash\n"
+           "# Repeats the run with its fault, " +
+           describe(inj) +
+           ":\n# bash replay PROGRAM (the working folder is left for a look).\n"
+           "set -u\n"
+           "case=$(cd \"$(dirname \"$0\")\" && pwd -P)\n"
+           "prog=$(realpath \"$1\")\n"
+           "work=$(cd \"$(mktemp -d)\" && pwd -P)\n"
+           "cp -R \"$case/in/.\" \"$work/\"\n"
+           "args=()\n"
+           "if [ -f \"$case/args\" ]; then\n"
+           "    while IFS= read -r a || [ -n \"$a\" ]; do args+=(\"$a\"); done <\"$case/args\"\n"
+           "fi\n"
+           "ulimit -c 0\n"
+           "cd \"$work\" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \\\n"
+           "    setarch -R strace -f -qq -o /dev/null" +
+           line +
+           " \"$prog\" \"${args[@]}\" <\"$case/stdin\"\n"
+           "echo \"status $?; files in $work:\"\n"
+           "ls -A \"$work\"\n";
+}
+
 void savecase(const string &dir, const string &name, uint64_t seed, long run, const job &j,
-              const outcome &o, const string &fault)
+              const outcome &o, const string &fault, const injection &inj, const string &tmp)
 {
     string c = dir + "/" + name + "-seed" + std::to_string(seed) + "-run" + std::to_string(run);
     mkdir(dir.c_str(), 0755);
@@ -172,7 +422,13 @@ void savecase(const string &dir, const string &name, uint64_t seed, long run, co
         args += a + "\n";
     if (!j.args.empty())
         writefile(c + "/args", args);
-    writefile(c + "/about", fault + "\n");
+    if (inj.kind != INJECT_NONE) {
+        writefile(c + "/about", fault + " (injected with strace: " + describe(inj) +
+                                    "; bash replay PROGRAM repeats it)\n");
+        writefile(c + "/replay", replayscript(inj, tmp));
+    } else {
+        writefile(c + "/about", fault + "\n");
+    }
     writefile(c + "/got-stdout", o.out);
     writefile(c + "/got-stderr", o.err);
     writefile(c + "/got-status", std::to_string(o.signal ? 128 + o.signal : o.status) + "\n");
@@ -188,7 +444,7 @@ using namespace procfuzz;
 
 int main(int argc, char **argv)
 {
-    long runs = 200, first = 0;
+    long runs = 200, first = 0, inject = 20;
     double seconds = 0, timeout = 30;
     uint64_t seed = 1;
     string save = "procfuzz-failures";
@@ -204,6 +460,8 @@ int main(int argc, char **argv)
             seconds = atof(argv[++a]);
         else if (arg == "--seed" && a + 1 < argc)
             seed = strtoull(argv[++a], NULL, 10);
+        else if (arg == "--inject" && a + 1 < argc)
+            inject = atol(argv[++a]);
         else if (arg == "--timeout" && a + 1 < argc)
             timeout = atof(argv[++a]);
         else if (arg == "--save" && a + 1 < argc)
@@ -215,8 +473,8 @@ int main(int argc, char **argv)
                 {arg.substr(0, arg.find('=')), path ? path : arg.substr(arg.find('=') + 1)});
             free(path);
         } else {
-            fprintf(stderr, "usage: procfuzz [--runs N] [--seconds S] [--seed S] [--timeout S] "
-                            "[--save DIR] name=path ...\n");
+            fprintf(stderr, "usage: procfuzz [--runs N] [--first R] [--seconds S] [--seed S] "
+                            "[--inject PERCENT] [--timeout S] [--save DIR] name=path ...\n");
             return 2;
         }
     }
@@ -231,7 +489,12 @@ int main(int argc, char **argv)
         perror("procfuzz: mkdtemp");
         return 2;
     }
-    string tmp = tmpdir;
+    /* strace names files by their real paths. */
+    char *real = realpath(tmpdir, NULL);
+    string tmp = real != NULL ? real : tmpdir;
+    free(real);
+    string strace = inject > 0 ? findstrace() : "";
+    bool nostrace = false;
 
     struct tally {
         long runs = 0, failures = 0;
@@ -253,11 +516,51 @@ int main(int argc, char **argv)
             uint64_t h = seed * 0x100000001b3ULL;
             for (char c : name)
                 h = (h ^ (unsigned char)c) * 0x100000001b3ULL;
-            rng r{h ^ ((uint64_t)run * 0x9e3779b97f4a7c15ULL)};
+            uint64_t origin = h ^ ((uint64_t)run * 0x9e3779b97f4a7c15ULL);
+            rng r{origin};
             job j = makejob(name, r);
-            outcome o = execute(name, programs[p].second, j, tmp, timeout);
-            string fault = judge(j, o);
+            /* The fault comes from a stream of its own: the run is the same
+             * with or without it. */
+            rng fr{origin ^ 0x5851f42d4c957f2dULL};
+            injection inj = planinjection(fr, j, (unsigned)std::max(0L, std::min(inject, 100L)));
+            if (inj.kind != INJECT_NONE && strace.empty()) {
+                if (!nostrace)
+                    fprintf(stderr, "procfuzz: no strace found: runs without injected faults\n");
+                nostrace = true;
+                inj.kind = INJECT_NONE;
+            }
             tally &t = tallies[name];
+            outcome o;
+            string fault;
+            if (inj.kind == INJECT_NONE) {
+                o = execute(name, programs[p].second, j, tmp, timeout);
+                fault = judge(j, o);
+            } else {
+                /* First the run without the fault: it must pass as any run
+                 * does, and it shows the calls the fault may come at. */
+                string log = tmp + "/trace";
+                outcome plain =
+                    execute(name, programs[p].second, j, tmp, timeout, probecommand(strace, log));
+                fault = judge(j, plain);
+                if (!fault.empty() || !choosecall(inj, tracedcalls(readfile(log)), tmp)) {
+                    if (!fault.empty())
+                        fault += " (under strace, before any fault was injected)";
+                    else
+                        t.kinds["(no call to inject at)"]++;
+                    inj.kind = INJECT_NONE;
+                    o = plain;
+                } else {
+                    vector<string> tracer = tracebase(strace, log, inj.kind == INJECT_READ),
+                                   options = injectoptions(inj);
+                    tracer.insert(tracer.end(), options.begin(), options.end());
+                    o = execute(name, programs[p].second, j, tmp, timeout, tracer);
+                    o.injected = took(inj, readfile(log));
+                    fault = judgeinjected(j, inj, plain, o);
+                    t.kinds[!o.injected               ? "(injected fault not taken)"
+                            : inj.kind == INJECT_READ ? "(read error injected)"
+                                                      : "(signal injected)"]++;
+                }
+            }
             t.runs++;
             t.kinds[j.kind + (!j.unmodelled ? "" : o.status == 0 ? ", written" : ", refused")]++;
             static const char *const streamnames[] = {"", "stdout closed", "stdout full",
@@ -267,10 +570,12 @@ int main(int argc, char **argv)
             if (!fault.empty()) {
                 t.failures++;
                 failures++;
-                fprintf(stderr, "FAIL %s seed %llu run %ld (%s): %s\n", name.c_str(),
-                        (unsigned long long)seed, run, j.kind.c_str(), fault.c_str());
+                fprintf(stderr, "FAIL %s seed %llu run %ld (%s%s%s): %s\n", name.c_str(),
+                        (unsigned long long)seed, run, j.kind.c_str(),
+                        inj.kind != INJECT_NONE ? ", " : "",
+                        inj.kind != INJECT_NONE ? describe(inj).c_str() : "", fault.c_str());
                 if (t.failures <= 20)
-                    savecase(save, name, seed, run, j, o, fault);
+                    savecase(save, name, seed, run, j, o, fault, inj, tmp);
             }
         }
     }

@@ -15,6 +15,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/personality.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -140,7 +142,29 @@ struct outcome {
     int status = 0, signal = 0;
     string out, err;
     map<string, string> files;
+    bool injected = false; /* the injected fault took (strace's log shows it) */
 };
+
+/* A fault injected with strace into a run: a read error at one read of an
+ * input file or of standard input, or a deadly signal at one system call. */
+enum { INJECT_NONE, INJECT_READ, INJECT_SIGNAL };
+struct injection {
+    int kind = INJECT_NONE;
+    int sig = 0;       /* INJECT_SIGNAL: the signal sent */
+    uint64_t pick = 0; /* which of the calls the run makes is hit */
+    /* Set from the calls the same run makes without the fault. */
+    string syscall;
+    string path;    /* INJECT_READ: the file read, absolute */
+    string file;    /* INJECT_READ: its name in the program's messages */
+    long when = 0;  /* the call hit, counted from 1 among those strace counts */
+    long calls = 0; /* of how many */
+};
+
+/* The system calls a signal may come at: those of opening, writing and
+ * replacing an output, and of guarding it against signals. */
+inline const vector<string> signalcalls = {"openat",         "fchown",      "fchmod", "write",
+                                           "fsync",          "close",       "rename", "unlink",
+                                           "rt_sigprocmask", "rt_sigaction"};
 
 struct dialogue {
     vector<string> lines; /* complete answer lines */
@@ -170,6 +194,8 @@ string mapfile(rng &r, const vector<point> &pts);
 string orfile(rng &r, const vector<point> &pts);
 string gridtable(rng &r, const vector<point> &pts);
 string profile(rng &r, const vector<point> &pts);
+string signame(int sig);
+injection planinjection(rng &r, const job &j, unsigned percent);
 
 /* model.cpp */
 string cstr(const string &s);
@@ -182,6 +208,7 @@ bool endswith(const string &s, const string &tail);
 long countlines(const string &s);
 string lower(string s);
 string judge(const job &j, const outcome &o);
+string judgeinjected(const job &j, const injection &inj, const outcome &plain, const outcome &o);
 string missingname(rng &r);
 string answername(const string &line);
 bool validreal(const string &line);

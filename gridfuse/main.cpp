@@ -98,6 +98,11 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
             return MERGE_REFUSED;
         }
     }
+    /* The header may have failed where no row is read after it. */
+    if (!strict && ferror(fp)) {
+        readerror(prog, name, fp);
+        return MERGE_UNREADABLE;
+    }
     if (!strict)
         return MERGE_OK;
     r = readmappoint(in, rows, n, &dropped);

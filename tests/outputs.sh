@@ -254,6 +254,10 @@ if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; the
     printf 'a.map\nfine.map\nt.map\n' >"$tmp/inputs/further.answers"
     t read-error-further-map-dialogue 1 $'gridfuse: fine.map: Input/output error\ngridfuse: t.map: not written, fine.map could not be read' \
         'strace -qq -o /dev/null -P "$PWD/fine.map" -e trace=read -e inject=read:error=EIO:when=1 gridfuse <further.answers >/dev/null'
+    printf 'MINIMUM: PHI= -80.00\n     phi       psi\n' >"$tmp/inputs/empty.map"
+    printf 'empty.map\na.map\nt.map\n' >"$tmp/inputs/empty.answers"
+    t read-error-header-after-empty-first-map 1 $'gridfuse: a.map: Input/output error\ngridfuse: t.map: not written, a.map could not be read' \
+        'strace -qq -o /dev/null -P "$PWD/a.map" -e trace=read -e inject=read:error=EIO:when=1 gridfuse <empty.answers >/dev/null' t.map=OLD
     t read-error-answers 1 'gridfuse: standard input: Input/output error' \
         'strace -qq -o /dev/null -P "$PWD/gridfuse.answers" -e trace=read -e inject=read:error=EIO gridfuse <gridfuse.answers >/dev/null' t.map=OLD
 
