@@ -40,9 +40,8 @@ static const struct usage USAGE = {
     "  --help     show this text\n"
     "  --version  show the version\n"};
 
-/* The points are kept as they were read, four numbers each (three
- * coordinates, then the energy): copied apart, they would take as much
- * memory again, on pages the program would have to touch. */
+/* The points as read, four numbers each: three coordinates, then the
+ * energy. */
 struct grid {
     std::vector<double> points;
     double cum[MAXPOINTS]; /* running sum of the weights, then cumulative weight */
@@ -58,9 +57,8 @@ static double energy(const struct grid *g, int i)
     return g->points[4 * (size_t)i + 3];
 }
 
-/* Reads points until a scan does not yield four numbers. Each scan goes into
- * locals first, so the one that ends the reading stores nothing. Returns 0,
- * or 1 after a message when the table holds more points than fit. */
+/* Reads points up to the first that is not four numbers. Returns 0, or 1
+ * after a message when the table holds more points than fit. */
 static int readpoints(FILE *fp, const char *name, struct grid *g)
 {
     if (scanrecords(fp, false, MAXPOINTS, g->points) != 0)
