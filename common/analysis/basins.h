@@ -27,10 +27,9 @@ struct basin {
      * their weights, both measured from the first of those cells (its
      * minimum, when that has one) */
     double fourthw, fourthwt;
-    bool barrier;      /* whether it has a way out */
-    size_t saddlecell; /* the saddle cell of its first way out */
-    double saddle;     /* and its energy */
-    int to;            /* the basin across it */
+    bool barrier;  /* whether it has a way out */
+    double saddle; /* the energy of the saddle cell of its first way out */
+    int to;        /* the basin across it */
 };
 
 struct basinanalysis {

@@ -1,4 +1,5 @@
 #include "analysis/basins.h"
+#include "analysis/gridplaces.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,52 @@ TEST(FindCells, RefusalsAsFindBasins)
         EXPECT_NE(bad, "") << k.rows.size();
         EXPECT_EQ(findcells(k.rows, k.step, &a, &cellsline), bad);
         EXPECT_EQ(cellsline, basinsline) << bad;
+    }
+}
+
+/* The two kinds of lookup over the same rows: the row kept at each place
+ * (the lower energy, the earlier row on a tie) as a plain scan finds it, the
+ * same places visited in the same order, and a number set at a place found
+ * there; places before the first and after the last held among those
+ * looked up. */
+TEST(BasinsGridPlaces, TableAndSearchAgree)
+{
+    const uint64_t n = 37, places = n * n;
+    std::vector<maprow> rows;
+    std::vector<uint64_t> place;
+    for (int k = 0; k < 400; k++) {
+        /* Places 3 to 1199 only, some held by several rows, ties too. */
+        place.push_back(3 + (uint64_t)(k * 7919) % 300 * 4);
+        rows.push_back({0, 0, (double)(k / 11 % 4), 0, false, k + 3L});
+    }
+    std::vector<size_t> expected(places, NOCELL);
+    for (size_t r = 0; r < rows.size(); r++) {
+        size_t &e = expected[place[r]];
+        if (e == NOCELL || rows[r].energy < rows[e].energy)
+            e = r;
+    }
+    const size_t held = (size_t)std::count_if(expected.begin(), expected.end(),
+                                              [](size_t e) { return e != NOCELL; });
+    ASSERT_LT(held, rows.size()); /* some places twice */
+
+    gridplaces table(rows, place, places, true), search(rows, place, places, false);
+    for (gridplaces *g : {&table, &search}) {
+        EXPECT_EQ(g->size(), held);
+        for (uint64_t p = 0; p < places; p++)
+            ASSERT_EQ(g->find(p), expected[p]) << p << (g == &table ? " table" : " search");
+        std::vector<std::pair<uint64_t, size_t>> seen;
+        g->each([&](uint64_t p, size_t number) { seen.emplace_back(p, number); });
+        ASSERT_EQ(seen.size(), held);
+        for (size_t k = 0; k < seen.size(); k++) {
+            EXPECT_EQ(seen[k].second, expected[seen[k].first]);
+            if (k > 0) {
+                EXPECT_LT(seen[k - 1].first, seen[k].first);
+            }
+        }
+        g->held(seen[1].first) = 12345;
+        EXPECT_EQ(g->find(seen[1].first), 12345u);
+        EXPECT_EQ(g->find(seen[0].first), expected[seen[0].first]);
+        EXPECT_EQ(g->find(seen[2].first), expected[seen[2].first]);
     }
 }
 
