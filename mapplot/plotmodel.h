@@ -1,0 +1,87 @@
+/*
+ * The picture's model: the map on the picture's grid, the colour scale, the
+ * contour levels and the marks drawn over them, made from the rows of a map
+ * and what the command line asks for. Nothing here writes.
+ */
+#ifndef PLOTMODEL_H
+#define PLOTMODEL_H
+
+#include <stddef.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/maptable.h"
+
+/* The finest grid drawn: 0.5 degrees, 721 x 721 squares. */
+static const long FINESTGRID = 720;
+static const double EDEFAULT = 10.0; /* default top of the energy scale, kcal/mol */
+static const double EMAXLIMIT = 100.0;
+static const double ORMAXLIMIT = 100000.0;
+
+struct plotmode {
+    int rotation;      /* 0: plot the energy, 1: plot the optical rotation */
+    double max;        /* top of the colour scale */
+    int maxgiven;      /* the maximum came from the command line */
+    double lo;         /* the first angle of both axes: 0 or -180 */
+    int basins;        /* outline the basins */
+    double barrier, t; /* their threshold and temperature */
+};
+
+struct colourstop {
+    int r, g, b;
+};
+
+/* Evenly spaced stops from the value low to the value high. */
+struct colourscale {
+    const colourstop *stops;
+    int n;
+    double low, high;
+};
+
+/* The colour of value on the scale; values beyond it take the colour of its
+ * end. */
+colourstop colourof(const colourscale &scale, double value);
+
+/* The map on the picture's grid: m = n + 1 positions along each axis, from
+ * lo to lo + 360, the last repeating the first (the map is periodic). */
+struct grid {
+    long m;
+    double step;
+    std::vector<double> energy;   /* energy above the minimum */
+    std::vector<char> has;        /* the cell holds a row */
+    std::vector<double> rotation; /* with -r only */
+    std::vector<char> plateau;    /* with -r only */
+    std::vector<int> basin;       /* with --basins only */
+    long holes;                   /* cells of the map without a row */
+
+    /* The element of position (k, l). */
+    size_t at(long k, long l) const
+    {
+        return (size_t)(k * m + l);
+    }
+};
+
+/* A basin's minimum, where it lies on the axes (degrees from their first
+ * angle), labelled with the basin's population in percent. */
+struct basinlabel {
+    double u, v, percent;
+};
+
+struct plotmodel {
+    plotmode mode; /* the maximum set, with -r, from the rotations */
+    grid g;
+    colourscale scale;
+    int levels;                     /* contours at 1, 2, ... levels kcal/mol above the minimum */
+    mapminimum min;                 /* the first row of the lowest energy */
+    double minu, minv;              /* where it lies on the axes */
+    bool plateaukey;                /* some cell is on spinfuse's plateau */
+    std::vector<basinlabel> labels; /* with --basins only */
+};
+
+/* Makes the model of the rows. Returns "" or why the map is not drawn, with
+ * the line it concerns (0 for the whole map) in badline. */
+std::string makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
+                      long *badline);
+
+#endif

@@ -1,0 +1,369 @@
+#include "svg.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include "contours.h"
+#include "text/fixedtext.h"
+
+/* Picture layout in pixels; the plot shows 1.5 pixels per degree. */
+static const int WIDTH = 740, HEIGHT = 700;
+static const int LEFT = 80, TOP = 60, SIDE = 540;
+static const int BARX = 660, BARWIDTH = 20;
+
+static const char NODATA[] = "url(#nodata)";
+static const char PLATEAUFILL[] = "#9e9e9e";
+
+/* "#%02x%02x%02x" of a colour, to out (8 bytes). */
+static void colourtext(const colourstop &c, char *out)
+{
+    const int rgb[3] = {c.r, c.g, c.b};
+
+    out[0] = '#';
+    for (int k = 0; k < 3; k++) {
+        out[1 + 2 * k] = "0123456789abcdef"[rgb[k] >> 4 & 15];
+        out[2 + 2 * k] = "0123456789abcdef"[rgb[k] & 15];
+    }
+    out[7] = '\0';
+}
+
+/* Text from the files goes into the picture as printable ASCII only. */
+static void putxmltext(FILE *fp, const char *s)
+{
+    for (const char *run = s;; s++) {
+        unsigned char c = (unsigned char)*s;
+
+        if (c >= 32 && c <= 126 && c != '&' && c != '<' && c != '>')
+            continue;
+        fwrite(run, 1, (size_t)(s - run), fp);
+        if (c == '\0')
+            return;
+        fputs(c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "?", fp);
+        run = s + 1;
+    }
+}
+
+/* The title, the gradient of the colour bar, the pattern of the cells
+ * without data and the lines above the plot. */
+static void putframe(FILE *fp, const char *what, const char *name, const char *header,
+                     const colourscale &scale)
+{
+    fprintf(fp,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+            "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\">\n<title>%s: ",
+            WIDTH, HEIGHT, WIDTH, HEIGHT, what);
+    putxmltext(fp, name);
+    fputs("</title>\n<defs>\n"
+          "<linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">\n",
+          fp);
+    for (int k = 0; k < scale.n; k++) {
+        char colour[8];
+
+        colourtext(scale.stops[k], colour);
+        fprintf(fp, "<stop offset=\"%.2f\" stop-color=\"%s\"/>\n", (double)k / (scale.n - 1),
+                colour);
+    }
+    fprintf(fp,
+            "</linearGradient>\n"
+            "<pattern id=\"nodata\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+            "<rect width=\"4\" height=\"4\" fill=\"#ffffff\"/>"
+            "<path d=\"M0 4L4 0\" stroke=\"#999999\" stroke-width=\"0.5\"/></pattern>\n"
+            "</defs>\n<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n"
+            "<text x=\"%d\" y=\"24\" font-size=\"16\">%s: ",
+            WIDTH, HEIGHT, LEFT, what);
+    putxmltext(fp, name);
+    fprintf(fp, "</text>\n<text x=\"%d\" y=\"42\" font-size=\"12\" fill=\"#555555\">", LEFT);
+    putxmltext(fp, header);
+    fputs("</text>\n", fp);
+}
+
+/* Each grid point is drawn as the square of the angles nearest to it; the
+ * squares of one grid value start at the same place and have the same size
+ * in either angle. */
+static void putcells(FILE *fp, const plotmodel &model)
+{
+    const grid &g = model.g;
+    std::vector<fixedpiece> start, size;
+    linebuf out(fp, linebuf::BLOCKS);
+
+    for (long k = 0; k < g.m; k++) {
+        double x0 = k * g.step - g.step / 2, x1 = k * g.step + g.step / 2;
+
+        x0 = x0 < 0.0 ? 0.0 : x0;
+        x1 = x1 > 360.0 ? 360.0 : x1;
+        start.push_back(fixedpieceof(x0, 1));
+        size.push_back(fixedpieceof(x1 - x0, 1));
+    }
+    out.str("<g shape-rendering=\"crispEdges\">\n");
+    for (long i = 0; i < g.m; i++)
+        for (long j = 0; j < g.m; j++) {
+            const size_t at = g.at(i, j);
+            char fill[8];
+
+            if (!g.has[at])
+                continue;
+            if (model.mode.rotation && g.plateau[at])
+                memcpy(fill, PLATEAUFILL, sizeof fill);
+            else
+                colourtext(
+                    colourof(model.scale, model.mode.rotation ? g.rotation[at] : g.energy[at]),
+                    fill);
+            out.str("<rect x=\"")
+                .str(start[(size_t)i])
+                .str("\" y=\"")
+                .str(start[(size_t)j])
+                .str("\" width=\"")
+                .str(size[(size_t)i])
+                .str("\" height=\"")
+                .str(size[(size_t)j])
+                .str("\" fill=\"")
+                .str(fill)
+                .str("\"/>\n");
+        }
+    out.str("</g>\n");
+}
+
+/* Each level's contour as one path of segments "Mx0 y0Lx1 y1" ("%.2f"); a
+ * level without segments has none. */
+static void putcontours(FILE *fp, const plotmodel &model)
+{
+    const grid &g = model.g;
+    const contourtracer tracer(g, model.levels);
+    std::vector<fixedpiece> place, along;
+    linebuf out(fp, linebuf::BLOCKS);
+    const auto point = [&](size_t p, const contourpoint &c) {
+        if (c.alongphi)
+            out.str(along[p]).str(" ").str(place[(size_t)c.across]);
+        else
+            out.str(place[(size_t)c.across]).str(" ").str(along[p]);
+    };
+
+    for (long k = 0; k < g.m; k++)
+        place.push_back(fixedpieceof(k * g.step, 2));
+    out.str("<g fill=\"none\" stroke=\"#000000\" stroke-linecap=\"round\">\n");
+    for (int level = 1; level <= model.levels; level++) {
+        const contourline line = tracer.trace(level);
+
+        if (line.segments.empty())
+            continue;
+        along.clear();
+        for (const contourpoint &c : line.points)
+            along.push_back(fixedpieceof(c.along, 2));
+        out.str("<path id=\"contour").integer(level).str("\" stroke-width=\"");
+        out.str(level % 5 == 0 ? "1.2" : "0.6").str("\" d=\"");
+        for (const contourline::segment &s : line.segments) {
+            out.str("M");
+            point(s.from, line.points[s.from]);
+            out.str("L");
+            point(s.to, line.points[s.to]);
+        }
+        out.str("\"><title>").integer(level).str(" kcal/mol</title></path>\n");
+    }
+    out.str("</g>\n");
+}
+
+/* "Mx0 y0Lx1 y1" of a path. */
+static void putline(linebuf &out, const fixedpiece &x0, const fixedpiece &y0, const fixedpiece &x1,
+                    const fixedpiece &y1)
+{
+    out.str("M").str(x0).str(" ").str(y0).str("L").str(x1).str(" ").str(y1);
+}
+
+/* Lines between neighbouring cells of different basins, along the edges of
+ * the squares that the cells fill: from grid value k, "%.2f" of k + h, and of
+ * k - h and k + h kept within 0 to 360. */
+static void putborders(FILE *fp, const grid &g)
+{
+    double h = g.step / 2;
+    std::vector<fixedpiece> mid, low, high;
+    linebuf out(fp, linebuf::BLOCKS);
+
+    for (long k = 0; k < g.m; k++) {
+        double x = k * g.step;
+
+        mid.push_back(fixedpieceof(x + h, 2));
+        low.push_back(fixedpieceof(fmax(x - h, 0.0), 2));
+        high.push_back(fixedpieceof(fmin(x + h, 360.0), 2));
+    }
+    out.str("<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.5\" d=\"");
+    for (long i = 0; i < g.m; i++)
+        for (long j = 0; j < g.m; j++) {
+            int b = g.basin[g.at(i, j)];
+
+            if (b < 0)
+                continue;
+            const size_t si = (size_t)i, sj = (size_t)j;
+
+            if (i + 1 < g.m && g.basin[g.at(i + 1, j)] >= 0 && g.basin[g.at(i + 1, j)] != b)
+                putline(out, mid[si], low[sj], mid[si], high[sj]);
+            if (j + 1 < g.m && g.basin[g.at(i, j + 1)] >= 0 && g.basin[g.at(i, j + 1)] != b)
+                putline(out, low[si], mid[sj], high[si], mid[sj]);
+        }
+    out.str("\"><title>basin borders</title></path>\n");
+}
+
+/* The plot, where one unit is one degree, psi upwards: the cells over the
+ * pattern of no data, the contours, the basins' borders, the minimum and
+ * the frame. */
+static void putplot(FILE *fp, const plotmodel &model)
+{
+    fprintf(fp,
+            "<g transform=\"translate(%d,%d) scale(%.1f,%.1f)\">\n"
+            "<rect width=\"360\" height=\"360\" fill=\"%s\"/>\n",
+            LEFT, TOP + SIDE, SIDE / 360.0, -SIDE / 360.0, NODATA);
+    putcells(fp, model);
+    putcontours(fp, model);
+    if (model.mode.basins)
+        putborders(fp, model.g);
+    fprintf(fp,
+            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#ffffff\" stroke=\"#000000\" "
+            "stroke-width=\"1.2\"/>\n"
+            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.2\" fill=\"#000000\"/>\n"
+            "<rect width=\"360\" height=\"360\" fill=\"none\" stroke=\"#000000\" "
+            "stroke-width=\"0.7\"/>\n</g>\n",
+            model.minu, model.minv, model.minu, model.minv);
+}
+
+/* A tick at place along an axis (the colour bar's and psi's run upwards,
+ * phi's to the right), drawn across it from pixel from to pixel to, and its
+ * label at pixel labelat across it: beside a tick of an upright axis the
+ * label stands 4 pixels lower, its baseline near the tick. */
+static void puttick(FILE *fp, bool upright, double place, int from, int to, int labelat,
+                    const char *style, const char *label)
+{
+    if (upright)
+        fprintf(fp,
+                "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#000000\"/>\n"
+                "<text x=\"%d\" y=\"%.1f\" %s>%s</text>\n",
+                from, place, to, place, labelat, place + 4, style, label);
+    else
+        fprintf(fp,
+                "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#000000\"/>\n"
+                "<text x=\"%.1f\" y=\"%d\" %s>%s</text>\n",
+                place, from, place, to, place, labelat, style, label);
+}
+
+/* Both axes from lo to lo + 360, a tick every 60 degrees. */
+static void putaxes(FILE *fp, double lo)
+{
+    for (int a = 0; a <= 360; a += 60) {
+        char label[16];
+
+        snprintf(label, sizeof label, "%d", a + (int)lo);
+        puttick(fp, false, LEFT + SIDE * a / 360.0, TOP + SIDE, TOP + SIDE + 6, TOP + SIDE + 20,
+                "font-size=\"12\" text-anchor=\"middle\"", label);
+        puttick(fp, true, TOP + SIDE - SIDE * a / 360.0, LEFT - 6, LEFT, LEFT - 9,
+                "font-size=\"12\" text-anchor=\"end\"", label);
+    }
+    fprintf(fp,
+            "<text x=\"%d\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\">"
+            "&#966; (degrees)</text>\n"
+            "<text x=\"%d\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\" "
+            "transform=\"rotate(-90 %d %d)\">&#968; (degrees)</text>\n",
+            LEFT + SIDE / 2, TOP + SIDE + 40, LEFT - 45, TOP + SIDE / 2, LEFT - 45, TOP + SIDE / 2);
+}
+
+/* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps. */
+static double tickstep(double range)
+{
+    for (double s = 1.0;; s *= 10.0) {
+        if (range <= 10.0 * s)
+            return s;
+        if (range <= 20.0 * s)
+            return 2.0 * s;
+        if (range <= 50.0 * s)
+            return 5.0 * s;
+    }
+}
+
+/* A key below the colour bar: a small square of the fill, labelled. */
+static void putkey(FILE *fp, int y, const char *fill, const char *label)
+{
+    fprintf(fp,
+            "<rect x=\"%d\" y=\"%d\" width=\"12\" height=\"12\" fill=\"%s\" stroke=\"#000000\" "
+            "stroke-width=\"0.5\"/>\n<text x=\"%d\" y=\"%d\" font-size=\"11\">%s</text>\n",
+            BARX, y, fill, BARX + 16, y + 10, label);
+}
+
+static void putcolourbar(FILE *fp, const plotmodel &model)
+{
+    const double low = model.scale.low, high = model.scale.high, step = tickstep(high - low);
+    int y = TOP + SIDE + 20;
+
+    fprintf(fp,
+            "<text x=\"%d\" y=\"%d\" font-size=\"12\">%s</text>\n"
+            "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"url(#scale)\" "
+            "stroke=\"#000000\" stroke-width=\"0.5\"/>\n",
+            BARX, TOP - 8, model.mode.rotation ? "OR (degrees)" : "kcal/mol", BARX, TOP, BARWIDTH,
+            SIDE);
+    for (long k = (long)ceil(low / step); k * step <= high; k++) {
+        const double v = k * step;
+        char label[32];
+
+        snprintf(label, sizeof label, "%.0f", v);
+        puttick(fp, true, TOP + SIDE - SIDE * (v - low) / (high - low), BARX + BARWIDTH,
+                BARX + BARWIDTH + 4, BARX + BARWIDTH + 7, "font-size=\"11\"", label);
+    }
+    if (model.plateaukey) {
+        putkey(fp, y, PLATEAUFILL, "plateau");
+        y += 18;
+    }
+    if (model.g.holes > 0)
+        putkey(fp, y, NODATA, "no data");
+}
+
+/* Each basin's minimum labelled with the basin's population. */
+static void putlabels(FILE *fp, const plotmodel &model)
+{
+    for (const basinlabel &b : model.labels)
+        fprintf(fp,
+                "<text x=\"%.1f\" y=\"%.1f\" font-size=\"11\" fill=\"#000000\" stroke=\"#ffffff\" "
+                "stroke-width=\"0.6\" paint-order=\"stroke\">%.1f%%</text>\n",
+                LEFT + SIDE * b.u / 360.0 + 4, TOP + SIDE - SIDE * b.v / 360.0 - 4, b.percent);
+}
+
+/* The minimum and what the colours and the contours show, below the plot. */
+static void putminimum(FILE *fp, const plotmodel &model)
+{
+    const plotmode &mode = model.mode;
+
+    fprintf(
+        fp,
+        "<text x=\"%d\" y=\"%d\" font-size=\"13\">Global minimum (circle): &#966; = %.1f&#176;, "
+        "&#968; = %.1f&#176;, E = %.2f kcal/mol",
+        LEFT, HEIGHT - 30, model.minu + mode.lo, model.minv + mode.lo, model.min.energy);
+    if (mode.rotation)
+        fprintf(fp, ", OR = %.2f", model.min.fourth);
+    fprintf(fp, "</text>\n<text x=\"%d\" y=\"%d\" font-size=\"12\">", LEFT, HEIGHT - 12);
+    if (mode.rotation)
+        fprintf(fp,
+                "Colour: optical rotation, %.1f to %.1f degrees. Contours: energy above the "
+                "minimum, 1 to %d kcal/mol</text>\n",
+                -mode.max, mode.max, model.levels);
+    else if (model.levels > 0)
+        fprintf(fp,
+                "Colour: energy above the minimum, 0 to %.1f kcal/mol. Contours: every 1 kcal/mol "
+                "up to %d kcal/mol</text>\n",
+                mode.max, model.levels);
+    else
+        fprintf(fp,
+                "Colour: energy above the minimum, 0 to %.1f kcal/mol. Contours: none below the "
+                "top of the scale</text>\n",
+                mode.max);
+}
+
+void putsvg(FILE *fp, const char *name, const char *header, const plotmodel &model)
+{
+    putframe(fp, model.mode.rotation ? "Optical rotation" : "Energy above the minimum", name,
+             header, model.scale);
+    putplot(fp, model);
+    putaxes(fp, model.mode.lo);
+    putcolourbar(fp, model);
+    if (model.mode.basins)
+        putlabels(fp, model);
+    putminimum(fp, model);
+    fputs("</svg>\n", fp);
+}
