@@ -6,6 +6,9 @@
 #   args     the command-line arguments, one a line (absent: none)
 #   stdin    standard input (absent: empty)
 #   in/      files put in the working folder before the run
+#   inputs   names of files of the program's shared inputs, the folder
+#            cases.in/ beside the case, one a line: put in the working folder
+#            too, so that a map many cases read is kept once
 #   out/     files expected in the working folder afterwards that are new or
 #            changed; every other file must be left as it was, and no other
 #            file may appear
@@ -24,6 +27,23 @@ trap 'rm -rf "$tmp"' EXIT
 work=$tmp/work
 mkdir "$work"
 [ -d "$case/in" ] && cp -R "$case/in/." "$work/"
+shared=$(dirname "$case")/cases.in
+inputs=()
+if [ -f "$case/inputs" ]; then
+    while IFS= read -r f || [ -n "$f" ]; do
+        [ -n "$f" ] || continue
+        if [ ! -f "$shared/$f" ]; then
+            echo "--- $case/inputs: $f is no file of $shared"
+            exit 1
+        fi
+        if [ -e "$work/$f" ]; then
+            echo "--- $case/inputs: $f is in in/ as well"
+            exit 1
+        fi
+        cp "$shared/$f" "$work/$f"
+        inputs+=("$f")
+    done <"$case/inputs"
+fi
 
 args=()
 if [ -f "$case/args" ]; then
@@ -65,7 +85,8 @@ expect "$case/stderr" "$tmp/stderr" "standard error"
 # expected output.
 wanted=$(
     { [ -d "$case/in" ] && (cd "$case/in" && find . -type f)
-      [ -d "$case/out" ] && (cd "$case/out" && find . -type f); } | sort -u)
+      [ -d "$case/out" ] && (cd "$case/out" && find . -type f)
+      for f in "${inputs[@]}"; do echo "./$f"; done; } | sort -u)
 present=$(cd "$work" && find . -type f | sort)
 if [ "$wanted" != "$present" ]; then
     echo "--- files in the working folder (expected, actual):"
@@ -77,6 +98,8 @@ for f in $present; do
         expect "$case/out/$f" "$work/$f" "file $f"
     elif [ -f "$case/in/$f" ]; then
         expect "$case/in/$f" "$work/$f" "input file $f (must be unchanged)"
+    elif [ -f "$shared/$f" ]; then
+        expect "$shared/$f" "$work/$f" "input file $f (must be unchanged)"
     fi
 done
 exit $fail

@@ -19,7 +19,8 @@ is a block of lines:
 Fields left out are empty (status 0). TEXT takes the escapes \\n, \\t, \\\\
 and \\xHH; nothing else is changed. Lines starting with # are comments. The
 case is written out as a case folder and run by tests/golden.sh, which
-checks every byte."""
+checks every byte. The case folders beside a table take shared inputs from
+cases.in/ too, by the names in their file "inputs"."""
 import os
 import shlex
 import shutil
