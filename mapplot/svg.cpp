@@ -29,6 +29,21 @@ static void colourtext(const colourstop &c, char *out)
     out[7] = '\0';
 }
 
+/* The text of v as "%.Pf", by the library's writer of exact numbers:
+ * printf's own conversion of a double takes over a thousand instructions,
+ * which for the hundred numbers of the frame came to 5 % of a run on a
+ * 10-degree map. */
+struct numbertext {
+    char text[FIXEDTEXT_SIZE];
+};
+static numbertext decimals(double v, int precision)
+{
+    numbertext n;
+
+    n.text[fixedtext(n.text, v, 0, precision)] = '\0';
+    return n;
+}
+
 /* Text from the files goes into the picture as printable ASCII only. */
 static void putxmltext(FILE *fp, const char *s)
 {
@@ -63,8 +78,8 @@ static void putframe(FILE *fp, const char *what, const char *name, const char *h
         char colour[8];
 
         colourtext(scale.stops[k], colour);
-        fprintf(fp, "<stop offset=\"%.2f\" stop-color=\"%s\"/>\n", (double)k / (scale.n - 1),
-                colour);
+        fprintf(fp, "<stop offset=\"%s\" stop-color=\"%s\"/>\n",
+                decimals((double)k / (scale.n - 1), 2).text, colour);
     }
     fprintf(fp,
             "</linearGradient>\n"
@@ -211,20 +226,23 @@ static void putborders(FILE *fp, const grid &g)
 static void putplot(FILE *fp, const plotmodel &model)
 {
     fprintf(fp,
-            "<g transform=\"translate(%d,%d) scale(%.1f,%.1f)\">\n"
+            "<g transform=\"translate(%d,%d) scale(%s,%s)\">\n"
             "<rect width=\"360\" height=\"360\" fill=\"%s\"/>\n",
-            LEFT, TOP + SIDE, SIDE / 360.0, -SIDE / 360.0, NODATA);
+            LEFT, TOP + SIDE, decimals(SIDE / 360.0, 1).text, decimals(-SIDE / 360.0, 1).text,
+            NODATA);
+    const numbertext cx = decimals(model.minu, 1), cy = decimals(model.minv, 1);
+
     putcells(fp, model);
     putcontours(fp, model);
     if (model.mode.basins)
         putborders(fp, model.g);
     fprintf(fp,
-            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#ffffff\" stroke=\"#000000\" "
+            "<circle cx=\"%s\" cy=\"%s\" r=\"4\" fill=\"#ffffff\" stroke=\"#000000\" "
             "stroke-width=\"1.2\"/>\n"
-            "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.2\" fill=\"#000000\"/>\n"
+            "<circle cx=\"%s\" cy=\"%s\" r=\"1.2\" fill=\"#000000\"/>\n"
             "<rect width=\"360\" height=\"360\" fill=\"none\" stroke=\"#000000\" "
             "stroke-width=\"0.7\"/>\n</g>\n",
-            model.minu, model.minv, model.minu, model.minv);
+            cx.text, cy.text, cx.text, cy.text);
 }
 
 /* A tick at place along an axis (the colour bar's and psi's run upwards,
@@ -234,16 +252,18 @@ static void putplot(FILE *fp, const plotmodel &model)
 static void puttick(FILE *fp, bool upright, double place, int from, int to, int labelat,
                     const char *style, const char *label)
 {
+    const numbertext at = decimals(place, 1);
+
     if (upright)
         fprintf(fp,
-                "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#000000\"/>\n"
-                "<text x=\"%d\" y=\"%.1f\" %s>%s</text>\n",
-                from, place, to, place, labelat, place + 4, style, label);
+                "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"
+                "<text x=\"%d\" y=\"%s\" %s>%s</text>\n",
+                from, at.text, to, at.text, labelat, decimals(place + 4, 1).text, style, label);
     else
         fprintf(fp,
-                "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#000000\"/>\n"
-                "<text x=\"%.1f\" y=\"%d\" %s>%s</text>\n",
-                place, from, place, to, place, labelat, style, label);
+                "<line x1=\"%s\" y1=\"%d\" x2=\"%s\" y2=\"%d\" stroke=\"#000000\"/>\n"
+                "<text x=\"%s\" y=\"%d\" %s>%s</text>\n",
+                at.text, from, at.text, to, at.text, labelat, style, label);
 }
 
 /* Both axes from lo to lo + 360, a tick every 60 degrees. */
@@ -301,11 +321,9 @@ static void putcolourbar(FILE *fp, const plotmodel &model)
             SIDE);
     for (long k = (long)ceil(low / step); k * step <= high; k++) {
         const double v = k * step;
-        char label[32];
 
-        snprintf(label, sizeof label, "%.0f", v);
         puttick(fp, true, TOP + SIDE - SIDE * (v - low) / (high - low), BARX + BARWIDTH,
-                BARX + BARWIDTH + 4, BARX + BARWIDTH + 7, "font-size=\"11\"", label);
+                BARX + BARWIDTH + 4, BARX + BARWIDTH + 7, "font-size=\"11\"", decimals(v, 0).text);
     }
     if (model.plateaukey) {
         putkey(fp, y, PLATEAUFILL, "plateau");
@@ -320,9 +338,10 @@ static void putlabels(FILE *fp, const plotmodel &model)
 {
     for (const basinlabel &b : model.labels)
         fprintf(fp,
-                "<text x=\"%.1f\" y=\"%.1f\" font-size=\"11\" fill=\"#000000\" stroke=\"#ffffff\" "
-                "stroke-width=\"0.6\" paint-order=\"stroke\">%.1f%%</text>\n",
-                LEFT + SIDE * b.u / 360.0 + 4, TOP + SIDE - SIDE * b.v / 360.0 - 4, b.percent);
+                "<text x=\"%s\" y=\"%s\" font-size=\"11\" fill=\"#000000\" stroke=\"#ffffff\" "
+                "stroke-width=\"0.6\" paint-order=\"stroke\">%s%%</text>\n",
+                decimals(LEFT + SIDE * b.u / 360.0 + 4, 1).text,
+                decimals(TOP + SIDE - SIDE * b.v / 360.0 - 4, 1).text, decimals(b.percent, 1).text);
 }
 
 /* The minimum and what the colours and the contours show, below the plot. */
@@ -330,29 +349,29 @@ static void putminimum(FILE *fp, const plotmodel &model)
 {
     const plotmode &mode = model.mode;
 
-    fprintf(
-        fp,
-        "<text x=\"%d\" y=\"%d\" font-size=\"13\">Global minimum (circle): &#966; = %.1f&#176;, "
-        "&#968; = %.1f&#176;, E = %.2f kcal/mol",
-        LEFT, HEIGHT - 30, model.minu + mode.lo, model.minv + mode.lo, model.min.energy);
+    fprintf(fp,
+            "<text x=\"%d\" y=\"%d\" font-size=\"13\">Global minimum (circle): &#966; = %s&#176;, "
+            "&#968; = %s&#176;, E = %s kcal/mol",
+            LEFT, HEIGHT - 30, decimals(model.minu + mode.lo, 1).text,
+            decimals(model.minv + mode.lo, 1).text, decimals(model.min.energy, 2).text);
     if (mode.rotation)
-        fprintf(fp, ", OR = %.2f", model.min.fourth);
+        fprintf(fp, ", OR = %s", decimals(model.min.fourth, 2).text);
     fprintf(fp, "</text>\n<text x=\"%d\" y=\"%d\" font-size=\"12\">", LEFT, HEIGHT - 12);
     if (mode.rotation)
         fprintf(fp,
-                "Colour: optical rotation, %.1f to %.1f degrees. Contours: energy above the "
+                "Colour: optical rotation, %s to %s degrees. Contours: energy above the "
                 "minimum, 1 to %d kcal/mol</text>\n",
-                -mode.max, mode.max, model.levels);
+                decimals(-mode.max, 1).text, decimals(mode.max, 1).text, model.levels);
     else if (model.levels > 0)
         fprintf(fp,
-                "Colour: energy above the minimum, 0 to %.1f kcal/mol. Contours: every 1 kcal/mol "
+                "Colour: energy above the minimum, 0 to %s kcal/mol. Contours: every 1 kcal/mol "
                 "up to %d kcal/mol</text>\n",
-                mode.max, model.levels);
+                decimals(mode.max, 1).text, model.levels);
     else
         fprintf(fp,
-                "Colour: energy above the minimum, 0 to %.1f kcal/mol. Contours: none below the "
+                "Colour: energy above the minimum, 0 to %s kcal/mol. Contours: none below the "
                 "top of the scale</text>\n",
-                mode.max);
+                decimals(mode.max, 1).text);
 }
 
 void putsvg(FILE *fp, const char *name, const char *header, const plotmodel &model)
