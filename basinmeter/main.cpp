@@ -69,9 +69,9 @@ static int readmap(FILE *fp, const char *name, struct maptable *t, struct mapmin
             min->psi = t->psi[i];
         }
     if (r == READ_ERROR)
-        return 1 + readerror(prog, name, fp);
+        return 1 + readerror(name, fp);
     if (r != READ_END) {
-        maprowerror(prog, name, i, r);
+        maprowerror(name, i, r);
         return 1;
     }
     t->n = i;
@@ -219,7 +219,7 @@ static int dialogue(void)
 
     table.n = 0;
     name = getstring("Write name on UNIRAS map file: ");
-    fp = inputopen(prog, name);
+    fp = inputopen(name);
     if (fp != NULL) {
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
         read = readmap(fp, name, &table, &min);
@@ -255,9 +255,9 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     int read;
 
     for (int c = 0; c < n; c++)
-        if (realarg(prog, args[c], &cutoffs[(size_t)c]) != 0)
+        if (realarg(args[c], &cutoffs[(size_t)c]) != 0)
             return 1;
-    fp = argopen(prog, name);
+    fp = argopen(name);
     if (fp == NULL)
         return 1;
     table.n = 0;

@@ -60,11 +60,11 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
             putmark(mark, i);
     }
     if (r == READ_ERROR) {
-        readerror(prog, name, fp);
+        readerror(name, fp);
         return MERGE_UNREADABLE;
     }
     if (r != READ_END) {
-        maprowerror(prog, name, i, r);
+        maprowerror(name, i, r);
         return MERGE_REFUSED;
     }
     if (show)
@@ -86,32 +86,32 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     for (i = 0; i < n; i++) {
         r = readmappoint(in, rows, i, &dropped);
         if (r == READ_ERROR) {
-            readerror(prog, name, fp);
+            readerror(name, fp);
             return MERGE_UNREADABLE;
         }
         if (r == READ_END) {
-            complain(prog, name, i + 3, "data ends after %d of %d rows%s", i, n, skipped);
+            complain(name, i + 3, "data ends after %d of %d rows%s", i, n, skipped);
             return MERGE_REFUSED;
         }
         if (r < 0) {
-            complain(prog, name, i + 3, "fewer than three numbers%s", skipped);
+            complain(name, i + 3, "fewer than three numbers%s", skipped);
             return MERGE_REFUSED;
         }
     }
     /* The header may have failed where no row is read after it. */
     if (!strict && ferror(fp)) {
-        readerror(prog, name, fp);
+        readerror(name, fp);
         return MERGE_UNREADABLE;
     }
     if (!strict)
         return MERGE_OK;
     r = readmappoint(in, rows, n, &dropped);
     if (r == READ_ERROR) {
-        readerror(prog, name, fp);
+        readerror(name, fp);
         return MERGE_UNREADABLE;
     }
     if (r != READ_END) {
-        complain(prog, name, n + 3, "more data rows than the %d of the first map", n);
+        complain(name, n + 3, "more data rows than the %d of the first map", n);
         return MERGE_REFUSED;
     }
     return MERGE_OK;
@@ -145,7 +145,6 @@ static void writemerged(FILE *fp, const struct maptable *t, const struct mapmini
 }
 
 static const struct mergeprogram GRIDFUSE = {
-    prog,
     "Write name on UNIRAS map file: ",
     "Write name on UNIRAS target file : ",
     "UNIRAS map file %s opened for read-only access\n\n",

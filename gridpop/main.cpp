@@ -62,9 +62,9 @@ static double energy(const struct grid *g, int i)
 static int readpoints(FILE *fp, const char *name, struct grid *g)
 {
     if (scanrecords(fp, false, MAXPOINTS, g->points) != 0)
-        return readerror(prog, name, fp);
+        return readerror(name, fp);
     if (g->points.size() > 4 * (size_t)MAXPOINTS) {
-        complain(prog, name, 0, "more than %d points; table refused", MAXPOINTS);
+        complain(name, 0, "more than %d points; table refused", MAXPOINTS);
         return 1;
     }
     return 0;
@@ -154,11 +154,11 @@ int main(int argc, char **argv)
     if (argc == 4) {
         int scanned = sscanf(argv[3], "%lf", &t);
 
-        if (badtemperature(prog, argv[3], scanned, t) != 0)
+        if (badtemperature(argv[3], scanned, t) != 0)
             return 1;
     }
     rt = thermalenergy(t);
-    fp = openpopulation(prog, t, 2, argv[1], argv[2], info, sizeof info);
+    fp = openpopulation(t, 2, argv[1], argv[2], info, sizeof info);
     if (fp == NULL)
         return 1;
     if (readpoints(fp, argv[1], &g) != 0) {

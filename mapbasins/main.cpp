@@ -256,29 +256,29 @@ int main(int argc, char **argv)
         }
     if (argc - optind != 1)
         eusage(&USAGE);
-    if ((barrier != nullptr && barrierarg(prog, barrier, &s.barrier) != 0) ||
-        (temperature != nullptr && temperaturearg(prog, temperature, &s.temperature) != 0))
+    if ((barrier != nullptr && barrierarg(barrier, &s.barrier) != 0) ||
+        (temperature != nullptr && temperaturearg(temperature, &s.temperature) != 0))
         return 1;
     if (step != nullptr &&
-        (numberarg(NULL, step, &s.step) != 0 || !(s.step > 0.0) || !isfinite(s.step))) {
-        complain(prog, step, 0, "the grid step must be a number above 0");
+        (numberarg(step, &s.step) != 0 || !(s.step > 0.0) || !isfinite(s.step))) {
+        complain(step, 0, "the grid step must be a number above 0");
         return 1;
     }
 
     if (cellsonstdout(&s) && s.form != PLAIN) {
-        complain(prog, "-c -", 0, "the cells take standard output: no --csv or --json");
+        complain("-c -", 0, "the cells take standard output: no --csv or --json");
         eusage(&USAGE);
     }
     if (s.cells != nullptr && sameoutput(s.cells, true, argv[optind])) {
-        complain(prog, s.cells, 0, "is the map to read; not replaced");
+        complain(s.cells, 0, "is the map to read; not replaced");
         return 1;
     }
 
-    if (readmaprows(prog, argv[optind], rows, NULL) != 0)
+    if (readmaprows(argv[optind], rows, NULL) != 0)
         return 1;
     bad = findbasins(rows, s.step, s.barrier, s.temperature, &a, &badline);
     if (!bad.empty()) {
-        complain(prog, argv[optind], badline, "%s", bad.c_str());
+        complain(argv[optind], badline, "%s", bad.c_str());
         return 1;
     }
 

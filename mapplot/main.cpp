@@ -51,7 +51,7 @@ static int parsemax(const char *text, struct plotmode *mode)
     errno = 0;
     v = strtod(text, &end);
     if (end == text || *end != '\0' || errno != 0 || !(v >= 1.0 && v <= limit)) {
-        complain(prog, text, 0, "not a maximum: give a number from 1 to %.0f", limit);
+        complain(text, 0, "not a maximum: give a number from 1 to %.0f", limit);
         return 1;
     }
     mode->max = v;
@@ -78,12 +78,12 @@ static int readoptions(int argc, char **argv, struct plotmode *mode, const char 
             mode->rotation = 1;
         else if (opt == 'B')
             mode->basins = 1;
-        else if (opt == 'R' && (numberarg(NULL, optarg, &mode->lo) != 0 ||
-                                (mode->lo != 0.0 && mode->lo != -180.0))) {
-            complain(prog, optarg, 0, "the range starts at 0 or at -180");
+        else if (opt == 'R' &&
+                 (numberarg(optarg, &mode->lo) != 0 || (mode->lo != 0.0 && mode->lo != -180.0))) {
+            complain(optarg, 0, "the range starts at 0 or at -180");
             return 1;
-        } else if ((opt == 'b' && barrierarg(prog, optarg, &mode->barrier) != 0) ||
-                   (opt == 'T' && temperaturearg(prog, optarg, &mode->t) != 0))
+        } else if ((opt == 'b' && barrierarg(optarg, &mode->barrier) != 0) ||
+                   (opt == 'T' && temperaturearg(optarg, &mode->t) != 0))
             return 1;
     if (argc - optind < 2 || argc - optind > 3)
         eusage(&USAGE);
@@ -92,7 +92,7 @@ static int readoptions(int argc, char **argv, struct plotmode *mode, const char 
     *map = argv[optind];
     *out = argv[optind + 1];
     if (sameoutput(*out, true, *map)) {
-        complain(prog, *out, 0, "is the map to draw; not replaced");
+        complain(*out, 0, "is the map to draw; not replaced");
         return 1;
     }
     return 0;
@@ -102,15 +102,15 @@ static int readoptions(int argc, char **argv, struct plotmode *mode, const char 
 static int readmap(const char *name, const struct plotmode *mode, std::vector<maprow> &rows,
                    char *header)
 {
-    if (readmaprows(prog, name, rows, header) != 0)
+    if (readmaprows(name, rows, header) != 0)
         return 1;
     if (rows.empty()) {
-        complain(prog, name, 0, "no data rows");
+        complain(name, 0, "no data rows");
         return 1;
     }
     for (const maprow &r : rows)
         if (mode->rotation && !r.hasfourth) {
-            complain(prog, name, r.line, "no optical rotation (fourth number)");
+            complain(name, r.line, "no optical rotation (fourth number)");
             return 1;
         }
     return 0;
@@ -126,7 +126,7 @@ static int modelmap(const char *name, const struct plotmode *mode, plotmodel *mo
         return 1;
     std::string bad = makemodel(rows, *mode, model, &badline);
     if (!bad.empty()) {
-        complain(prog, name, badline, "%s", bad.c_str());
+        complain(name, badline, "%s", bad.c_str());
         return 1;
     }
     return 0;
@@ -141,7 +141,7 @@ static int writesvg(const char *out, const char *name, const char *header, const
         return 1;
     putsvg(fp, name, header, model);
     if (svg.close() != 0) {
-        complain(prog, out, 0, "not written");
+        complain(out, 0, "not written");
         return 1;
     }
     return 0;

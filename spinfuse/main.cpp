@@ -77,7 +77,7 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
         char mark = '+';
 
         if (k >= MAXPOINTS) {
-            complain(prog, name, k + 1, "more than %d points", MAXPOINTS);
+            complain(name, k + 1, "more than %d points", MAXPOINTS);
             return MERGE_REFUSED;
         }
         t->phi[k] = phi;
@@ -97,7 +97,7 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
             putmark(mark, k);
     }
     if (r == READ_ERROR) {
-        readerror(prog, name, fp);
+        readerror(name, fp);
         return MERGE_UNREADABLE;
     }
     if (show)
@@ -119,23 +119,23 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     for (int j = 0; j < n && status == MERGE_OK; j++) {
         r = readorline(in, &rows->phi[j], &rows->psi[j], &rows->energy[j], &rows->fourth[j]);
         if (r == READ_ERROR) {
-            readerror(prog, name, fp);
+            readerror(name, fp);
             status = MERGE_UNREADABLE;
         } else if (r == READ_END) {
-            complain(prog, name, j + 1, "map ends after %d of %d lines%s", j, n, skipped);
+            complain(name, j + 1, "map ends after %d of %d lines%s", j, n, skipped);
             status = MERGE_REFUSED;
         } else if (r != 6) {
-            complain(prog, name, j + 1, "fewer than six numbers%s", skipped);
+            complain(name, j + 1, "fewer than six numbers%s", skipped);
             status = MERGE_REFUSED;
         }
     }
     if (strict && status == MERGE_OK) {
         r = readorline(in, &extra[0], &extra[1], &extra[2], &extra[3]);
         if (r == READ_ERROR) {
-            readerror(prog, name, fp);
+            readerror(name, fp);
             status = MERGE_UNREADABLE;
         } else if (r == 6) {
-            complain(prog, name, n + 1, "more points than the %d of the first map", n);
+            complain(name, n + 1, "more points than the %d of the first map", n);
             status = MERGE_REFUSED;
         }
     }
@@ -184,7 +184,6 @@ static void writemerged(FILE *fp, const struct maptable *t, const struct mapmini
 }
 
 static const struct mergeprogram SPINFUSE = {
-    prog,
     "Write name on Optical Rotation map file: ",
     "Write name on Optical Rotation target file : ",
     "OR map file %s opened for read-only access\n\n",
@@ -224,7 +223,7 @@ int main(int argc, char **argv)
             quiet = 1;
     if (emin == NULL || target == NULL || optind >= argc)
         eusage(&USAGE);
-    if (realarg(prog, emin, &global) != 0)
+    if (realarg(emin, &global) != 0)
         return 1;
     return mergemaps(&SPINFUSE, global, target, argv + optind, argc - optind, quiet);
 }

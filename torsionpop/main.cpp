@@ -58,7 +58,7 @@ static int temperature(const char *arg, double *t)
 
     if (r < 0)
         return 0;
-    if (badtemperature(prog, arg, r, value) != 0)
+    if (badtemperature(arg, r, value) != 0)
         return 1;
     *t = value;
     return 0;
@@ -150,17 +150,17 @@ int main(int argc, char *argv[])
     if (argc > 3 && temperature(argv[3], &t) != 0)
         return 1;
     rt = thermalenergy(t);
-    fp = openpopulation(prog, t, 6, argv[1], argv[2], info, sizeof info);
+    fp = openpopulation(t, 6, argv[1], argv[2], info, sizeof info);
     if (fp == NULL)
         return 1;
     k = readprofile(fp, angle, energy, &emin);
-    if (k == READ_ERROR && readerror(prog, argv[1], fp) != 0) {
+    if (k == READ_ERROR && readerror(argv[1], fp) != 0) {
         fileclose(argv[1], fp);
         return 1;
     }
     fileclose(argv[1], fp);
     if (k == READ_FULL) {
-        complain(prog, argv[1], 0, "more than %d points; profile refused", MAXPOINTS);
+        complain(argv[1], 0, "more than %d points; profile refused", MAXPOINTS);
         return 1;
     }
 

@@ -56,7 +56,7 @@ void echooseform(enum resultform *form, enum resultform chosen, const char *opti
                  const struct usage *u)
 {
     if (*form != PLAIN && *form != chosen) {
-        complain(u->prog, option, 0, "only one of --csv and --json");
+        complain(option, 0, "only one of --csv and --json");
         eusage(u);
     }
     *form = chosen;
@@ -99,7 +99,7 @@ int enextoption(int argc, char **argv, const char *shortopts, const struct optio
 
         if (strncmp(typed, "--", 2) == 0)
             word = std::string(typed, strcspn(typed, "="));
-        complain(u->prog, word.c_str(), 0, opt == ':' ? "needs a value" : "unknown option");
+        complain(word.c_str(), 0, opt == ':' ? "needs a value" : "unknown option");
         eusage(u);
     }
     default:
@@ -107,39 +107,34 @@ int enextoption(int argc, char **argv, const char *shortopts, const struct optio
     }
 }
 
-int numberarg(const char *prog, const char *text, double *value)
+int numberarg(const char *text, double *value)
 {
     char *end;
 
     errno = 0;
     *value = strtod(text, &end);
-    if (end == text || *end != '\0') {
-        if (prog != NULL)
-            complain(prog, text, 0, "not a number");
+    if (end == text || *end != '\0')
         return 1;
-    }
     return 0;
 }
 
-int realarg(const char *prog, const char *text, double *value)
+int realarg(const char *text, double *value)
 {
-    if (numberarg(prog, text, value) != 0)
-        return 1;
-    if (isnan(*value)) {
-        complain(prog, text, 0, "not a number");
+    if (numberarg(text, value) != 0 || isnan(*value)) {
+        complain(text, 0, "not a number");
         return 1;
     }
     return 0;
 }
 
-int badtemperature(const char *prog, const char *arg, int scanned, double t)
+int badtemperature(const char *arg, int scanned, double t)
 {
     if (scanned != 1)
-        complain(prog, arg, 0, "temperature is not a number");
+        complain(arg, 0, "temperature is not a number");
     else if (!isfinite(t))
-        complain(prog, arg, 0, "temperature is not finite");
+        complain(arg, 0, "temperature is not finite");
     else if (t <= 0.0)
-        complain(prog, arg, 0, "temperature must be above 0 K");
+        complain(arg, 0, "temperature must be above 0 K");
     else
         return 0;
     return 1;
@@ -147,17 +142,17 @@ int badtemperature(const char *prog, const char *arg, int scanned, double t)
 
 /* The number is read first: the order in which a call's arguments are
  * evaluated is the compiler's, and the check must see the new value. */
-int temperaturearg(const char *prog, const char *text, double *t)
+int temperaturearg(const char *text, double *t)
 {
-    int scanned = numberarg(NULL, text, t) == 0;
+    int scanned = numberarg(text, t) == 0;
 
-    return badtemperature(prog, text, scanned, *t);
+    return badtemperature(text, scanned, *t);
 }
 
-int barrierarg(const char *prog, const char *text, double *threshold)
+int barrierarg(const char *text, double *threshold)
 {
-    if (numberarg(NULL, text, threshold) == 0 && *threshold >= 0.0 && isfinite(*threshold))
+    if (numberarg(text, threshold) == 0 && *threshold >= 0.0 && isfinite(*threshold))
         return 0;
-    complain(prog, text, 0, "the barrier threshold must be a number, 0 or more");
+    complain(text, 0, "the barrier threshold must be a number, 0 or more");
     return 1;
 }

@@ -39,25 +39,24 @@ void echooseform(enum resultform *form, enum resultform chosen, const char *opti
 void helporversion(const char *arg, const struct usage *u);
 
 /* Reads a whole argument as a number, as the programs read numbers.
- * Returns 0, or 1 after the message "prog: text: not a number" (none when
- * prog is NULL). */
-int numberarg(const char *prog, const char *text, double *value);
+ * Returns 0, or 1 when it is none; nothing is printed. */
+int numberarg(const char *text, double *value);
 /* The same, with "nan" in any of its spellings refused as not a number too:
  * for values that must be one, such as a cutoff or an energy. */
-int realarg(const char *prog, const char *text, double *value);
+int realarg(const char *text, double *value);
 
 /* Checks a temperature argument after its "%lf" scan gave the result
  * scanned and the value t. Returns 0 for a usable temperature, or 1 after a
  * message "prog: arg: what" when no number was read, or the value is not
  * finite or not above 0 K (every weight would be infinite or undefined). */
-int badtemperature(const char *prog, const char *arg, int scanned, double t);
+int badtemperature(const char *arg, int scanned, double t);
 
 /* Reads a whole argument as a temperature, checked as badtemperature
  * checks it. Returns 0, or 1 after a message. */
-int temperaturearg(const char *prog, const char *text, double *t);
+int temperaturearg(const char *text, double *t);
 
 /* Reads the barrier threshold of an option: a number, 0 or more. Returns 0,
  * or 1 after a message. */
-int barrierarg(const char *prog, const char *text, double *threshold);
+int barrierarg(const char *text, double *threshold);
 
 #endif

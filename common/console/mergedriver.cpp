@@ -46,13 +46,13 @@ bool sameangle(double a, double b)
  * typo, or an answer file shifted by one line), the answer taken for the
  * target may well be a map meant for the list. A target that does not exist
  * yet is written all the same. Returns 1 after a message. */
-int targetrefused(const char *prog, const char *target, int firstread, const char *listend)
+int targetrefused(const char *target, int firstread, const char *listend)
 {
     if (!firstread)
-        complain(prog, target, 0, "not written, no first map was read");
+        complain(target, 0, "not written, no first map was read");
     else if (listend[0] != '\0' && fileexists(target))
-        complain(prog, target, 0,
-                 "not replaced, the list of maps ended at %s, which cannot be opened", listend);
+        complain(target, 0, "not replaced, the list of maps ended at %s, which cannot be opened",
+                 listend);
     else
         return 0;
     return 1;
@@ -68,7 +68,7 @@ int mergedialogue(const struct mergeprogram *p, double global)
 
     table.n = 0;
     name = getstring(p->mapprompt);
-    fp = inputopen(p->prog, name);
+    fp = inputopen(name);
     if (fp != NULL) {
         printf(p->opened, name);
         putruler(1);
@@ -89,7 +89,7 @@ int mergedialogue(const struct mergeprogram *p, double global)
 
     for (;;) {
         listend = getstring(p->mapprompt);
-        fp = inputopen(p->prog, listend);
+        fp = inputopen(listend);
         if (fp == NULL)
             break;
         printf(p->opened, listend);
@@ -116,12 +116,10 @@ int mergedialogue(const struct mergeprogram *p, double global)
     /* A map cut short by a read error ends the list as one that cannot be
      * opened does, but what was merged before it is no answer either. */
     if (unreadable) {
-        complain(p->prog, name, 0, "not written, %s could not be read", listend);
+        complain(name, 0, "not written, %s could not be read", listend);
         status = 1;
     } else {
-        status = targetrefused(p->prog, name, status == 0, listend)
-                     ? 1
-                     : writetarget(p, name, &min, global);
+        status = targetrefused(name, status == 0, listend) ? 1 : writetarget(p, name, &min, global);
     }
     free(listend);
     free(name);
@@ -136,7 +134,7 @@ int mergemaps(const struct mergeprogram *p, double global, const char *target, c
 
     table.n = 0;
     for (int m = 0; m < nmaps; m++) {
-        FILE *fp = argopen(p->prog, maps[m]);
+        FILE *fp = argopen(maps[m]);
         int r;
 
         if (fp == NULL)
@@ -155,7 +153,7 @@ int mergemaps(const struct mergeprogram *p, double global, const char *target, c
          * nonsense without a word. */
         for (int k = 0; k < table.n; k++)
             if (!sameangle(rows.phi[k], firstphi[k]) || !sameangle(rows.psi[k], firstpsi[k])) {
-                complain(p->prog, maps[m], k + 1 + p->headerlines,
+                complain(maps[m], k + 1 + p->headerlines,
                          "phi %g psi %g is not the point phi %g psi %g of %s, line %d", rows.phi[k],
                          rows.psi[k], firstphi[k], firstpsi[k], maps[0], k + 1 + p->headerlines);
                 return 1;

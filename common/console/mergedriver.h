@@ -16,7 +16,6 @@ enum {
 /* What a merge program brings to the shared driver: its texts, its readers
  * and what it does differently. */
 struct mergeprogram {
-    const char *prog;
     const char *mapprompt;    /* asks for each map */
     const char *targetprompt; /* asks for the target */
     const char *opened;       /* printf format announcing a map that opened, %s the name */
@@ -45,7 +44,7 @@ struct mergeprogram {
 /* Whether a merge dialogue must leave its target alone: no first map was
  * read, or the list of further maps ended at a name that cannot be opened
  * (listend) while the target exists. Returns 1 after a message. */
-int targetrefused(const char *prog, const char *target, int firstread, const char *listend);
+int targetrefused(const char *target, int firstread, const char *listend);
 
 /* The console dialogue: the first map, further maps up to an empty answer or
  * a name that cannot be opened, the target. global is the global minimum

@@ -4,15 +4,15 @@
 #include "files/fileoper.h"
 #include "text/fixedtext.h"
 
-FILE *openpopulation(const char *prog, double t, int decimals, const char *input,
-                     const char *output, char *info, unsigned size)
+FILE *openpopulation(double t, int decimals, const char *input, const char *output, char *info,
+                     unsigned size)
 {
     FILE *fp;
 
     linebuf(stdout).str("TEMPERATURE = ").fixed(t, 0, decimals).str("\n").endline();
     printf("INPUT FILE NAME = %s\n\n", input);
     printf("OUTPUT FILE NAME = %s\n\n", output);
-    fp = inputopen(prog, input);
+    fp = inputopen(input);
     if (fp == NULL)
         return NULL;
     get_line(fp, info, size);

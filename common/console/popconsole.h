@@ -8,7 +8,7 @@
  * followed by an empty one; then the input is opened and its info line is
  * read into info (at most size - 1 characters kept) and shown as "INFO:".
  * Returns the input, or NULL after fileopen's message. */
-FILE *openpopulation(const char *prog, double t, int decimals, const char *input,
-                     const char *output, char *info, unsigned size);
+FILE *openpopulation(double t, int decimals, const char *input, const char *output, char *info,
+                     unsigned size);
 
 #endif

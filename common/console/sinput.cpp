@@ -58,7 +58,7 @@ int enter_name(const char *prompt, char *buf)
 static void inputended(void)
 {
     if (ferror(stdin))
-        complainerr(programname(), "standard input", NULL, errno != 0 ? errno : EIO);
+        complainerr("standard input", NULL, errno != 0 ? errno : EIO);
     else
         printerror(VALUE_EOF);
     exit(1);

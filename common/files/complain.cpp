@@ -17,11 +17,11 @@ const char *programname(void)
     return progname != NULL ? progname : program_invocation_short_name;
 }
 
-void complain(const char *prog, const char *file, long line, const char *fmt, ...)
+void complain(const char *file, long line, const char *fmt, ...)
 {
     va_list ap;
 
-    fprintf(stderr, "%s: %s: ", prog, file);
+    fprintf(stderr, "%s: %s: ", programname(), file);
     if (line > 0)
         fprintf(stderr, "line %ld: ", line);
     va_start(ap, fmt);
@@ -30,10 +30,10 @@ void complain(const char *prog, const char *file, long line, const char *fmt, ..
     fputc('\n', stderr);
 }
 
-void complainerr(const char *prog, const char *file, const char *what, int err)
+void complainerr(const char *file, const char *what, int err)
 {
     if (what != NULL)
-        complain(prog, file, 0, "%s: %s", what, strerror(err));
+        complain(file, 0, "%s: %s", what, strerror(err));
     else
-        complain(prog, file, 0, "%s", strerror(err));
+        complain(file, 0, "%s", strerror(err));
 }

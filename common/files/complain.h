@@ -8,12 +8,12 @@ const char *programname(void);
 
 /* Prints "program: file: line N: what" on standard error; a line of 0 or
  * less is left out. */
-void complain(const char *prog, const char *file, long line, const char *fmt, ...)
-    __attribute__((format(printf, 4, 5)));
+void complain(const char *file, long line, const char *fmt, ...)
+    __attribute__((format(printf, 3, 4)));
 
 /* The same with the reason for a failed call: "program: file: reason", or
  * "program: file: what: reason" when what is not NULL, the reason being
  * strerror(err). */
-void complainerr(const char *prog, const char *file, const char *what, int err);
+void complainerr(const char *file, const char *what, int err);
 
 #endif

@@ -51,38 +51,38 @@ int fileclose(const char *name, FILE *fp)
 }
 
 /* A folder opens as a stream but can never be read as a file. */
-static FILE *nofolder(const char *prog, const char *path, FILE *fp)
+static FILE *nofolder(const char *path, FILE *fp)
 {
     struct stat st;
 
     if (fp != NULL && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
         fclose(fp);
-        complainerr(prog, path, NULL, EISDIR);
+        complainerr(path, NULL, EISDIR);
         return NULL;
     }
     return fp;
 }
 
-FILE *inputopen(const char *prog, const char *path)
+FILE *inputopen(const char *path)
 {
-    return nofolder(prog, path, fileopen(path, "rt"));
+    return nofolder(path, fileopen(path, "rt"));
 }
 
-int readerror(const char *prog, const char *path, FILE *fp)
+int readerror(const char *path, FILE *fp)
 {
-    complainerr(prog, path, NULL, errno != 0 ? errno : EIO);
+    complainerr(path, NULL, errno != 0 ? errno : EIO);
     if (fp != NULL)
         clearerr(fp);
     return 1;
 }
 
-FILE *argopen(const char *prog, const char *path)
+FILE *argopen(const char *path)
 {
     FILE *fp = fopen(path, "rt");
 
     if (fp == NULL)
-        complainerr(prog, path, "cannot open", errno);
-    return nofolder(prog, path, fp);
+        complainerr(path, "cannot open", errno);
+    return nofolder(path, fp);
 }
 
 int fileexists(const char *name)

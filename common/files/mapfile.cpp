@@ -18,12 +18,12 @@ void skipmapheader(linereader &in)
 }
 
 /* Data row i of a map file stands on line i + 3, after the two header lines. */
-void maprowerror(const char *prog, const char *file, int i, int result)
+void maprowerror(const char *file, int i, int result)
 {
     if (result == READ_FULL)
-        complain(prog, file, i + 3, "more than %d data rows", MAXPOINTS);
+        complain(file, i + 3, "more than %d data rows", MAXPOINTS);
     else
-        complain(prog, file, i + 3, "fewer than three numbers");
+        complain(file, i + 3, "fewer than three numbers");
 }
 
 void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min)
@@ -47,9 +47,9 @@ void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum
 /* Bytes of a map file read at a time. */
 static const size_t INBLOCK = 65536;
 
-int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, char *header)
+int readmaprows(const char *name, std::vector<maprow> &rows, char *header)
 {
-    FILE *fp = argopen(prog, name);
+    FILE *fp = argopen(name);
     char *line;
     maprow row;
     int r;
@@ -75,7 +75,7 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
         if (r == READ_ERROR || r == -1)
             break;
         if (r < 3) {
-            complain(prog, name, line, "fewer than three numbers");
+            complain(name, line, "fewer than three numbers");
             fclose(fp);
             return 1;
         }
@@ -83,14 +83,14 @@ int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, c
         row.line = line;
         if (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
             (row.hasfourth && !isfinite(row.fourth))) {
-            complain(prog, name, line, "a number that is not finite");
+            complain(name, line, "a number that is not finite");
             fclose(fp);
             return 1;
         }
         rows.push_back(row);
     }
     if (r == READ_ERROR)
-        readerror(prog, name, fp);
+        readerror(name, fp);
     fclose(fp);
     return r == READ_ERROR;
 }

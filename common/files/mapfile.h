@@ -59,7 +59,7 @@ inline int readmappoint(linereader &in, struct maptable *t, int i, double *fourt
     return r;
 }
 
-void maprowerror(const char *prog, const char *file, int i, int result);
+void maprowerror(const char *file, int i, int result);
 /* The line "MINIMUM: PHI= %.2f  PSI= %.2f  Emin= %.5f kcal/mol", followed by
  * " OR= %.2f" with the fourth number for a rotation map: the first line of a
  * merged map, or on the console between empty lines. */
@@ -70,6 +70,6 @@ void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum
  * characters of it) goes to header unless it is NULL. Returns 0, or 1 after
  * a message "prog: name: line N: what" (a row of fewer than three numbers,
  * a number that is not finite) or "prog: name: reason". */
-int readmaprows(const char *prog, const char *name, std::vector<maprow> &rows, char *header);
+int readmaprows(const char *name, std::vector<maprow> &rows, char *header);
 
 #endif

@@ -176,7 +176,7 @@ mode_t newfilemode()
 void refused(const char *name, const char *what, int err)
 {
     openfailed(name, "wt");
-    complainerr(programname(), name, what, err);
+    complainerr(name, what, err);
 }
 
 /* Syncs the file of a descriptor where it is a regular file; a file system

@@ -19,9 +19,9 @@ static void closestdout(void)
     if (!failed)
         return;
     if (errno != 0)
-        complainerr(programname(), "standard output", NULL, errno);
+        complainerr("standard output", NULL, errno);
     else
-        complain(programname(), "standard output", 0, "write error");
+        complain("standard output", 0, "write error");
     _exit(1);
 }
 

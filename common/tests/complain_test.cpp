@@ -3,6 +3,9 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+/* Every message of the library in these tests names the program "prog". */
+static const int named = (setprogramname("prog"), 0);
+
 TEST(Complain, OneLineInTheSuitesForm)
 {
     const struct {
@@ -16,7 +19,7 @@ TEST(Complain, OneLineInTheSuitesForm)
 
     for (const auto &c : cases) {
         testing::internal::CaptureStderr();
-        complain("prog", "a.map", c.line, "fewer than %d numbers", 3);
+        complain("a.map", c.line, "fewer than %d numbers", 3);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.line;
     }
 }
@@ -24,8 +27,8 @@ TEST(Complain, OneLineInTheSuitesForm)
 TEST(Complain, TheReasonOfAFailedCall)
 {
     testing::internal::CaptureStderr();
-    complainerr("prog", "a.map", NULL, ENOENT);
-    complainerr("prog", "b.map", "cannot open", EACCES);
+    complainerr("a.map", NULL, ENOENT);
+    complainerr("b.map", "cannot open", EACCES);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "prog: a.map: No such file or directory\n"
               "prog: b.map: cannot open: Permission denied\n");

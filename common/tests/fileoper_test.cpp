@@ -70,11 +70,11 @@ TEST(FileClose, LostWritesAreAFailure)
 TEST(InputOpen, AFolderIsRefusedWithItsReason)
 {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(inputopen("prog", "/"), nullptr);
+    EXPECT_EQ(inputopen("/"), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "prog: /: Is a directory\n");
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(inputopen("prog", "/nonexistent/x.map"), nullptr);
+    EXPECT_EQ(inputopen("/nonexistent/x.map"), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Can't open /nonexistent/x.map for reading\n");
 }
@@ -90,7 +90,7 @@ TEST(ReadError, ReasonOnceAndAQuietClose)
     EXPECT_EQ(get_line(fp, line, sizeof line), -1);
     EXPECT_TRUE(ferror(fp));
     testing::internal::CaptureStderr();
-    EXPECT_EQ(readerror("prog", "/", fp), 1);
+    EXPECT_EQ(readerror("/", fp), 1);
     EXPECT_EQ(fileclose("/", fp), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "prog: /: Is a directory\n");
 }

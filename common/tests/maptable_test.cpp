@@ -225,7 +225,7 @@ TEST(TargetRefused, NoFirstMapOrAListEndedByANameThatCannotBeOpened)
 
     for (const auto &c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(targetrefused("prog", c.target, c.firstread, c.listend), c.message[0] != '\0');
+        EXPECT_EQ(targetrefused(c.target, c.firstread, c.listend), c.message[0] != '\0');
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     }
 }

@@ -57,7 +57,7 @@ TEST(TemperatureArg, ChecksTheValueItRead)
         double t = 298.0;
 
         testing::internal::CaptureStderr();
-        EXPECT_EQ(temperaturearg("prog", c.text, &t), c.status) << c.text;
+        EXPECT_EQ(temperaturearg(c.text, &t), c.status) << c.text;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.text;
         if (c.status == 0) {
             EXPECT_EQ(t, c.t) << c.text;
