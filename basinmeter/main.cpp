@@ -56,17 +56,18 @@ struct region {
 /* Reads the map into the table and finds its first lowest point. Returns 0,
  * 1 when the map does not fit the table or holds a row that is no point, or
  * 2 when the file could not be read. */
-static int readmap(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min)
+static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min)
 {
     int i, r;
 
+    table.reserve(MAXPOINTS);
     linereader in(fp);
     skipmapheader(in);
-    for (i = 0; (r = readmappoint(in, t, i, NULL)) >= 0; i++)
-        if (t->energy[i] < min->energy) {
-            min->energy = t->energy[i];
-            min->phi = t->phi[i];
-            min->psi = t->psi[i];
+    for (i = 0; (r = readmappoint(in, table, MAXPOINTS)) >= 0; i++)
+        if (table.back().energy < min->energy) {
+            min->energy = table.back().energy;
+            min->phi = table.back().phi;
+            min->psi = table.back().psi;
         }
     if (r == READ_ERROR)
         return 1 + readerror(name, fp);
@@ -74,17 +75,16 @@ static int readmap(FILE *fp, const char *name, struct maptable *t, struct mapmin
         maprowerror(name, i, r);
         return 1;
     }
-    t->n = i;
     return 0;
 }
 
-static void measure(const struct maptable *t, double emin, double cutoff, struct region *b)
+static void measure(const std::vector<maprow> &table, double emin, double cutoff, struct region *b)
 {
-    for (int j = 0; j < t->n; j++) {
-        if (t->phi[j] == EDGE || t->psi[j] == EDGE)
+    for (const maprow &r : table) {
+        if (r.phi == EDGE || r.psi == EDGE)
             continue;
-        double e = t->energy[j] - emin;
-        double phi = t->phi[j];
+        double e = r.energy - emin;
+        double phi = r.phi;
         int k = phi >= 0.0 && phi < 120.0     ? 0
                 : phi >= 120.0 && phi < 240.0 ? 1
                 : phi >= 240.0 && phi < 360.0 ? 2
@@ -207,7 +207,7 @@ static void putjson(const char *name, const struct mapminimum *min, const double
 
 static int dialogue(void)
 {
-    static struct maptable table;
+    std::vector<maprow> table;
     const struct mapminimum nominimum = {1.0e10, 0.0, 0.0, 0.0};
     struct mapminimum min = nominimum;
     struct region below = {};
@@ -217,12 +217,11 @@ static int dialogue(void)
     double cutoff;
     int status = 0, read = 0;
 
-    table.n = 0;
     name = getstring("Write name on UNIRAS map file: ");
     fp = inputopen(name);
     if (fp != NULL) {
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
-        read = readmap(fp, name, &table, &min);
+        read = readmap(fp, name, table, &min);
     }
     fileclose(name, fp);
     free(name);
@@ -231,13 +230,13 @@ static int dialogue(void)
     /* A map that cannot be read counts as one that cannot be opened. */
     if (fp == NULL || read == 2) {
         status = 1;
-        table.n = 0;
+        table.clear();
         min = nominimum;
     }
     putminimumline(stdout, 1, 0, &min);
 
     cutoff = getreal("Write relative energy cutoff (kcal/mol): ");
-    measure(&table, min.energy, cutoff, &below);
+    measure(table, min.energy, cutoff, &below);
     r = results(&below);
     putresults(&r);
     return status;
@@ -247,7 +246,7 @@ static int dialogue(void)
  * read, and a map that cannot be read or is refused gives no results. */
 static int measureargs(const char *name, char *const *args, int n, enum resultform form)
 {
-    static struct maptable table;
+    std::vector<maprow> table;
     struct mapminimum min = {1.0e10, 0.0, 0.0, 0.0};
     std::vector<double> cutoffs((size_t)n);
     std::vector<struct results> r((size_t)n);
@@ -260,15 +259,14 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     fp = argopen(name);
     if (fp == NULL)
         return 1;
-    table.n = 0;
-    read = readmap(fp, name, &table, &min);
+    read = readmap(fp, name, table, &min);
     fclose(fp);
     if (read != 0)
         return 1;
     for (int c = 0; c < n; c++) {
         struct region below = {};
 
-        measure(&table, min.energy, cutoffs[(size_t)c], &below);
+        measure(table, min.energy, cutoffs[(size_t)c], &below);
         r[(size_t)c] = results(&below);
     }
 

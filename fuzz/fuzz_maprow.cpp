@@ -1,10 +1,11 @@
 /*
  * libFuzzer target for readmaprow and readmappoint: the input is a map
  * file's data rows, read until the end of the data. The first byte chooses
- * the table index of the first row (0, or just below the capacity so that
- * the rows beyond it are tried). Every result is checked against sscanf of
- * the whole line; rows beyond the capacity must leave the table untouched,
- * and destinations a parse does not reach keep what they held.
+ * how many rows the table holds before the first (none, or just below the
+ * capacity so that the rows beyond it are tried). Every result is checked
+ * against sscanf of the whole line; rows beyond the capacity must leave the
+ * table as it was, and destinations a parse does not reach keep what they
+ * held.
  */
 #include <ctype.h>
 #include <math.h>
@@ -13,10 +14,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include "analysis/maptable.h"
 #include "files/mapfile.h"
-
-static struct maptable table, saved;
 
 /* The count sscanf gives for the line at text[pos..end), the way a map row
  * is read: the whole line up to a NUL byte, -1 for white space only. */
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (fp == NULL)
         abort();
     linereader in(fp);
+    std::vector<maprow> table((size_t)first, maprow{9.5, 9.5, 9.5, 9.5, true, 0});
 
     size_t pos = 0;
     for (int i = first;; i++) {
@@ -76,17 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (r == -1)
                 break;
         } else {
-            double fourth = 7.5;
-            double *dest = (i & 1) ? &fourth : NULL;
-            memcpy(&saved, &table, sizeof table);
-            int r = readmappoint(in, &table, i, dest);
+            size_t before = table.size();
+            int r = readmappoint(in, table, MAXPOINTS);
             if (want == -1) {
                 if (r != READ_END)
                     abort();
             } else if (want < 3) {
                 if (r != READ_SHORT)
                     abort();
-            } else if (i >= MAXPOINTS) {
+            } else if (before >= MAXPOINTS) {
                 if (r != READ_FULL)
                     abort();
             } else if (r != want) {
@@ -94,16 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             if (r < 0) {
                 /* Nothing stored, not even partly. */
-                if (memcmp(&saved, &table, sizeof table) != 0 || fourth != 7.5)
+                if (table.size() != before)
                     abort();
                 if (r == READ_END)
                     break;
             } else {
-                if (!same(table.phi[i], v[0]) || !same(table.psi[i], v[1]) ||
-                    !same(table.energy[i], v[2]))
+                const maprow &got = table.back();
+                if (table.size() != before + 1 || !same(got.phi, v[0]) || !same(got.psi, v[1]) ||
+                    !same(got.energy, v[2]) || got.hasfourth != (r == 4))
                     abort();
-                double f = dest != NULL ? fourth : table.fourth[i];
-                if (r == 4 ? !same(f, v[3]) : f != 0.0)
+                if (r == 4 ? !same(got.fourth, v[3]) : got.fourth != 0.0)
                     abort();
             }
         }

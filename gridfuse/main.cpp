@@ -39,21 +39,22 @@ static void putminimum(FILE *fp, int console, const struct mapminimum *min)
 }
 
 /* Reads the first map into the table, with its progress marks when show. */
-static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min,
+static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
                      int show)
 {
-    double dropped;
     int i, r;
 
+    table.reserve(MAXPOINTS);
     linereader in(fp);
     skipmapheader(in);
-    for (i = 0; (r = readmappoint(in, t, i, &dropped)) >= 0; i++) {
+    for (i = 0; (r = readmappoint(in, table, MAXPOINTS)) >= 0; i++) {
+        const maprow &row = table.back();
         char mark = '+';
 
-        if (t->energy[i] < min->energy) {
-            min->energy = t->energy[i];
-            min->phi = t->phi[i];
-            min->psi = t->psi[i];
+        if (row.energy < min->energy) {
+            min->energy = row.energy;
+            min->phi = row.phi;
+            min->psi = row.psi;
             mark = 'M';
         }
         if (show)
@@ -69,32 +70,32 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
     }
     if (show)
         putmark('+', i);
-    t->n = i;
     return MERGE_OK;
 }
 
 /* Reads all n rows of a further map before any is merged, so that a map
  * which does not match the first one changes nothing. */
-static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n, int strict)
+static int readfurther(FILE *fp, const char *name, std::vector<maprow> &rows, size_t n, int strict)
 {
     const char *skipped = strict ? "" : "; map skipped";
-    double dropped;
-    int i, r;
+    maprow extra;
+    int r;
 
+    rows.resize(n);
     linereader in(fp);
     skipmapheader(in);
-    for (i = 0; i < n; i++) {
-        r = readmappoint(in, rows, i, &dropped);
+    for (size_t i = 0; i < n; i++) {
+        r = readmapline(in, &rows[i]);
         if (r == READ_ERROR) {
             readerror(name, fp);
             return MERGE_UNREADABLE;
         }
         if (r == READ_END) {
-            complain(name, i + 3, "data ends after %d of %d rows%s", i, n, skipped);
+            complain(name, (long)i + 3, "data ends after %zu of %zu rows%s", i, n, skipped);
             return MERGE_REFUSED;
         }
         if (r < 0) {
-            complain(name, i + 3, "fewer than three numbers%s", skipped);
+            complain(name, (long)i + 3, "fewer than three numbers%s", skipped);
             return MERGE_REFUSED;
         }
     }
@@ -105,13 +106,13 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
     }
     if (!strict)
         return MERGE_OK;
-    r = readmappoint(in, rows, n, &dropped);
+    r = readmapline(in, &extra);
     if (r == READ_ERROR) {
         readerror(name, fp);
         return MERGE_UNREADABLE;
     }
     if (r != READ_END) {
-        complain(name, n + 3, "more data rows than the %d of the first map", n);
+        complain(name, (long)n + 3, "more data rows than the %zu of the first map", n);
         return MERGE_REFUSED;
     }
     return MERGE_OK;
@@ -125,22 +126,22 @@ static void wrapminimum(struct mapminimum *min)
 
 /* Energies more than ECAP above the minimum are written ECAP above it; a
  * merge of energy maps takes no global minimum. */
-static void capenergies(struct maptable *t, const struct mapminimum *min, double)
+static void capenergies(std::vector<maprow> &table, const struct mapminimum *min, double)
 {
-    for (int k = 0; k < t->n; k++)
-        if (t->energy[k] - min->energy > ECAP)
-            t->energy[k] = min->energy + ECAP;
+    for (maprow &r : table)
+        if (r.energy - min->energy > ECAP)
+            r.energy = min->energy + ECAP;
 }
 
-static void writemerged(FILE *fp, const struct maptable *t, const struct mapminimum *min)
+static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct mapminimum *min)
 {
     putminimum(fp, 0, min);
     fputs("     phi       psi            Eabs            Erel\n", fp);
     linebuf row(fp, linebuf::BLOCKS);
     fixedcolumn phi(10, 1); /* a map's rows go along psi */
-    for (int k = 0; k < t->n; k++) {
-        row.fixed(phi, t->phi[k]).fixed(t->psi[k], 10, 1).fixed(t->energy[k], 15, 2);
-        row.fixed(t->energy[k] - min->energy, 15, 2).endline();
+    for (const maprow &r : table) {
+        row.fixed(phi, r.phi).fixed(r.psi, 10, 1).fixed(r.energy, 15, 2);
+        row.fixed(r.energy - min->energy, 15, 2).endline();
     }
 }
 

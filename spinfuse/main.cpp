@@ -49,48 +49,46 @@ static void putminimum(FILE *fp, int console, const struct mapminimum *min)
 }
 
 /* A line of an optical rotation map holds phi, psi, the energy, two numbers
- * that are not used, and the optical rotation. The line is parsed whole,
- * however long. Returns the number of values read (6 for a point, 0 for a
- * line of white space only, which is no point either), READ_END when the
- * file has no further line, or READ_ERROR. */
-static int readorline(linereader &in, double *phi, double *psi, double *energy, double *rot)
+ * that are not used, and the optical rotation, which is the row's fourth
+ * number. The line is parsed whole, however long. Returns the number of
+ * values read (6 for a point, which is then in *row; 0 for a line of white
+ * space only, which is no point either), READ_END when the file has no
+ * further line, or READ_ERROR. */
+static int readorline(linereader &in, maprow *row)
 {
-    double unused, v[6];
-    double *const to[6] = {phi, psi, energy, &unused, &unused, rot};
+    double v[6];
     int r = readrow(in, v, 6);
 
-    for (int k = 0; k < r; k++)
-        *to[k] = v[k];
+    if (r == 6)
+        *row = {v[0], v[1], v[2], v[5], true, 0};
     return r == READ_BLANK ? 0 : r;
 }
 
 /* Reads the first map into the table, with its progress when show; its
  * points end at the first line that is no point. */
-static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min,
+static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
                      int show)
 {
     linereader in(fp);
-    double phi = 0.0, psi = 0.0, energy = 0.0, rot = 0.0;
+    maprow row;
     int k, r;
 
-    for (k = 0; (r = readorline(in, &phi, &psi, &energy, &rot)) == 6; k++) {
+    table.reserve(MAXPOINTS);
+    for (k = 0; (r = readorline(in, &row)) == 6; k++) {
         char mark = '+';
 
         if (k >= MAXPOINTS) {
             complain(name, k + 1, "more than %d points", MAXPOINTS);
             return MERGE_REFUSED;
         }
-        t->phi[k] = phi;
-        t->psi[k] = psi;
-        t->energy[k] = energy;
-        t->fourth[k] = rot;
-        if (energy < min->energy) {
-            min->energy = energy;
+        table.push_back(row);
+        if (row.energy < min->energy) {
+            min->energy = row.energy;
             if (show)
                 printf("Eminr = %.3lf no = %d nch = %d \n", min->energy, k, r);
-            min->phi = phi;
-            min->psi = psi;
-            min->fourth = rot;
+            min->phi = row.phi;
+            min->psi = row.psi;
+            min->fourth = row.fourth;
             mark = 'M';
         }
         if (show)
@@ -102,40 +100,40 @@ static int readfirst(FILE *fp, const char *name, struct maptable *t, struct mapm
     }
     if (show)
         putmark('+', k);
-    t->n = k;
     return MERGE_OK;
 }
 
 /* Reads and checks all n lines of a further map before any is merged, so
  * that a map which does not match the first one changes nothing. When
  * strict, a point on the line after them refuses the map. */
-static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n, int strict)
+static int readfurther(FILE *fp, const char *name, std::vector<maprow> &rows, size_t n, int strict)
 {
     const char *skipped = strict ? "" : "; map skipped";
     linereader in(fp);
-    double extra[4];
+    maprow row;
     int status = MERGE_OK, r;
 
-    for (int j = 0; j < n && status == MERGE_OK; j++) {
-        r = readorline(in, &rows->phi[j], &rows->psi[j], &rows->energy[j], &rows->fourth[j]);
+    rows.resize(n);
+    for (size_t j = 0; j < n && status == MERGE_OK; j++) {
+        r = readorline(in, &rows[j]);
         if (r == READ_ERROR) {
             readerror(name, fp);
             status = MERGE_UNREADABLE;
         } else if (r == READ_END) {
-            complain(name, j + 1, "map ends after %d of %d lines%s", j, n, skipped);
+            complain(name, (long)j + 1, "map ends after %zu of %zu lines%s", j, n, skipped);
             status = MERGE_REFUSED;
         } else if (r != 6) {
-            complain(name, j + 1, "fewer than six numbers%s", skipped);
+            complain(name, (long)j + 1, "fewer than six numbers%s", skipped);
             status = MERGE_REFUSED;
         }
     }
     if (strict && status == MERGE_OK) {
-        r = readorline(in, &extra[0], &extra[1], &extra[2], &extra[3]);
+        r = readorline(in, &row);
         if (r == READ_ERROR) {
             readerror(name, fp);
             status = MERGE_UNREADABLE;
         } else if (r == 6) {
-            complain(name, n + 1, "more points than the %d of the first map", n);
+            complain(name, (long)n + 1, "more points than the %zu of the first map", n);
             status = MERGE_REFUSED;
         }
     }
@@ -145,40 +143,40 @@ static int readfurther(FILE *fp, const char *name, struct maptable *rows, int n,
 /* Points more than ECAP above the entered global minimum go to a plateau
  * ECAP above the lowest energy found, with the rotation ORCAP. Negative
  * angles are shifted up once. */
-static void plateau(struct maptable *t, const struct mapminimum *min, double global)
+static void plateau(std::vector<maprow> &table, const struct mapminimum *min, double global)
 {
-    for (int j = 0; j < t->n; j++) {
-        if (t->energy[j] - global > ECAP) {
-            t->energy[j] = min->energy + ECAP;
-            t->fourth[j] = ORCAP;
+    for (maprow &r : table) {
+        if (r.energy - global > ECAP) {
+            r.energy = min->energy + ECAP;
+            r.fourth = ORCAP;
         }
-        if (t->phi[j] < 0.0)
-            t->phi[j] += 360.0;
-        if (t->psi[j] < 0.0)
-            t->psi[j] += 360.0;
+        if (r.phi < 0.0)
+            r.phi += 360.0;
+        if (r.psi < 0.0)
+            r.psi += 360.0;
     }
 }
 
 /* An entered minimum far above the one found can leave a relative energy
  * beyond the largest double: it is written from wider arithmetic. */
-static void writemerged(FILE *fp, const struct maptable *t, const struct mapminimum *min)
+static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct mapminimum *min)
 {
     putminimum(fp, 0, min);
     fputs("     phi       psi            Erel            OR\n", fp);
     linebuf row(fp, linebuf::BLOCKS);
     fixedcolumn phi(10, 1); /* a map's rows go along psi */
-    for (int j = 0; j < t->n; j++) {
-        if (isinf(t->energy[j] - min->energy)) {
+    for (const maprow &r : table) {
+        if (isinf(r.energy - min->energy)) {
             char wide[4 * FIXEDTEXT_SIZE];
 
-            snprintf(wide, sizeof wide, "%10.1lf%10.1lf%15.2Lf%15.2lf", t->phi[j], t->psi[j],
-                     (long double)t->energy[j] - min->energy, t->fourth[j]);
+            snprintf(wide, sizeof wide, "%10.1lf%10.1lf%15.2Lf%15.2lf", r.phi, r.psi,
+                     (long double)r.energy - min->energy, r.fourth);
             row.str(wide).endline();
         } else
-            row.fixed(phi, t->phi[j])
-                .fixed(t->psi[j], 10, 1)
-                .fixed(t->energy[j] - min->energy, 15, 2)
-                .fixed(t->fourth[j], 15, 2)
+            row.fixed(phi, r.phi)
+                .fixed(r.psi, 10, 1)
+                .fixed(r.energy - min->energy, 15, 2)
+                .fixed(r.fourth, 15, 2)
                 .endline();
     }
 }

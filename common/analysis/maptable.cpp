@@ -7,22 +7,21 @@ double ramachandran(double angle)
     return angle > 180.0 ? angle - 360.0 : angle;
 }
 
-void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min, char *marks)
+void mergemap(std::vector<maprow> &table, const std::vector<maprow> &rows, struct mapminimum *min,
+              char *marks)
 {
-    for (int k = 0; k < t->n; k++) {
+    for (size_t k = 0; k < table.size(); k++) {
+        const maprow &r = rows[k];
         char mark = ' ';
 
-        if (t->energy[k] > rows->energy[k]) {
-            t->phi[k] = rows->phi[k];
-            t->psi[k] = rows->psi[k];
-            t->energy[k] = rows->energy[k];
-            t->fourth[k] = rows->fourth[k];
+        if (table[k].energy > r.energy) {
+            table[k].phi = r.phi;
+            table[k].psi = r.psi;
+            table[k].energy = r.energy;
+            table[k].fourth = r.fourth;
             mark = '+';
-            if (min->energy > rows->energy[k]) {
-                min->energy = rows->energy[k];
-                min->phi = rows->phi[k];
-                min->psi = rows->psi[k];
-                min->fourth = rows->fourth[k];
+            if (min->energy > r.energy) {
+                *min = {r.energy, r.phi, r.psi, r.fourth};
                 mark = 'M';
             }
         }

@@ -1,22 +1,17 @@
 #ifndef MAPTABLE_H
 #define MAPTABLE_H
 
+#include <vector>
+
 #include "analysis/capacity.h"
 
-/* Points of a phi/psi map, in file order. */
-struct maptable {
-    double phi[MAXPOINTS];
-    double psi[MAXPOINTS];
-    double energy[MAXPOINTS];
-    double fourth[MAXPOINTS];
-    int n;
-};
-
-/* One data row of a map, as read. */
+/* One data row of a map, as read: a map is its rows in file order, a
+ * std::vector<maprow>, whatever its grid, and so is a table of the merges
+ * (which hold MAXPOINTS rows at most). */
 struct maprow {
-    double phi, psi, energy, fourth;
+    double phi, psi, energy, fourth; /* fourth 0 where the row has none */
     bool hasfourth;
-    long line; /* line of the file, for messages */
+    long line; /* line of the file, for messages; 0 where no message needs it */
 };
 
 /* The lowest point of the maps read so far, with its fourth number. */
@@ -31,11 +26,12 @@ struct mapminimum {
  * (-180, 180]. */
 double ramachandran(double angle);
 
-/* Merges the rows of a further map into the table by position, keeping the
- * lower energy at each point with the angles and fourth number that come
- * with it. Each point's mark goes to marks, unless it is NULL: "M" for a new
- * minimum, "+" for a replaced point, a blank for a point that stays. A tie
- * changes nothing. */
-void mergemap(struct maptable *t, const struct maptable *rows, struct mapminimum *min, char *marks);
+/* Merges the rows of a further map, as many as the table's, into the table
+ * by position, keeping the lower energy at each point with the angles and
+ * fourth number that come with it. Each point's mark goes to marks, unless
+ * it is NULL: "M" for a new minimum, "+" for a replaced point, a blank for a
+ * point that stays. A tie changes nothing. */
+void mergemap(std::vector<maprow> &table, const std::vector<maprow> &rows, struct mapminimum *min,
+              char *marks);
 
 #endif

@@ -13,7 +13,8 @@
 namespace
 {
 
-struct maptable table, rows;
+/* The merged table and the rows of the map being merged into it. */
+std::vector<maprow> table, rows;
 
 int writetarget(const struct mergeprogram *p, const char *name, const struct mapminimum *min,
                 double global)
@@ -24,8 +25,8 @@ int writetarget(const struct mergeprogram *p, const char *name, const struct map
     if (fp == NULL)
         return 1;
     printf(p->writing, name);
-    p->finish(&table, min, global);
-    p->writemerged(fp, &table, min);
+    p->finish(table, min, global);
+    p->writemerged(fp, table, min);
     return target.close() != 0 ? 1 : 0;
 }
 
@@ -66,13 +67,13 @@ int mergedialogue(const struct mergeprogram *p, double global)
     FILE *fp;
     int status = 0, first = MERGE_OK, further, unreadable = 0;
 
-    table.n = 0;
+    table.clear();
     name = getstring(p->mapprompt);
     fp = inputopen(name);
     if (fp != NULL) {
         printf(p->opened, name);
         putruler(1);
-        first = p->readfirst(fp, name, &table, &min, 1);
+        first = p->readfirst(fp, name, table, &min, 1);
     }
     fileclose(name, fp);
     free(name);
@@ -81,7 +82,7 @@ int mergedialogue(const struct mergeprogram *p, double global)
     /* A first map that cannot be read counts as one that cannot be opened. */
     if (fp == NULL || first == MERGE_UNREADABLE) {
         status = 1;
-        table.n = 0;
+        table.clear();
         min = p->start;
     }
     putruler(1);
@@ -94,15 +95,15 @@ int mergedialogue(const struct mergeprogram *p, double global)
             break;
         printf(p->opened, listend);
         putruler(1);
-        further = p->readfurther(fp, listend, &rows, table.n, 0);
+        further = p->readfurther(fp, listend, rows, table.size(), 0);
         fileclose(listend, fp);
         if (further == MERGE_UNREADABLE) {
             unreadable = 1;
             break;
         }
         if (further == MERGE_OK) {
-            mergemap(&table, &rows, &min, marks);
-            putmarks(marks, table.n);
+            mergemap(table, rows, &min, marks);
+            putmarks(marks, (int)table.size());
             if (p->merged != NULL)
                 p->merged(&min);
         }
@@ -129,50 +130,51 @@ int mergedialogue(const struct mergeprogram *p, double global)
 int mergemaps(const struct mergeprogram *p, double global, const char *target, char *const *maps,
               int nmaps, int quiet)
 {
-    static double firstphi[MAXPOINTS], firstpsi[MAXPOINTS];
+    std::vector<maprow> first;
     struct mapminimum min = p->start;
 
-    table.n = 0;
+    table.clear();
     for (int m = 0; m < nmaps; m++) {
         FILE *fp = argopen(maps[m]);
         int r;
 
         if (fp == NULL)
             return 1;
-        r = m == 0 ? p->readfirst(fp, maps[m], &table, &min, 0)
-                   : p->readfurther(fp, maps[m], &rows, table.n, 1);
+        r = m == 0 ? p->readfirst(fp, maps[m], table, &min, 0)
+                   : p->readfurther(fp, maps[m], rows, table.size(), 1);
         fclose(fp);
         if (r != MERGE_OK)
             return 1;
         if (m == 0) {
-            memcpy(firstphi, table.phi, sizeof firstphi);
-            memcpy(firstpsi, table.psi, sizeof firstpsi);
+            first = table;
             continue;
         }
         /* Maps merge by position: a map in another order would merge into
          * nonsense without a word. */
-        for (int k = 0; k < table.n; k++)
-            if (!sameangle(rows.phi[k], firstphi[k]) || !sameangle(rows.psi[k], firstpsi[k])) {
-                complain(maps[m], k + 1 + p->headerlines,
-                         "phi %g psi %g is not the point phi %g psi %g of %s, line %d", rows.phi[k],
-                         rows.psi[k], firstphi[k], firstpsi[k], maps[0], k + 1 + p->headerlines);
+        for (size_t k = 0; k < table.size(); k++)
+            if (!sameangle(rows[k].phi, first[k].phi) || !sameangle(rows[k].psi, first[k].psi)) {
+                long line = (long)k + 1 + p->headerlines;
+
+                complain(maps[m], line,
+                         "phi %g psi %g is not the point phi %g psi %g of %s, line %ld",
+                         rows[k].phi, rows[k].psi, first[k].phi, first[k].psi, maps[0], line);
                 return 1;
             }
-        mergemap(&table, &rows, &min, NULL);
+        mergemap(table, rows, &min, NULL);
         if (p->merged != NULL)
             p->merged(&min);
     }
 
-    p->finish(&table, &min, global);
+    p->finish(table, &min, global);
     if (strcmp(target, "-") == 0) {
-        p->writemerged(stdout, &table, &min);
+        p->writemerged(stdout, table, &min);
         return 0;
     }
     outfile out;
     FILE *fp = out.open(target);
     if (fp == NULL)
         return 1;
-    p->writemerged(fp, &table, &min);
+    p->writemerged(fp, table, &min);
     if (out.close() != 0)
         return 1;
     if (!quiet)

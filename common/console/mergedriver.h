@@ -22,13 +22,13 @@ struct mergeprogram {
     const char *writing;      /* printf format announcing the target, %s the name */
     int headerlines;          /* lines before the first row of a map */
     struct mapminimum start;  /* the minimum before any point */
-    /* Reads the first map into t, showing its progress when show. */
-    int (*readfirst)(FILE *fp, const char *name, struct maptable *t, struct mapminimum *min,
+    /* Reads the first map into table, showing its progress when show. */
+    int (*readfirst)(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
                      int show);
     /* Reads the n rows of a further map into rows. When strict, a map with
      * a further row is refused, and the messages say "refused" for
      * "skipped". */
-    int (*readfurther)(FILE *fp, const char *name, struct maptable *rows, int n, int strict);
+    int (*readfurther)(FILE *fp, const char *name, std::vector<maprow> &rows, size_t n, int strict);
     /* After a further map has been merged; may be NULL. */
     void (*merged)(struct mapminimum *min);
     /* Prints the minimum: on the console between maps, or as the first line
@@ -36,9 +36,9 @@ struct mergeprogram {
     void (*putminimum)(FILE *fp, int console, const struct mapminimum *min);
     /* Readies the merged table for its file (caps, angle shifts), once all
      * maps are merged; global is the run's global minimum. */
-    void (*finish)(struct maptable *t, const struct mapminimum *min, double global);
+    void (*finish)(std::vector<maprow> &table, const struct mapminimum *min, double global);
     /* Writes the merged file. */
-    void (*writemerged)(FILE *fp, const struct maptable *t, const struct mapminimum *min);
+    void (*writemerged)(FILE *fp, const std::vector<maprow> &table, const struct mapminimum *min);
 };
 
 /* Whether a merge dialogue must leave its target alone: no first map was

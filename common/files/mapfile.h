@@ -34,12 +34,11 @@ inline int readmaprow(linereader &in, double *phi, double *psi, double *energy, 
     return r == READ_BLANK ? READ_END : r;
 }
 
-/* Reads the next data row as point i of the table. The fourth number, 0 for
- * a row of three, goes to the table's fourth column when fourth is NULL,
- * else to *fourth. Returns the number of values read, READ_END for a line
- * of white space only and at the end of the file, READ_SHORT, READ_FULL
- * past the table's last point, or READ_ERROR with errno set. */
-inline int readmappoint(linereader &in, struct maptable *t, int i, double *fourth)
+/* Reads the next data row into *row; a row of three has a fourth number of
+ * 0. Returns the number of values read, READ_END for a line of white space
+ * only and at the end of the file, READ_SHORT, or READ_ERROR with errno
+ * set; *row is changed only for a row. */
+inline int readmapline(linereader &in, maprow *row)
 {
     double v[4] = {0.0, 0.0, 0.0, 0.0};
     int r = readrow(in, v, 4);
@@ -50,12 +49,22 @@ inline int readmappoint(linereader &in, struct maptable *t, int i, double *fourt
         return r;
     if (r < 3)
         return READ_SHORT;
-    if (i >= MAXPOINTS)
+    *row = {v[0], v[1], v[2], v[3], r == 4, 0};
+    return r;
+}
+
+/* The same onto the end of rows, which hold at most limit: READ_FULL for a
+ * row beyond it, which is not stored. */
+inline int readmappoint(linereader &in, std::vector<maprow> &rows, size_t limit)
+{
+    maprow row;
+    int r = readmapline(in, &row);
+
+    if (r < 0)
+        return r;
+    if (rows.size() >= limit)
         return READ_FULL;
-    t->phi[i] = v[0];
-    t->psi[i] = v[1];
-    t->energy[i] = v[2];
-    *(fourth != NULL ? fourth : &t->fourth[i]) = v[3];
+    rows.push_back(row);
     return r;
 }
 

@@ -78,47 +78,46 @@ TEST(ReadMapRow, UnreachedDestinationsKeepTheirValues)
 /* Rows read in place and rows read the general way (an exponent, a tab). */
 TEST(ReadMapPoint, ARowOfThreeHasAFourthNumberOfZero)
 {
-    static struct maptable t;
-    FILE *fp = streamof("1 2 3\n1e1 2 3\n4\t5 6\n7 8 9\n");
+    FILE *fp = streamof("1 2 3\n1e1 2 3\n4\t5 6 7\n7 8 9\n");
     linereader in(fp);
-    double fourth[2] = {9.0, 9.0};
+    std::vector<maprow> t;
 
-    t.fourth[0] = t.fourth[1] = 9.0;
-    EXPECT_EQ(readmappoint(in, &t, 0, nullptr), 3);
-    EXPECT_EQ(readmappoint(in, &t, 1, nullptr), 3);
-    EXPECT_EQ(readmappoint(in, &t, 2, &fourth[0]), 3);
-    EXPECT_EQ(readmappoint(in, &t, 3, &fourth[1]), 3);
-    EXPECT_EQ(t.fourth[0], 0.0);
-    EXPECT_EQ(t.fourth[1], 0.0);
-    EXPECT_EQ(fourth[0], 0.0);
-    EXPECT_EQ(fourth[1], 0.0);
-    EXPECT_EQ(t.phi[1], 10.0);
-    EXPECT_EQ(t.psi[2], 5.0);
+    EXPECT_EQ(readmappoint(in, t, MAXPOINTS), 3);
+    EXPECT_EQ(readmappoint(in, t, MAXPOINTS), 3);
+    EXPECT_EQ(readmappoint(in, t, MAXPOINTS), 4);
+    EXPECT_EQ(readmappoint(in, t, MAXPOINTS), 3);
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_EQ(t[0].fourth, 0.0);
+    EXPECT_FALSE(t[0].hasfourth);
+    EXPECT_EQ(t[1].fourth, 0.0);
+    EXPECT_EQ(t[1].phi, 10.0);
+    EXPECT_EQ(t[2].psi, 5.0);
+    EXPECT_EQ(t[2].fourth, 7.0);
+    EXPECT_TRUE(t[2].hasfourth);
+    EXPECT_EQ(t[3].fourth, 0.0);
     fclose(fp);
 }
 
-TEST(ReadMapPoint, StopsAtTheCapacityOfTheTable)
+/* A row beyond the limit is not stored; a short row is told before a full
+ * table, and a blank line ends the data however full it is. */
+TEST(ReadMapPoint, StopsAtTheLimitOfTheTable)
 {
-    static struct maptable t;
-    double dropped;
-    {
-        FILE *fp = streamof("1 2 3\n");
+    const struct {
+        const char *text;
+        size_t held;
+        int result;
+    } cases[] = {
+        {"1 2 3\n", MAXPOINTS, READ_FULL},  {"1 2 3 4\n", MAXPOINTS - 1, 4},
+        {"\n1 2 3\n", MAXPOINTS, READ_END}, {"1 2\n", MAXPOINTS, READ_SHORT},
+        {"1 2\n", 0, READ_SHORT},
+    };
+
+    for (const auto &c : cases) {
+        FILE *fp = streamof(c.text);
         linereader in(fp);
-        EXPECT_EQ(readmappoint(in, &t, MAXPOINTS, &dropped), READ_FULL);
-        fclose(fp);
-    }
-    {
-        FILE *fp = streamof("1 2 3 4\n\n");
-        linereader in(fp);
-        EXPECT_EQ(readmappoint(in, &t, MAXPOINTS - 1, nullptr), 4);
-        EXPECT_EQ(t.fourth[MAXPOINTS - 1], 4.0);
-        EXPECT_EQ(readmappoint(in, &t, MAXPOINTS, nullptr), READ_END);
-        fclose(fp);
-    }
-    {
-        FILE *fp = streamof("1 2\n");
-        linereader in(fp);
-        EXPECT_EQ(readmappoint(in, &t, 0, nullptr), READ_SHORT);
+        std::vector<maprow> t(c.held);
+        EXPECT_EQ(readmappoint(in, t, MAXPOINTS), c.result) << c.text;
+        EXPECT_EQ(t.size(), c.held + (c.result > 0)) << c.text;
         fclose(fp);
     }
 }
@@ -157,11 +156,10 @@ TEST(ReadMapRow, UnreadableFileIsNoEndOfData)
         errno = 0;
         EXPECT_EQ(readmaprow(in, &phi, &psi, &e, &f), READ_ERROR);
         EXPECT_EQ(errno, EISDIR);
-        struct maptable *t = new maptable;
+        std::vector<maprow> t;
         errno = 0;
-        EXPECT_EQ(readmappoint(in, t, 0, nullptr), READ_ERROR);
+        EXPECT_EQ(readmappoint(in, t, MAXPOINTS), READ_ERROR);
         EXPECT_EQ(errno, EISDIR);
-        delete t;
     }
     fclose(fp);
 }
@@ -264,36 +262,30 @@ TEST(Progress, MarksOfARunAsMarkByMark)
  * marks say which points changed and where the minimum moved. */
 TEST(MergeMap, LowerPointsWinWithTheirAnglesAndTiesChangeNothing)
 {
-    static struct maptable t, rows;
+    std::vector<maprow> t = {
+        {0, 0, -5, 1, true, 0}, {10, 0, 2, 2, true, 0}, {20, 0, 3, 3, true, 0}};
+    std::vector<maprow> rows = {
+        {360, 0, -5, 9, true, 0}, {370, 0, 1, 8, true, 0}, {380, 0, -7, 7, true, 0}};
     struct mapminimum min = {-5.0, 10.0, 20.0, 1.0};
     char marks[3];
 
-    t.n = rows.n = 3;
-    const double first[3][4] = {{0, 0, -5, 1}, {10, 0, 2, 2}, {20, 0, 3, 3}};
-    const double further[3][4] = {{360, 0, -5, 9}, {370, 0, 1, 8}, {380, 0, -7, 7}};
-    for (int k = 0; k < 3; k++) {
-        t.phi[k] = first[k][0], t.psi[k] = first[k][1];
-        t.energy[k] = first[k][2], t.fourth[k] = first[k][3];
-        rows.phi[k] = further[k][0], rows.psi[k] = further[k][1];
-        rows.energy[k] = further[k][2], rows.fourth[k] = further[k][3];
-    }
-    mergemap(&t, &rows, &min, marks);
+    mergemap(t, rows, &min, marks);
 
     EXPECT_EQ(std::string(marks, 3), " +M");
-    EXPECT_EQ(t.phi[0], 0.0); /* the tie keeps the first map's point */
-    EXPECT_EQ(t.fourth[0], 1.0);
-    EXPECT_EQ(t.phi[1], 370.0);
-    EXPECT_EQ(t.energy[1], 1.0);
-    EXPECT_EQ(t.fourth[1], 8.0);
-    EXPECT_EQ(t.energy[2], -7.0);
+    EXPECT_EQ(t[0].phi, 0.0); /* the tie keeps the first map's point */
+    EXPECT_EQ(t[0].fourth, 1.0);
+    EXPECT_EQ(t[1].phi, 370.0);
+    EXPECT_EQ(t[1].energy, 1.0);
+    EXPECT_EQ(t[1].fourth, 8.0);
+    EXPECT_EQ(t[2].energy, -7.0);
     EXPECT_EQ(min.energy, -7.0);
     EXPECT_EQ(min.phi, 380.0);
     EXPECT_EQ(min.fourth, 7.0);
 
     /* Without marks the merge is the same. */
-    rows.energy[0] = -8.0;
-    mergemap(&t, &rows, &min, nullptr);
-    EXPECT_EQ(t.energy[0], -8.0);
+    rows[0].energy = -8.0;
+    mergemap(t, rows, &min, nullptr);
+    EXPECT_EQ(t[0].energy, -8.0);
     EXPECT_EQ(min.energy, -8.0);
     EXPECT_EQ(min.phi, 360.0);
 }
