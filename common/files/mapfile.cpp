@@ -57,7 +57,7 @@ int readmaprows(const char *name, std::vector<maprow> &rows, char *header)
     if (fp == NULL)
         return 1;
     /* Speed, counted with strace on the 1369-row example map: a
-     * 64 KiB buffer reads it in one read and the end instead of four, and
+     * 64 KiB buffer reads it in one read and the end instead of six, and
      * room for a table's rows made at once copies nothing as they come;
      * the buffer comes after the rows, for what is made of them to take its
      * pages next. */
