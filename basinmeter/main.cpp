@@ -14,7 +14,6 @@
 #include "analysis/maptable.h"
 #include "console/cmdline.h"
 #include "console/sinput.h"
-#include "files/complain.h"
 #include "files/fileoper.h"
 #include "files/mapfile.h"
 #include "files/stdstreams.h"
