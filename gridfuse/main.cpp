@@ -73,49 +73,12 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
     return MERGE_OK;
 }
 
-/* Reads all n rows of a further map before any is merged, so that a map
- * which does not match the first one changes nothing. */
-static int readfurther(FILE *fp, const char *name, std::vector<maprow> &rows, size_t n, int strict)
+/* A map row with three numbers or more is a point. */
+static int readpoint(linereader &in, maprow *row)
 {
-    const char *skipped = strict ? "" : "; map skipped";
-    maprow extra;
-    int r;
+    int r = readmapline(in, row);
 
-    rows.resize(n);
-    linereader in(fp);
-    skipmapheader(in);
-    for (size_t i = 0; i < n; i++) {
-        r = readmapline(in, &rows[i]);
-        if (r == READ_ERROR) {
-            readerror(name, fp);
-            return MERGE_UNREADABLE;
-        }
-        if (r == READ_END) {
-            complain(name, (long)i + 3, "data ends after %zu of %zu rows%s", i, n, skipped);
-            return MERGE_REFUSED;
-        }
-        if (r < 0) {
-            complain(name, (long)i + 3, "fewer than three numbers%s", skipped);
-            return MERGE_REFUSED;
-        }
-    }
-    /* The header may have failed where no row is read after it. */
-    if (!strict && ferror(fp)) {
-        readerror(name, fp);
-        return MERGE_UNREADABLE;
-    }
-    if (!strict)
-        return MERGE_OK;
-    r = readmapline(in, &extra);
-    if (r == READ_ERROR) {
-        readerror(name, fp);
-        return MERGE_UNREADABLE;
-    }
-    if (r != READ_END) {
-        complain(name, (long)n + 3, "more data rows than the %zu of the first map", n);
-        return MERGE_REFUSED;
-    }
-    return MERGE_OK;
+    return r == READ_SHORT ? 0 : r < 0 ? r : 1;
 }
 
 static void wrapminimum(struct mapminimum *min)
@@ -153,7 +116,12 @@ static const struct mergeprogram GRIDFUSE = {
     2,
     {1.0e10, 0.0, 0.0, 0.0},
     readfirst,
-    readfurther,
+    readpoint,
+    "data ends",
+    "rows",
+    "three",
+    "data rows",
+    1,
     wrapminimum,
     putminimum,
     capenergies,

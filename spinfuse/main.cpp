@@ -103,41 +103,12 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
     return MERGE_OK;
 }
 
-/* Reads and checks all n lines of a further map before any is merged, so
- * that a map which does not match the first one changes nothing. When
- * strict, a point on the line after them refuses the map. */
-static int readfurther(FILE *fp, const char *name, std::vector<maprow> &rows, size_t n, int strict)
+/* A line of six numbers is a point. */
+static int readpoint(linereader &in, maprow *row)
 {
-    const char *skipped = strict ? "" : "; map skipped";
-    linereader in(fp);
-    maprow row;
-    int status = MERGE_OK, r;
+    int r = readorline(in, row);
 
-    rows.resize(n);
-    for (size_t j = 0; j < n && status == MERGE_OK; j++) {
-        r = readorline(in, &rows[j]);
-        if (r == READ_ERROR) {
-            readerror(name, fp);
-            status = MERGE_UNREADABLE;
-        } else if (r == READ_END) {
-            complain(name, (long)j + 1, "map ends after %zu of %zu lines%s", j, n, skipped);
-            status = MERGE_REFUSED;
-        } else if (r != 6) {
-            complain(name, (long)j + 1, "fewer than six numbers%s", skipped);
-            status = MERGE_REFUSED;
-        }
-    }
-    if (strict && status == MERGE_OK) {
-        r = readorline(in, &row);
-        if (r == READ_ERROR) {
-            readerror(name, fp);
-            status = MERGE_UNREADABLE;
-        } else if (r == 6) {
-            complain(name, (long)n + 1, "more points than the %zu of the first map", n);
-            status = MERGE_REFUSED;
-        }
-    }
-    return status;
+    return r < 0 ? r : r == 6;
 }
 
 /* Points more than ECAP above the entered global minimum go to a plateau
@@ -190,7 +161,12 @@ static const struct mergeprogram SPINFUSE = {
     /* Angles and rotation read 0.00 until some point becomes the minimum. */
     {10000.0, 0.0, 0.0, 0.0},
     readfirst,
-    readfurther,
+    readpoint,
+    "map ends",
+    "lines",
+    "six",
+    "points",
+    0,
     NULL,
     putminimum,
     plateau,

@@ -39,6 +39,55 @@ bool sameangle(double a, double b)
     return fmin(d, 360.0 - d) <= 0.005;
 }
 
+/* Reads and checks all n rows of a further map before any is merged, so
+ * that a map which does not match the first one changes nothing. When
+ * strict (the command line), a point on the line after them refuses the
+ * map, and the messages say nothing of skipping it. */
+int readfurther(const struct mergeprogram *p, FILE *fp, const char *name, size_t n, int strict)
+{
+    const char *skipped = strict ? "" : "; map skipped";
+    linereader in(fp);
+    maprow more;
+    char *line;
+    int r;
+
+    rows.resize(n);
+    for (int k = 0; k < p->headerlines; k++)
+        in.next(&line);
+    for (size_t i = 0; i < n; i++) {
+        long at = (long)i + 1 + p->headerlines;
+
+        if ((r = p->readpoint(in, &rows[i])) == READ_ERROR) {
+            readerror(name, fp);
+            return MERGE_UNREADABLE;
+        }
+        if (r == READ_END || r == 0) {
+            if (r == READ_END)
+                complain(name, at, "%s after %zu of %zu %s%s", p->ends, i, n, p->unit, skipped);
+            else
+                complain(name, at, "fewer than %s numbers%s", p->numbers, skipped);
+            return MERGE_REFUSED;
+        }
+    }
+    /* A header may have failed where no row is read after it. */
+    if (!strict && ferror(fp)) {
+        readerror(name, fp);
+        return MERGE_UNREADABLE;
+    }
+    if (!strict)
+        return MERGE_OK;
+    if ((r = p->readpoint(in, &more)) == READ_ERROR) {
+        readerror(name, fp);
+        return MERGE_UNREADABLE;
+    }
+    if (r == 1 || (r == 0 && p->anymore)) {
+        complain(name, (long)n + 1 + p->headerlines, "more %s than the %zu of the first map",
+                 p->more, n);
+        return MERGE_REFUSED;
+    }
+    return MERGE_OK;
+}
+
 } // namespace
 
 /* Whether a merge dialogue must leave its target alone: when no first map
@@ -95,7 +144,7 @@ int mergedialogue(const struct mergeprogram *p, double global)
             break;
         printf(p->opened, listend);
         putruler(1);
-        further = p->readfurther(fp, listend, rows, table.size(), 0);
+        further = readfurther(p, fp, listend, table.size(), 0);
         fileclose(listend, fp);
         if (further == MERGE_UNREADABLE) {
             unreadable = 1;
@@ -141,7 +190,7 @@ int mergemaps(const struct mergeprogram *p, double global, const char *target, c
         if (fp == NULL)
             return 1;
         r = m == 0 ? p->readfirst(fp, maps[m], table, &min, 0)
-                   : p->readfurther(fp, maps[m], rows, table.size(), 1);
+                   : readfurther(p, fp, maps[m], table.size(), 1);
         fclose(fp);
         if (r != MERGE_OK)
             return 1;

@@ -5,6 +5,7 @@
 
 #include "analysis/maptable.h"
 #include "files/mapfile.h"
+#include "text/linereader.h"
 
 /* Results of the map readers of a merge program. */
 enum {
@@ -25,10 +26,16 @@ struct mergeprogram {
     /* Reads the first map into table, showing its progress when show. */
     int (*readfirst)(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
                      int show);
-    /* Reads the n rows of a further map into rows. When strict, a map with
-     * a further row is refused, and the messages say "refused" for
-     * "skipped". */
-    int (*readfurther)(FILE *fp, const char *name, std::vector<maprow> &rows, size_t n, int strict);
+    /* Reads the next line of a map into *row: returns 1 for a point, 0 for
+     * a line that is none, READ_END or READ_ERROR. */
+    int (*readpoint)(linereader &in, maprow *row);
+    /* The words of the messages about a further map: "data ends" or "map
+     * ends" after so many "rows" or "lines", "fewer than three" or "six"
+     * numbers, "more data rows" or "points" than the first map's. */
+    const char *ends, *unit, *numbers, *more;
+    /* Whether a line after the rows of a further map that is no point
+     * refuses it too, on the command line. */
+    int anymore;
     /* After a further map has been merged; may be NULL. */
     void (*merged)(struct mapminimum *min);
     /* Prints the minimum: on the console between maps, or as the first line
