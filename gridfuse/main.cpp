@@ -73,14 +73,6 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
     return MERGE_OK;
 }
 
-/* A map row with three numbers or more is a point. */
-static int readpoint(linereader &in, maprow *row)
-{
-    int r = readmapline(in, row);
-
-    return r == READ_SHORT ? 0 : r < 0 ? r : 1;
-}
-
 static void wrapminimum(struct mapminimum *min)
 {
     min->phi = ramachandran(min->phi);
@@ -116,7 +108,10 @@ static const struct mergeprogram GRIDFUSE = {
     2,
     {1.0e10, 0.0, 0.0, 0.0},
     readfirst,
-    readpoint,
+    4,
+    3,
+    3,
+    1,
     "data ends",
     "rows",
     "three",

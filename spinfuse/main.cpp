@@ -103,14 +103,6 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
     return MERGE_OK;
 }
 
-/* A line of six numbers is a point. */
-static int readpoint(linereader &in, maprow *row)
-{
-    int r = readorline(in, row);
-
-    return r < 0 ? r : r == 6;
-}
-
 /* Points more than ECAP above the entered global minimum go to a plateau
  * ECAP above the lowest energy found, with the rotation ORCAP. Negative
  * angles are shifted up once. */
@@ -161,7 +153,10 @@ static const struct mergeprogram SPINFUSE = {
     /* Angles and rotation read 0.00 until some point becomes the minimum. */
     {10000.0, 0.0, 0.0, 0.0},
     readfirst,
-    readpoint,
+    6,
+    6,
+    5,
+    0,
     "map ends",
     "lines",
     "six",

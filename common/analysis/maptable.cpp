@@ -10,15 +10,18 @@ double ramachandran(double angle)
 void mergemap(std::vector<maprow> &table, const std::vector<maprow> &rows, struct mapminimum *min,
               char *marks)
 {
-    for (size_t k = 0; k < table.size(); k++) {
+    const size_t n = table.size();
+
+    for (size_t k = 0; k < n; k++) {
+        maprow &t = table[k];
         const maprow &r = rows[k];
         char mark = ' ';
 
-        if (table[k].energy > r.energy) {
-            table[k].phi = r.phi;
-            table[k].psi = r.psi;
-            table[k].energy = r.energy;
-            table[k].fourth = r.fourth;
+        if (t.energy > r.energy) {
+            t.phi = r.phi;
+            t.psi = r.psi;
+            t.energy = r.energy;
+            t.fourth = r.fourth;
             mark = '+';
             if (min->energy > r.energy) {
                 *min = {r.energy, r.phi, r.psi, r.fourth};

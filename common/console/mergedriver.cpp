@@ -9,6 +9,7 @@
 #include "files/complain.h"
 #include "files/fileoper.h"
 #include "files/outfile.h"
+#include "text/fastscan.h"
 
 namespace
 {
@@ -39,6 +40,25 @@ bool sameangle(double a, double b)
     return fmin(d, 360.0 - d) <= 0.005;
 }
 
+/* Reads the next line of a map as the program reads its maps, into *row
+ * for a point: returns 1 for a point, 0 for a line that is none, READ_END
+ * or READ_ERROR. */
+inline int readpoint(const struct mergeprogram *p, linereader &in, maprow *row)
+{
+    double v[6];
+    int r;
+
+    v[p->fourthat] = 0.0;
+    r = readrow(in, v, p->numbers);
+
+    if (r == READ_BLANK)
+        return p->blankends ? READ_END : 0;
+    if (r < p->pointnumbers)
+        return r < 0 ? r : 0;
+    *row = {v[0], v[1], v[2], v[p->fourthat], r > p->fourthat, 0};
+    return 1;
+}
+
 /* Reads and checks all n rows of a further map before any is merged, so
  * that a map which does not match the first one changes nothing. When
  * strict (the command line), a point on the line after them refuses the
@@ -57,7 +77,7 @@ int readfurther(const struct mergeprogram *p, FILE *fp, const char *name, size_t
     for (size_t i = 0; i < n; i++) {
         long at = (long)i + 1 + p->headerlines;
 
-        if ((r = p->readpoint(in, &rows[i])) == READ_ERROR) {
+        if ((r = readpoint(p, in, &rows[i])) == READ_ERROR) {
             readerror(name, fp);
             return MERGE_UNREADABLE;
         }
@@ -65,7 +85,7 @@ int readfurther(const struct mergeprogram *p, FILE *fp, const char *name, size_t
             if (r == READ_END)
                 complain(name, at, "%s after %zu of %zu %s%s", p->ends, i, n, p->unit, skipped);
             else
-                complain(name, at, "fewer than %s numbers%s", p->numbers, skipped);
+                complain(name, at, "fewer than %s numbers%s", p->fewer, skipped);
             return MERGE_REFUSED;
         }
     }
@@ -76,7 +96,7 @@ int readfurther(const struct mergeprogram *p, FILE *fp, const char *name, size_t
     }
     if (!strict)
         return MERGE_OK;
-    if ((r = p->readpoint(in, &more)) == READ_ERROR) {
+    if ((r = readpoint(p, in, &more)) == READ_ERROR) {
         readerror(name, fp);
         return MERGE_UNREADABLE;
     }

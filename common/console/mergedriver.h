@@ -26,13 +26,15 @@ struct mergeprogram {
     /* Reads the first map into table, showing its progress when show. */
     int (*readfirst)(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
                      int show);
-    /* Reads the next line of a map into *row: returns 1 for a point, 0 for
-     * a line that is none, READ_END or READ_ERROR. */
-    int (*readpoint)(linereader &in, maprow *row);
+    /* A line of a map: the numbers read of it (at most 6), how many make a
+     * point, which of them is the row's fourth number (0 where the line
+     * holds fewer), and whether a line of white space only ends the map
+     * or is a line that is no point. */
+    int numbers, pointnumbers, fourthat, blankends;
     /* The words of the messages about a further map: "data ends" or "map
      * ends" after so many "rows" or "lines", "fewer than three" or "six"
      * numbers, "more data rows" or "points" than the first map's. */
-    const char *ends, *unit, *numbers, *more;
+    const char *ends, *unit, *fewer, *more;
     /* Whether a line after the rows of a further map that is no point
      * refuses it too, on the command line. */
     int anymore;
