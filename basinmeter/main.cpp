@@ -52,9 +52,9 @@ struct region {
     long double widerange[3];
 };
 
-/* Reads the map into the table and finds its first lowest point. Returns 0,
- * 1 when the map does not fit the table or holds a row that is no point, or
- * 2 when the file could not be read. */
+/* Reads the map into the table and finds its first lowest point. Returns
+ * FILE_OK, FILE_REFUSED when the map does not fit the table or holds a row
+ * that is no point, or FILE_UNREADABLE. */
 static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min)
 {
     int i, r;
@@ -68,13 +68,15 @@ static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struc
             min->phi = table.back().phi;
             min->psi = table.back().psi;
         }
-    if (r == READ_ERROR)
-        return 1 + readerror(name, fp);
+    if (r == READ_ERROR) {
+        readerror(name, fp);
+        return FILE_UNREADABLE;
+    }
     if (r != READ_END) {
         maprowerror(name, i, r);
-        return 1;
+        return FILE_REFUSED;
     }
-    return 0;
+    return FILE_OK;
 }
 
 static void measure(const std::vector<maprow> &table, double emin, double cutoff, struct region *b)
@@ -224,10 +226,10 @@ static int dialogue(void)
     }
     fileclose(name, fp);
     free(name);
-    if (read == 1)
+    if (read == FILE_REFUSED)
         return 1;
     /* A map that cannot be read counts as one that cannot be opened. */
-    if (fp == NULL || read == 2) {
+    if (fp == NULL || read == FILE_UNREADABLE) {
         status = 1;
         table.clear();
         min = nominimum;
@@ -260,7 +262,7 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
         return 1;
     read = readmap(fp, name, table, &min);
     fclose(fp);
-    if (read != 0)
+    if (read != FILE_OK)
         return 1;
     for (int c = 0; c < n; c++) {
         struct region below = {};

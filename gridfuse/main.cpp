@@ -62,15 +62,15 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
     }
     if (r == READ_ERROR) {
         readerror(name, fp);
-        return MERGE_UNREADABLE;
+        return FILE_UNREADABLE;
     }
     if (r != READ_END) {
         maprowerror(name, i, r);
-        return MERGE_REFUSED;
+        return FILE_REFUSED;
     }
     if (show)
         putmark('+', i);
-    return MERGE_OK;
+    return FILE_OK;
 }
 
 static void wrapminimum(struct mapminimum *min)

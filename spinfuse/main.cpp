@@ -79,7 +79,7 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
 
         if (k >= MAXPOINTS) {
             complain(name, k + 1, "more than %d points", MAXPOINTS);
-            return MERGE_REFUSED;
+            return FILE_REFUSED;
         }
         table.push_back(row);
         if (row.energy < min->energy) {
@@ -96,11 +96,11 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
     }
     if (r == READ_ERROR) {
         readerror(name, fp);
-        return MERGE_UNREADABLE;
+        return FILE_UNREADABLE;
     }
     if (show)
         putmark('+', k);
-    return MERGE_OK;
+    return FILE_OK;
 }
 
 /* Points more than ECAP above the entered global minimum go to a plateau

@@ -79,33 +79,33 @@ int readfurther(const struct mergeprogram *p, FILE *fp, const char *name, size_t
 
         if ((r = readpoint(p, in, &rows[i])) == READ_ERROR) {
             readerror(name, fp);
-            return MERGE_UNREADABLE;
+            return FILE_UNREADABLE;
         }
         if (r == READ_END || r == 0) {
             if (r == READ_END)
                 complain(name, at, "%s after %zu of %zu %s%s", p->ends, i, n, p->unit, skipped);
             else
                 complain(name, at, "fewer than %s numbers%s", p->fewer, skipped);
-            return MERGE_REFUSED;
+            return FILE_REFUSED;
         }
     }
     /* A header may have failed where no row is read after it. */
     if (!strict && ferror(fp)) {
         readerror(name, fp);
-        return MERGE_UNREADABLE;
+        return FILE_UNREADABLE;
     }
     if (!strict)
-        return MERGE_OK;
+        return FILE_OK;
     if ((r = readpoint(p, in, &more)) == READ_ERROR) {
         readerror(name, fp);
-        return MERGE_UNREADABLE;
+        return FILE_UNREADABLE;
     }
     if (r == 1 || (r == 0 && p->anymore)) {
         complain(name, (long)n + 1 + p->headerlines, "more %s than the %zu of the first map",
                  p->more, n);
-        return MERGE_REFUSED;
+        return FILE_REFUSED;
     }
-    return MERGE_OK;
+    return FILE_OK;
 }
 
 } // namespace
@@ -134,7 +134,7 @@ int mergedialogue(const struct mergeprogram *p, double global)
     struct mapminimum min = p->start;
     char *name, *listend;
     FILE *fp;
-    int status = 0, first = MERGE_OK, further, unreadable = 0;
+    int status = 0, first = FILE_OK, further, unreadable = 0;
 
     table.clear();
     name = getstring(p->mapprompt);
@@ -146,10 +146,10 @@ int mergedialogue(const struct mergeprogram *p, double global)
     }
     fileclose(name, fp);
     free(name);
-    if (first == MERGE_REFUSED)
+    if (first == FILE_REFUSED)
         return 1;
     /* A first map that cannot be read counts as one that cannot be opened. */
-    if (fp == NULL || first == MERGE_UNREADABLE) {
+    if (fp == NULL || first == FILE_UNREADABLE) {
         status = 1;
         table.clear();
         min = p->start;
@@ -166,11 +166,11 @@ int mergedialogue(const struct mergeprogram *p, double global)
         putruler(1);
         further = readfurther(p, fp, listend, table.size(), 0);
         fileclose(listend, fp);
-        if (further == MERGE_UNREADABLE) {
+        if (further == FILE_UNREADABLE) {
             unreadable = 1;
             break;
         }
-        if (further == MERGE_OK) {
+        if (further == FILE_OK) {
             mergemap(table, rows, &min, marks);
             putmarks(marks, (int)table.size());
             if (p->merged != NULL)
@@ -212,7 +212,7 @@ int mergemaps(const struct mergeprogram *p, double global, const char *target, c
         r = m == 0 ? p->readfirst(fp, maps[m], table, &min, 0)
                    : readfurther(p, fp, maps[m], table.size(), 1);
         fclose(fp);
-        if (r != MERGE_OK)
+        if (r != FILE_OK)
             return 1;
         if (m == 0) {
             first = table;

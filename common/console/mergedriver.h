@@ -7,13 +7,6 @@
 #include "files/mapfile.h"
 #include "text/linereader.h"
 
-/* Results of the map readers of a merge program. */
-enum {
-    MERGE_OK = 0,
-    MERGE_REFUSED = 1,   /* refused, or skipped as a further map; a message was printed */
-    MERGE_UNREADABLE = 2 /* the file could not be read; a message was printed */
-};
-
 /* What a merge program brings to the shared driver: its texts, its readers
  * and what it does differently. */
 struct mergeprogram {
