@@ -128,6 +128,20 @@ string lower(string s)
     return s;
 }
 
+/* "input file NAME changed" for an input the run changed or removed, else
+ * "". */
+static string changedinput(const job &j, const outcome &o)
+{
+    for (const auto &f : j.files) {
+        if (f.first == j.output)
+            continue;
+        auto it = o.files.find(f.first);
+        if (it == o.files.end() || it->second != f.second)
+            return "input file " + f.first + " changed";
+    }
+    return "";
+}
+
 /* Everything found wrong with a run, "" when nothing. */
 string judge(const job &j, const outcome &o)
 {
@@ -150,13 +164,8 @@ string judge(const job &j, const outcome &o)
         return "status " + std::to_string(o.status) + ", expected " + std::to_string(status);
     if (lostout && o.err.find(": standard output: ") == string::npos)
         return "no message for the lost standard output";
-    for (const auto &f : j.files) {
-        if (f.first == j.output)
-            continue;
-        auto it = o.files.find(f.first);
-        if (it == o.files.end() || it->second != f.second)
-            return "input file " + f.first + " changed";
-    }
+    if (string changed = changedinput(j, o); !changed.empty())
+        return changed;
     for (const auto &f : o.files)
         if (!j.files.count(f.first) && f.first != j.output)
             return "unexpected file " + f.first + " written";
@@ -237,13 +246,8 @@ string judgeinjected(const job &j, const injection &inj, const outcome &plain, c
         return "no end within the timeout (a hang)";
     if (o.err.find("Sanitizer") != string::npos || o.err.find("runtime error") != string::npos)
         return "sanitizer report on standard error";
-    for (const auto &f : j.files) {
-        if (f.first == j.output)
-            continue;
-        auto it = o.files.find(f.first);
-        if (it == o.files.end() || it->second != f.second)
-            return "input file " + f.first + " changed";
-    }
+    if (string changed = changedinput(j, o); !changed.empty())
+        return changed;
     for (const auto &f : o.files)
         if (!j.files.count(f.first) && f.first != j.output)
             return (f.first[0] == '.' ? "temporary file " : "unexpected file ") + f.first + " left";
