@@ -296,8 +296,9 @@ FILE *outfile::opentemporary(bool exists, const struct stat &old)
     sigprocmask(SIG_BLOCK, &caught, &before);
     fd = mkstemp(&temp[0]);
     if (fd < 0) {
+        err = errno;
         sigprocmask(SIG_SETMASK, &before, nullptr);
-        refused(name_.c_str(), "no temporary file can be made beside it", errno);
+        refused(name_.c_str(), "no temporary file can be made beside it", err);
         return nullptr;
     }
     temp_ = temp;
