@@ -14,6 +14,7 @@
 #include "analysis/maptable.h"
 #include "console/cmdline.h"
 #include "console/sinput.h"
+#include "files/complain.h"
 #include "files/fileoper.h"
 #include "files/mapfile.h"
 #include "files/stdstreams.h"
@@ -264,6 +265,10 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     fclose(fp);
     if (read != FILE_OK)
         return 1;
+    if (table.empty()) {
+        complain(name, 0, "no data rows");
+        return 1;
+    }
     for (int c = 0; c < n; c++) {
         struct region below = {};
 

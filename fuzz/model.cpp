@@ -561,7 +561,8 @@ job mergeargsjob(rng &r, bool optical)
         const string &content = j.files[names[m]];
         int count = optical ? orrows(content) : maprows(content);
         if (m == 0) {
-            if (count < 0)
+            /* A first map of no data rows is refused. */
+            if (count <= 0)
                 return j;
             rows = count;
             first = angles(content, optical);
@@ -627,7 +628,8 @@ job basinargsjob(rng &r)
     j.silent = true;
     j.status = 1;
     j.kind = "command line refused";
-    if (!good || !j.files.count(name) || maprows(content) < 0)
+    /* A map of no data rows is refused on the command line. */
+    if (!good || !j.files.count(name) || maprows(content) <= 0)
         return j;
     j.status = 0;
     j.kind = "command line measured";

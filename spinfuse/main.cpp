@@ -98,6 +98,12 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
         readerror(name, fp);
         return FILE_UNREADABLE;
     }
+    /* On the command line a file that does not start with a point is no
+     * map of this kind, such as an energy map with its header. */
+    if (!show && k == 0 && r != READ_END) {
+        complain(name, 1, "not an optical rotation map (six numbers a line)");
+        return FILE_REFUSED;
+    }
     if (show)
         putmark('+', k);
     return FILE_OK;

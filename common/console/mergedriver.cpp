@@ -214,6 +214,10 @@ int mergemaps(const struct mergeprogram *p, double global, const char *target, c
         fclose(fp);
         if (r != FILE_OK)
             return 1;
+        if (m == 0 && table.empty()) {
+            complain(maps[0], 0, "no data rows");
+            return 1;
+        }
         if (m == 0) {
             first = table;
             continue;

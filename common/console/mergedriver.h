@@ -55,7 +55,8 @@ int targetrefused(const char *target, int firstread, const char *listend);
 int mergedialogue(const struct mergeprogram *p, double global);
 
 /* The command line: every map named is merged in order, and any that cannot
- * be read or merged ends the run before the target is touched. target "-"
+ * be read or merged, or a first map of no data rows, ends the run before the
+ * target is touched. target "-"
  * is standard output. Unless quiet, the minimum line of the merged file is
  * printed once it is written. Returns the exit status. */
 int mergemaps(const struct mergeprogram *p, double global, const char *target, char *const *maps,
