@@ -60,6 +60,8 @@ static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struc
 {
     int i, r;
 
+    /* Room for the most rows made at once copies nothing as they come
+     * (callgrind, the example map: 0.79 to 0.69 million instructions). */
     table.reserve(MAXPOINTS);
     linereader in(fp);
     skipmapheader(in);

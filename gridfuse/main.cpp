@@ -44,7 +44,6 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
 {
     int i, r;
 
-    table.reserve(MAXPOINTS);
     linereader in(fp);
     skipmapheader(in);
     for (i = 0; (r = readmappoint(in, table, MAXPOINTS)) >= 0; i++) {

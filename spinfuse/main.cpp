@@ -73,7 +73,6 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
     maprow row;
     int k, r;
 
-    table.reserve(MAXPOINTS);
     for (k = 0; (r = readorline(in, &row)) == 6; k++) {
         char mark = '+';
 

@@ -4,7 +4,6 @@
 #include <stdio.h>
 
 #include "analysis/maptable.h"
-#include "files/mapfile.h"
 #include "text/linereader.h"
 
 /* What a merge program brings to the shared driver: its texts, its readers

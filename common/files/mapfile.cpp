@@ -7,7 +7,6 @@
 
 #include "files/complain.h"
 #include "files/fileoper.h"
-#include "text/fixedtext.h"
 
 void skipmapheader(linereader &in)
 {
@@ -28,20 +27,11 @@ void maprowerror(const char *file, int i, int result)
 
 void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min)
 {
-    linebuf line(fp);
-
-    line.str(console ? "\nMINIMUM: PHI= " : "MINIMUM: PHI= ")
-        .fixed(min->phi, 0, 2)
-        .str("  PSI= ")
-        .fixed(min->psi, 0, 2)
-        .str("  Emin= ")
-        .fixed(min->energy, 0, 5)
-        .str(" kcal/mol");
+    fprintf(fp, "%sMINIMUM: PHI= %.2f  PSI= %.2f  Emin= %.5f kcal/mol", console ? "\n" : "",
+            min->phi, min->psi, min->energy);
     if (rotation)
-        line.str(" OR= ").fixed(min->fourth, 0, 2);
-    if (console)
-        line.str("\n");
-    line.endline();
+        fprintf(fp, " OR= %.2f", min->fourth);
+    fputs(console ? "\n\n" : "\n", fp);
 }
 
 /* Bytes of a map file read at a time. */

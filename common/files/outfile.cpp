@@ -241,7 +241,6 @@ FILE *outfile::open(const char *name, bool dash)
 
     name_ = name;
     temp_.clear();
-    stdout_ = false;
     if (dash && name_ == "-")
         fd = STDOUT_FILENO;
     else
@@ -250,7 +249,6 @@ FILE *outfile::open(const char *name, bool dash)
         /* Through the stream itself: what the program prints before and
          * after stays in its place around the file. */
         fp_ = stdout;
-        stdout_ = true;
     } else if (fd >= 0) {
         int copy = dup(fd);
 
@@ -331,7 +329,7 @@ int outfile::close()
 
     if (fp_ == nullptr)
         return 0;
-    if (stdout_) {
+    if (fp_ == stdout) {
         fflush(stdout);
         fp_ = nullptr;
         unguard();
@@ -368,7 +366,7 @@ void outfile::discard()
 {
     if (fp_ == nullptr)
         return;
-    if (!stdout_)
+    if (fp_ != stdout)
         fclose(fp_);
     fp_ = nullptr;
     if (!temp_.empty())

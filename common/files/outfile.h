@@ -59,7 +59,6 @@ class outfile
     std::string name_;   /* as given, for the messages */
     std::string target_; /* the file to be replaced, links followed */
     std::string temp_;   /* "" when written directly */
-    bool stdout_ = false;
 };
 
 /* Whether the default action of the signal ends the program and it comes
