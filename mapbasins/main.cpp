@@ -85,12 +85,12 @@ static long double freeenergy(const struct basinanalysis *a, const struct basin 
 
 static double minphi(const struct basinanalysis *a, const struct basin &b)
 {
-    return ramachandran(a->cells[b.minimum].i * a->step);
+    return ramachandran(gridangle(*a, 0, a->cells[b.minimum].i));
 }
 
 static double minpsi(const struct basinanalysis *a, const struct basin &b)
 {
-    return ramachandran(a->cells[b.minimum].j * a->step);
+    return ramachandran(gridangle(*a, 1, a->cells[b.minimum].j));
 }
 
 static long double erel(const struct basinanalysis *a, const struct basin &b)
@@ -196,8 +196,8 @@ static int writecells(const char *file, const char *name, const struct basinanal
     fprintf(fp, "mapbasins cells of %s\n", name);
     fputs("phi psi energy basin\n", fp);
     for (const gridcell &c : a->cells)
-        fprintf(fp, "%s %s %s %d\n", shortest(c.i * a->step).c_str(),
-                shortest(c.j * a->step).c_str(), shortest(c.energy).c_str(), c.basin + 1);
+        fprintf(fp, "%s %s %s %d\n", shortest(gridangle(*a, 0, c.i)).c_str(),
+                shortest(gridangle(*a, 1, c.j)).c_str(), shortest(c.energy).c_str(), c.basin + 1);
     return out.close() != 0 ? 1 : 0;
 }
 

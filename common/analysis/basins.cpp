@@ -1,6 +1,5 @@
 #include "analysis/basins.h"
 
-#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -16,29 +15,6 @@
 namespace
 {
 
-/* How far an angle may lie from its grid value, and how close two angle
- * values may be and still count as one. */
-const double ONGRID = 0.001;
-
-double reduce(double a)
-{
-    if (a >= 0.0 && a < 360.0) /* what fmod would give, without it */
-        return a;
-    double r = fmod(a, 360.0);
-
-    if (r < 0.0)
-        r += 360.0;
-    return r >= 360.0 ? 0.0 : r;
-}
-
-template <class... T> std::string format(const char *fmt, T... values)
-{
-    char buf[160];
-
-    snprintf(buf, sizeof buf, fmt, values...);
-    return buf;
-}
-
 uint64_t bitsof(double x)
 {
     uint64_t bits;
@@ -47,101 +23,12 @@ uint64_t bitsof(double x)
     return bits;
 }
 
-/* The smallest gap above ONGRID between the angle values, INFINITY for
- * none. The distinct values only, told apart by their bits: a repeat adds
- * no gap above ONGRID, nor does 0 next to -0. An angle as in the row before
- * (phi, mostly) is not looked up again. */
-double smallestgap(const std::vector<maprow> &rows)
-{
-    std::unordered_set<uint64_t> seen;
-    std::vector<double> values;
-    uint64_t last[2] = {0, 0};
-
-    for (size_t r = 0; r < rows.size(); r++) {
-        const double angle[2] = {reduce(rows[r].phi), reduce(rows[r].psi)};
-
-        for (int k = 0; k < 2; k++) {
-            const uint64_t bits = bitsof(angle[k]);
-
-            if ((r == 0 || bits != last[k]) && seen.insert(bits).second)
-                values.push_back(angle[k]);
-            last[k] = bits;
-        }
-    }
-    std::sort(values.begin(), values.end());
-    double s = INFINITY;
-    for (size_t k = 1; k < values.size(); k++)
-        if (values[k] - values[k - 1] > ONGRID && values[k] - values[k - 1] < s)
-            s = values[k] - values[k - 1];
-    return s;
-}
-
-/* The grid step: given, or the smallest gap between the angle values. */
-std::string gridof(const std::vector<maprow> &rows, double given, struct basinanalysis *a)
-{
-    double s = given;
-
-    if (!(s > 0.0)) {
-        s = smallestgap(rows);
-        if (!isfinite(s))
-            return "no grid step can be told from the angles (give --step)";
-    }
-    double n = round(360.0 / s);
-    if (!(n >= 1.0) || fabs(360.0 / s - n) > 1e-6 * (360.0 / s) || n > 1e9)
-        return format("the grid step %g does not divide 360 degrees", s);
-    a->n = (long)n;
-    a->step = 360.0 / n;
-    return "";
-}
-
-/* round(q) for q from -0 to 2^52, by integer arithmetic. */
-long nearest(double q)
-{
-    long k = (long)q;
-
-    return q - (double)k >= 0.5 ? k + 1 : k;
-}
-
-/* The grid place i * n + j of each row, or what is wrong with the first row
- * off the grid (its phi before its psi). */
-std::string placesof(const std::vector<maprow> &rows, const struct basinanalysis *a, long *badline,
-                     std::vector<uint64_t> &place)
-{
-    place.resize(rows.size());
-    for (size_t r = 0; r < rows.size(); r++) {
-        const double angle[2] = {rows[r].phi, rows[r].psi};
-        long index[2];
-
-        for (int k = 0; k < 2; k++) {
-            /* v / step lies from -0 to n: v is in [0, 360) and n at most 1e9. */
-            double v = reduce(angle[k]);
-            long q = nearest(v / a->step);
-
-            if (fabs(v - (double)q * a->step) > ONGRID) {
-                *badline = rows[r].line;
-                return format(k == 0 ? "phi %g is not on the grid of step %g"
-                                     : "psi %g is not on the grid of step %g",
-                              angle[k], a->step);
-            }
-            index[k] = q == a->n ? 0 : q; /* q % n, without a division */
-        }
-        place[r] = (uint64_t)index[0] * (uint64_t)a->n + (uint64_t)index[1];
-    }
-    return "";
-}
-
 /* The grid of the rows, and the row kept at each place of it. */
 std::string keptrows(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
                      long *badline, std::optional<gridplaces> &kept)
 {
-    *badline = 0;
-    if (rows.empty())
-        return "no data rows";
-    std::string bad = gridof(rows, step, a);
-    if (!bad.empty())
-        return bad;
     std::vector<uint64_t> place;
-    bad = placesof(rows, a, badline, place);
+    std::string bad = placerows(rows, step, a, place, badline);
     if (!bad.empty())
         return bad;
     const uint64_t places = (uint64_t)a->n * (uint64_t)a->n;

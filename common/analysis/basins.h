@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/mapgrid.h"
 #include "analysis/maptable.h"
 
 /* One cell of the grid that holds data: the row it keeps. */
@@ -32,9 +33,8 @@ struct basin {
     int to;        /* the basin across it */
 };
 
-struct basinanalysis {
-    double step;                      /* grid step in degrees, 360 / n */
-    long n;                           /* grid values of each angle */
+/* The basins of a map, on its grid. */
+struct basinanalysis : mapgrid {
     double rt;                        /* RT, kcal/mol */
     double emin;                      /* lowest cell energy */
     std::vector<gridcell> cells;      /* by energy, then phi index, then psi index */
@@ -44,13 +44,11 @@ struct basinanalysis {
 
 /*
  * Places the rows on their grid and finds the basins of the map: the grid
- * step (step > 0 sets it, else it is found from the angles), the cells
- * (angles modulo 360; a cell given twice keeps the lower energy, the earlier
- * row on a tie), raw basins by steepest descent over the 8 periodic
- * neighbours, saddles between them, and basins merged by the elder rule
- * where a minimum dies with a persistence below threshold. Weights are
- * exp(-(E - Emin)/RT) at the temperature t, summed in the order of the
- * cells; a basin's own weights and those of its fourth numbers have for
+ * (step > 0 sets its step, see placerows), the cells (a cell given twice
+ * keeps the lower energy, the earlier row on a tie), raw basins by steepest descent over the 8
+ * periodic neighbours, saddles between them, and basins merged by the elder rule where a minimum
+ * dies with a persistence below threshold. Weights are exp(-(E - Emin)/RT) at the temperature t,
+ * summed in the order of the cells; a basin's own weights and those of its fourth numbers have for
  * Emin the first of its cells (with a fourth number). Returns "" or what
  * is wrong with the map, with *badline the line at fault (0 for none).
  */

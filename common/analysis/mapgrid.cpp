@@ -1,0 +1,177 @@
+#include "analysis/mapgrid.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace
+{
+
+/* How far an angle may lie from its grid value, and how close two angle
+ * values may be and still count as one. */
+const double ONGRID = 0.001;
+
+/* The angle in [0, 360). */
+double reduce(double a)
+{
+    if (a >= 0.0 && a < 360.0) /* what fmod would give, without it */
+        return a;
+    double r = fmod(a, 360.0);
+
+    if (r < 0.0)
+        r += 360.0;
+    return r >= 360.0 ? 0.0 : r;
+}
+
+template <class... T> std::string format(const char *fmt, T... values)
+{
+    char buf[160];
+
+    snprintf(buf, sizeof buf, fmt, values...);
+    return buf;
+}
+
+uint64_t bitsof(double x)
+{
+    uint64_t bits;
+
+    memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+/* The smallest gap above ONGRID between the values of angle k, INFINITY
+ * for none. The distinct values only, told apart by their bits: a repeat
+ * adds no gap above ONGRID, nor does 0 next to -0. An angle as in the row
+ * before (phi, mostly) is not looked up again. */
+double smallestgap(const std::vector<maprow> &rows, int k)
+{
+    std::unordered_set<uint64_t> seen;
+    std::vector<double> values;
+    uint64_t last = 0;
+
+    for (size_t r = 0; r < rows.size(); r++) {
+        const double angle = reduce(k == 0 ? rows[r].phi : rows[r].psi);
+        const uint64_t bits = bitsof(angle);
+
+        if ((r == 0 || bits != last) && seen.insert(bits).second)
+            values.push_back(angle);
+        last = bits;
+    }
+    std::sort(values.begin(), values.end());
+    double s = INFINITY;
+    for (size_t v = 1; v < values.size(); v++)
+        if (values[v] - values[v - 1] > ONGRID && values[v] - values[v - 1] < s)
+            s = values[v] - values[v - 1];
+    return s;
+}
+
+/* round(q) for q from -0 to 2^52, by integer arithmetic. */
+long nearest(double q)
+{
+    long k = (long)q;
+
+    return q - (double)k >= 0.5 ? k + 1 : k;
+}
+
+/* The step and the number of grid values: given, or the smallest gap
+ * between the values of either angle. */
+std::string stepof(const std::vector<maprow> &rows, double given, struct mapgrid *g)
+{
+    double s = given;
+
+    if (!(s > 0.0)) {
+        s = std::min(smallestgap(rows, 0), smallestgap(rows, 1));
+        if (!isfinite(s))
+            return "no grid step can be told from the angles (give --step)";
+    }
+    double n = round(360.0 / s);
+    if (!(n >= 1.0) || fabs(360.0 / s - n) > 1e-6 * (360.0 / s) || n > 1e9)
+        return format("the grid step %g does not divide 360 degrees", s);
+    g->n = (long)n;
+    g->step = 360.0 / n;
+    return "";
+}
+
+/* The origin of a grid through the angle a: a whole number of steps from
+ * it, in [0, step), and 0 where a lies within ONGRID of a multiple of the
+ * step, so that the grids of most maps have their usual values. */
+double originof(double a, double step)
+{
+    const double v = reduce(a);
+    double o = v - (double)nearest(v / step) * step;
+
+    if (fabs(o) <= ONGRID)
+        return 0.0;
+    return o < 0.0 ? o + step : o;
+}
+
+/* The index of the grid value of angle k that a lies on, or -1. */
+long indexof(const struct mapgrid &g, int k, double a)
+{
+    double d = reduce(a) - g.origin[k];
+
+    if (d < 0.0) /* at most ONGRID below the first value, or above the last */
+        d += 360.0;
+    /* d / step lies from -0 to n + 1: d is below 360 + step, n at most 1e9. */
+    const long q = nearest(d / g.step);
+
+    if (fabs(d - (double)q * g.step) > ONGRID)
+        return -1;
+    return q >= g.n ? q - g.n : q; /* q % n, without a division */
+}
+
+} // namespace
+
+std::string placerows(const std::vector<maprow> &rows, double step, struct mapgrid *g,
+                      std::vector<uint64_t> &place, long *badline)
+{
+    *badline = 0;
+    if (rows.empty())
+        return "no data rows";
+    std::string bad = stepof(rows, step, g);
+    if (!bad.empty())
+        return bad;
+    g->origin[0] = originof(rows[0].phi, g->step);
+    g->origin[1] = originof(rows[0].psi, g->step);
+    place.resize(rows.size());
+    for (size_t r = 0; r < rows.size(); r++) {
+        const double angle[2] = {rows[r].phi, rows[r].psi};
+        long index[2];
+
+        for (int k = 0; k < 2; k++)
+            if ((index[k] = indexof(*g, k, angle[k])) < 0) {
+                *badline = rows[r].line;
+                return format(k == 0 ? "phi %g is not on the grid of step %g"
+                                     : "psi %g is not on the grid of step %g",
+                              angle[k], g->step);
+            }
+        place[r] = (uint64_t)index[0] * (uint64_t)g->n + (uint64_t)index[1];
+    }
+    return "";
+}
+
+void gridvalues(const std::vector<maprow> &rows, const struct mapgrid &g, std::vector<double> &phi,
+                std::vector<double> &psi)
+{
+    phi.resize(rows.size());
+    psi.resize(rows.size());
+    for (size_t r = 0; r < rows.size(); r++) {
+        const double angle[2] = {rows[r].phi, rows[r].psi};
+        double *value[2] = {&phi[r], &psi[r]};
+
+        for (int k = 0; k < 2; k++) {
+            const long i = indexof(g, k, angle[k]);
+            double d = i < 0 ? 0.0 : gridangle(g, k, i) - reduce(angle[k]);
+
+            /* The way round the circle that is short. */
+            if (d > 180.0)
+                d -= 360.0;
+            else if (d < -180.0)
+                d += 360.0;
+            *value[k] = angle[k] + d;
+        }
+    }
+}
