@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/basins.h"
 #include "analysis/maptable.h"
 #include "console/cmdline.h"
 #include "console/sinput.h"
@@ -36,15 +37,16 @@ static const struct usage USAGE = {
     "      --help     show this text\n"
     "      --version  show the version\n"};
 
-/* Points at the 360-degree edge repeat those at 0 degrees. */
+/* In the dialogue, points at the 360-degree edge repeat those at 0
+ * degrees, and each counted point stands for one 10 by 10 degree cell. */
 static const double EDGE = 360.0;
-/* Each counted point stands for one 10 by 10 degree cell of the grid. */
 static const double CELL = 100.0;
 
-/* The region of a map below a cutoff. The sums of relative energies are also
- * held wider than a double: energies
- * near the largest double can add up beyond it. */
+/* The region of a map below a cutoff, cell the area of one cell. The sums
+ * of relative energies are also held wider than a double: energies near
+ * the largest double can add up beyond it. */
 struct region {
+    double cell;
     double area;
     double total;
     double energy;
@@ -53,10 +55,12 @@ struct region {
     long double widerange[3];
 };
 
-/* Reads the map into the table and finds its first lowest point. Returns
- * FILE_OK, FILE_REFUSED when the map does not fit the table or holds a row
- * that is no point, or FILE_UNREADABLE. */
-static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min)
+/* Reads the map into the table and finds its first lowest point: at most
+ * limit rows, and on the command line (strict) no row of six numbers.
+ * Returns FILE_OK, FILE_REFUSED when the map does not fit the table or
+ * holds a row that is no point, or FILE_UNREADABLE. */
+static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
+                   size_t limit, bool strict)
 {
     int i, r;
 
@@ -65,46 +69,73 @@ static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struc
     table.reserve(MAXPOINTS);
     linereader in(fp);
     skipmapheader(in);
-    for (i = 0; (r = readmappoint(in, table, MAXPOINTS)) >= 0; i++)
+    for (i = 0; (r = readmappoint(in, table, limit)) >= 0; i++) {
+        if (strict && r >= 6) {
+            sixnumbers(name, i + 3);
+            return FILE_REFUSED;
+        }
+        table.back().line = i + 3;
         if (table.back().energy < min->energy) {
             min->energy = table.back().energy;
             min->phi = table.back().phi;
             min->psi = table.back().psi;
         }
+    }
     if (r == READ_ERROR) {
         readerror(name, fp);
         return FILE_UNREADABLE;
     }
     if (r != READ_END) {
-        maprowerror(name, i, r);
+        maprowerror(name, i, r, limit);
         return FILE_REFUSED;
     }
     return FILE_OK;
 }
 
+/* The phi range of a point: 0 for [0, 120), 1 for [120, 240), 2 for
+ * [240, 360), -1 for none. */
+static int phirange(double phi)
+{
+    return phi >= 0.0 && phi < 120.0     ? 0
+           : phi >= 120.0 && phi < 240.0 ? 1
+           : phi >= 240.0 && phi < 360.0 ? 2
+                                         : -1;
+}
+
+static void addpoint(double e, int k, double cutoff, struct region *b)
+{
+    if (e < cutoff) {
+        b->area += b->cell;
+        b->energy += e;
+        b->wideenergy += e;
+        if (k >= 0) {
+            b->range[k] += e;
+            b->widerange[k] += e;
+        }
+    }
+    b->total += b->cell;
+}
+
+/* The dialogue's measure: the rows as written, each but those at the 360
+ * edges one 10-degree cell, its phi range that of its phi as written. */
 static void measure(const std::vector<maprow> &table, double emin, double cutoff, struct region *b)
 {
-    for (const maprow &r : table) {
-        if (r.phi == EDGE || r.psi == EDGE)
-            continue;
-        double e = r.energy - emin;
-        double phi = r.phi;
-        int k = phi >= 0.0 && phi < 120.0     ? 0
-                : phi >= 120.0 && phi < 240.0 ? 1
-                : phi >= 240.0 && phi < 360.0 ? 2
-                                              : -1;
+    b->cell = CELL;
+    for (const maprow &r : table)
+        if (r.phi != EDGE && r.psi != EDGE)
+            addpoint(r.energy - emin, phirange(r.phi), cutoff, b);
+}
 
-        if (e < cutoff) {
-            b->area += CELL;
-            b->energy += e;
-            b->wideenergy += e;
-            if (k >= 0) {
-                b->range[k] += e;
-                b->widerange[k] += e;
-            }
-        }
-        b->total += CELL;
-    }
+/* The measure of the command line, on the map's grid: each cell once, of
+ * step x step square degrees, its phi range that of its phi modulo 360;
+ * summed by place, so that neither the angle convention nor the order of
+ * the rows changes a bit. */
+static void measurecells(const struct basinanalysis &a, double emin, double cutoff,
+                         struct region *b)
+{
+    b->cell = a.step * a.step;
+    for (const gridcell &c : a.cells)
+        addpoint(c.energy - emin, phirange(gridangle(a, 0, c.i)), cutoff, b);
 }
 
 /* The results of one cutoff. Where the double sums overflowed, the volume
@@ -123,8 +154,8 @@ static struct results results(const struct region *b)
     r.area = b->area;
     r.total = b->total;
     r.occupied = b->area / b->total;
-    r.volume = b->energy * CELL;
-    r.widevolume = b->wideenergy * CELL;
+    r.volume = b->energy * b->cell;
+    r.widevolume = b->wideenergy * b->cell;
     for (int k = 0; k < 3; k++)
         r.share[k] = isfinite(b->energy) ? b->range[k] / b->energy
                                          : (double)(b->widerange[k] / b->wideenergy);
@@ -225,7 +256,7 @@ static int dialogue(void)
     fp = inputopen(name);
     if (fp != NULL) {
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
-        read = readmap(fp, name, table, &min);
+        read = readmap(fp, name, table, &min, MAXPOINTS, false);
     }
     fileclose(name, fp);
     free(name);
@@ -254,6 +285,8 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     struct mapminimum min = {1.0e10, 0.0, 0.0, 0.0};
     std::vector<double> cutoffs((size_t)n);
     std::vector<struct results> r((size_t)n);
+    struct basinanalysis cells;
+    long badline;
     FILE *fp;
     int read;
 
@@ -263,18 +296,19 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     fp = argopen(name);
     if (fp == NULL)
         return 1;
-    read = readmap(fp, name, table, &min);
+    read = readmap(fp, name, table, &min, MAXROWS, true);
     fclose(fp);
     if (read != FILE_OK)
         return 1;
-    if (table.empty()) {
-        complain(name, 0, "no data rows");
+    std::string bad = findcells(table, 0.0, &cells, &badline);
+    if (!bad.empty()) {
+        complain(name, badline, "%s", bad.c_str());
         return 1;
     }
     for (int c = 0; c < n; c++) {
         struct region below = {};
 
-        measure(table, min.energy, cutoffs[(size_t)c], &below);
+        measurecells(cells, min.energy, cutoffs[(size_t)c], &below);
         r[(size_t)c] = results(&below);
     }
 

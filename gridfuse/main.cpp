@@ -8,6 +8,8 @@
  */
 #include <stdio.h>
 
+#include "analysis/mapgrid.h"
+
 #include "analysis/maptable.h"
 #include "console/cmdline.h"
 #include "console/mergedriver.h"
@@ -22,7 +24,7 @@ static const char prog[] = "gridfuse";
 static const double ECAP = 10.0;
 
 static const struct usage USAGE = {
-    prog, "\n[-q] -o TARGET MAP...",
+    prog, "\n[-q] [--precision N] -o TARGET MAP...",
     "Merges phi/psi energy maps (UNIRAS map files) point by point, keeping the\n"
     "lowest energy at each grid point, and writes the merged map with absolute\n"
     "and relative energies, the relative ones capped at 10 kcal/mol.\n"
@@ -30,6 +32,7 @@ static const struct usage USAGE = {
     "\n"
     "  -o, --output TARGET  the merged map to write (- for standard output)\n"
     "  -q, --quiet          do not print the minimum line of the merged map\n"
+    "      --precision N    write the energies with N decimals, 0 to 9 (2)\n"
     "      --help           show this text\n"
     "      --version        show the version\n"};
 
@@ -38,18 +41,24 @@ static void putminimum(FILE *fp, int console, const struct mapminimum *min)
     putminimumline(fp, console, 0, min);
 }
 
-/* Reads the first map into the table, with its progress marks when show. */
+/* Reads the first map into the table: in the dialogue (show) with its
+ * progress marks, on the command line with no line of six numbers. */
 static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
                      int show)
 {
+    const size_t limit = show ? MAXPOINTS : MAXROWS;
     int i, r;
 
     linereader in(fp);
     skipmapheader(in);
-    for (i = 0; (r = readmappoint(in, table, MAXPOINTS)) >= 0; i++) {
+    for (i = 0; (r = readmappoint(in, table, limit)) >= 0; i++) {
         const maprow &row = table.back();
         char mark = '+';
 
+        if (!show && r >= 6) {
+            sixnumbers(name, i + 3);
+            return FILE_REFUSED;
+        }
         if (row.energy < min->energy) {
             min->energy = row.energy;
             min->phi = row.phi;
@@ -64,7 +73,7 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
         return FILE_UNREADABLE;
     }
     if (r != READ_END) {
-        maprowerror(name, i, r);
+        maprowerror(name, i, r, limit);
         return FILE_REFUSED;
     }
     if (show)
@@ -87,15 +96,19 @@ static void capenergies(std::vector<maprow> &table, const struct mapminimum *min
             r.energy = min->energy + ECAP;
 }
 
-static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct mapminimum *min)
+/* The columns widen with their decimals, to keep the blanks between them. */
+static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct mapminimum *min,
+                        const struct mergedigits &digits)
 {
+    const int aw = 9 + digits.angle, ew = digits.energy > 2 ? 13 + digits.energy : 15;
+
     putminimum(fp, 0, min);
     fputs("     phi       psi            Eabs            Erel\n", fp);
     linebuf row(fp, linebuf::BLOCKS);
-    fixedcolumn phi(10, 1); /* a map's rows go along psi */
+    fixedcolumn phi(aw, digits.angle); /* a map's rows go along psi */
     for (const maprow &r : table) {
-        row.fixed(phi, r.phi).fixed(r.psi, 10, 1).fixed(r.energy, 15, 2);
-        row.fixed(r.energy - min->energy, 15, 2).endline();
+        row.fixed(phi, r.phi).fixed(r.psi, aw, digits.angle).fixed(r.energy, ew, digits.energy);
+        row.fixed(r.energy - min->energy, ew, digits.energy).endline();
     }
 }
 
@@ -107,7 +120,7 @@ static const struct mergeprogram GRIDFUSE = {
     2,
     {1.0e10, 0.0, 0.0, 0.0},
     readfirst,
-    4,
+    6,
     3,
     3,
     1,
@@ -124,10 +137,12 @@ static const struct mergeprogram GRIDFUSE = {
 
 int main(int argc, char **argv)
 {
-    static const struct option longopts[] = {
-        {"output", required_argument, NULL, 'o'}, {"quiet", no_argument, NULL, 'q'}, {}};
-    const char *target = NULL;
-    int quiet = 0, opt;
+    static const struct option longopts[] = {{"output", required_argument, NULL, 'o'},
+                                             {"quiet", no_argument, NULL, 'q'},
+                                             {"precision", required_argument, NULL, 'p'},
+                                             {}};
+    const char *target = NULL, *precision = NULL;
+    int quiet = 0, decimals = 2, opt;
 
     startprogram(prog);
     if (argc <= 1)
@@ -135,9 +150,13 @@ int main(int argc, char **argv)
     while ((opt = enextoption(argc, argv, "o:q", longopts, &USAGE)) != -1)
         if (opt == 'o')
             target = optarg;
+        else if (opt == 'p')
+            precision = optarg;
         else
             quiet = 1;
     if (target == NULL || optind >= argc)
         eusage(&USAGE);
-    return mergemaps(&GRIDFUSE, 0.0, target, argv + optind, argc - optind, quiet);
+    if (precision != NULL && precisionarg(precision, &decimals) != 0)
+        return 1;
+    return mergemaps(&GRIDFUSE, 0.0, target, argv + optind, argc - optind, quiet, decimals);
 }

@@ -276,7 +276,7 @@ int main(int argc, char **argv)
         return 1;
     bad = findbasins(rows, s.step, s.barrier, s.temperature, &a, &badline);
     if (!bad.empty()) {
-        complain(argv[optind], badline, "%s", bad.c_str());
+        complain(argv[optind], badline, "%s%s", bad.c_str(), bad == NOSTEP ? " (give --step)" : "");
         return 1;
     }
 

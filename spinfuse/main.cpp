@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "analysis/mapgrid.h"
 #include "analysis/maptable.h"
 #include "console/cmdline.h"
 #include "console/mergedriver.h"
@@ -28,7 +29,7 @@ static const double ECAP = 20.0;
 static const double ORCAP = -200.0;
 
 static const struct usage USAGE = {
-    prog, "\n[-q] -g EMIN -o TARGET MAP...",
+    prog, "\n[-q] [--precision N] -g EMIN -o TARGET MAP...",
     "Merges optical rotation maps point by point, keeping at each grid point the\n"
     "line of lowest energy with its angles and optical rotation, and writes the\n"
     "merged optical rotation file with energies relative to the lowest one.\n"
@@ -39,6 +40,7 @@ static const struct usage USAGE = {
     "  -g, --global EMIN    the global energy minimum, kcal/mol\n"
     "  -o, --output TARGET  the merged file to write (- for standard output)\n"
     "  -q, --quiet          do not print the minimum line of the merged file\n"
+    "      --precision N    write the energies with N decimals, 0 to 9 (2)\n"
     "      --help           show this text\n"
     "      --version        show the version\n"};
 
@@ -64,11 +66,13 @@ static int readorline(linereader &in, maprow *row)
     return r == READ_BLANK ? 0 : r;
 }
 
-/* Reads the first map into the table, with its progress when show; its
+/* Reads the first map into the table, with its progress when show (the
+ * dialogue, of MAXPOINTS points at most; MAXROWS on the command line); its
  * points end at the first line that is no point. */
 static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
                      int show)
 {
+    const int limit = show ? (int)MAXPOINTS : (int)MAXROWS;
     linereader in(fp);
     maprow row;
     int k, r;
@@ -76,8 +80,8 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
     for (k = 0; (r = readorline(in, &row)) == 6; k++) {
         char mark = '+';
 
-        if (k >= MAXPOINTS) {
-            complain(name, k + 1, "more than %d points", MAXPOINTS);
+        if (k >= limit) {
+            complain(name, k + 1, "more than %d points", limit);
             return FILE_REFUSED;
         }
         table.push_back(row);
@@ -127,23 +131,29 @@ static void plateau(std::vector<maprow> &table, const struct mapminimum *min, do
 
 /* An entered minimum far above the one found can leave a relative energy
  * beyond the largest double: it is written from wider arithmetic. */
-static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct mapminimum *min)
+/* The columns widen with their decimals, to keep the blanks between
+ * them; the rotation keeps two. */
+static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct mapminimum *min,
+                        const struct mergedigits &digits)
 {
+    const int ad = digits.angle, aw = 9 + ad;
+    const int ed = digits.energy, ew = ed > 2 ? 13 + ed : 15;
+
     putminimum(fp, 0, min);
     fputs("     phi       psi            Erel            OR\n", fp);
     linebuf row(fp, linebuf::BLOCKS);
-    fixedcolumn phi(10, 1); /* a map's rows go along psi */
+    fixedcolumn phi(aw, ad); /* a map's rows go along psi */
     for (const maprow &r : table) {
         if (isinf(r.energy - min->energy)) {
             char wide[4 * FIXEDTEXT_SIZE];
 
-            snprintf(wide, sizeof wide, "%10.1lf%10.1lf%15.2Lf%15.2lf", r.phi, r.psi,
-                     (long double)r.energy - min->energy, r.fourth);
+            snprintf(wide, sizeof wide, "%*.*lf%*.*lf%*.*Lf%15.2lf", aw, ad, r.phi, aw, ad, r.psi,
+                     ew, ed, (long double)r.energy - min->energy, r.fourth);
             row.str(wide).endline();
         } else
             row.fixed(phi, r.phi)
-                .fixed(r.psi, 10, 1)
-                .fixed(r.energy - min->energy, 15, 2)
+                .fixed(r.psi, aw, ad)
+                .fixed(r.energy - min->energy, ew, ed)
                 .fixed(r.fourth, 15, 2)
                 .endline();
     }
@@ -178,10 +188,11 @@ int main(int argc, char **argv)
     static const struct option longopts[] = {{"global", required_argument, NULL, 'g'},
                                              {"output", required_argument, NULL, 'o'},
                                              {"quiet", no_argument, NULL, 'q'},
+                                             {"precision", required_argument, NULL, 'p'},
                                              {}};
-    const char *target = NULL, *emin = NULL;
+    const char *target = NULL, *emin = NULL, *precision = NULL;
     double global;
-    int quiet = 0, opt;
+    int quiet = 0, decimals = 2, opt;
 
     startprogram(prog);
     if (argc <= 1) {
@@ -193,11 +204,14 @@ int main(int argc, char **argv)
             emin = optarg;
         else if (opt == 'o')
             target = optarg;
+        else if (opt == 'p')
+            precision = optarg;
         else
             quiet = 1;
     if (emin == NULL || target == NULL || optind >= argc)
         eusage(&USAGE);
-    if (realarg(emin, &global) != 0)
+    if (realarg(emin, &global) != 0 ||
+        (precision != NULL && precisionarg(precision, &decimals) != 0))
         return 1;
-    return mergemaps(&SPINFUSE, global, target, argv + optind, argc - optind, quiet);
+    return mergemaps(&SPINFUSE, global, target, argv + optind, argc - optind, quiet, decimals);
 }

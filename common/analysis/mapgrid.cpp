@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+const char NOSTEP[] = "no grid step can be told from the angles";
+
 namespace
 {
 
@@ -85,7 +87,7 @@ std::string stepof(const std::vector<maprow> &rows, double given, struct mapgrid
     if (!(s > 0.0)) {
         s = std::min(smallestgap(rows, 0), smallestgap(rows, 1));
         if (!isfinite(s))
-            return "no grid step can be told from the angles (give --step)";
+            return NOSTEP;
     }
     double n = round(360.0 / s);
     if (!(n >= 1.0) || fabs(360.0 / s - n) > 1e-6 * (360.0 / s) || n > 1e9)
@@ -153,25 +155,15 @@ std::string placerows(const std::vector<maprow> &rows, double step, struct mapgr
     return "";
 }
 
-void gridvalues(const std::vector<maprow> &rows, const struct mapgrid &g, std::vector<double> &phi,
-                std::vector<double> &psi)
+double gridvalue(const struct mapgrid &g, int k, double angle)
 {
-    phi.resize(rows.size());
-    psi.resize(rows.size());
-    for (size_t r = 0; r < rows.size(); r++) {
-        const double angle[2] = {rows[r].phi, rows[r].psi};
-        double *value[2] = {&phi[r], &psi[r]};
+    const long i = indexof(g, k, angle);
+    double d = i < 0 ? 0.0 : gridangle(g, k, i) - reduce(angle);
 
-        for (int k = 0; k < 2; k++) {
-            const long i = indexof(g, k, angle[k]);
-            double d = i < 0 ? 0.0 : gridangle(g, k, i) - reduce(angle[k]);
-
-            /* The way round the circle that is short. */
-            if (d > 180.0)
-                d -= 360.0;
-            else if (d < -180.0)
-                d += 360.0;
-            *value[k] = angle[k] + d;
-        }
-    }
+    /* The way round the circle that is short. */
+    if (d > 180.0)
+        d -= 360.0;
+    else if (d < -180.0)
+        d += 360.0;
+    return angle + d;
 }

@@ -32,6 +32,10 @@ inline double gridangle(const mapgrid &g, int k, long i)
  * some 0.5 GB of rows. */
 enum { MAXROWS = 10000000 };
 
+/* What placerows says of rows from which no step can be told: fewer than
+ * two values of each angle. */
+extern const char NOSTEP[];
+
 /*
  * Finds the grid of the rows and the place i x n + j of each row on it (i
  * the index of its phi, j of its psi). The step is given when step > 0,
@@ -43,9 +47,8 @@ enum { MAXROWS = 10000000 };
 std::string placerows(const std::vector<maprow> &rows, double step, struct mapgrid *g,
                       std::vector<uint64_t> &place, long *badline);
 
-/* The grid value of each angle of each row in the angle's own convention:
- * the angle as written, moved onto its grid value. */
-void gridvalues(const std::vector<maprow> &rows, const struct mapgrid &g, std::vector<double> &phi,
-                std::vector<double> &psi);
+/* Angle k as written moved onto its grid value, in its own convention;
+ * the angle itself where it lies on no grid value. */
+double gridvalue(const struct mapgrid &g, int k, double angle);
 
 #endif

@@ -149,6 +149,18 @@ int temperaturearg(const char *text, double *t)
     return badtemperature(text, scanned, *t);
 }
 
+int precisionarg(const char *text, int *decimals)
+{
+    double v;
+
+    if (numberarg(text, &v) == 0 && v >= 0.0 && v <= 9.0 && v == (int)v) {
+        *decimals = (int)v;
+        return 0;
+    }
+    complain(text, 0, "the precision must be a whole number from 0 to 9");
+    return 1;
+}
+
 int barrierarg(const char *text, double *threshold)
 {
     if (numberarg(text, threshold) == 0 && *threshold >= 0.0 && isfinite(*threshold))

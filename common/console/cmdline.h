@@ -59,4 +59,8 @@ int temperaturearg(const char *text, double *t);
  * or 1 after a message. */
 int barrierarg(const char *text, double *threshold);
 
+/* Reads the decimals of a merged file's energies: a whole number from 0 to
+ * 9. Returns 0, or 1 after a message. */
+int precisionarg(const char *text, int *decimals);
+
 #endif

@@ -4,18 +4,27 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
 #include "console/progress.h"
 #include "console/sinput.h"
 #include "files/complain.h"
 #include "files/fileoper.h"
+#include "files/mapfile.h"
 #include "files/outfile.h"
 #include "text/fastscan.h"
+#include "text/fixedtext.h"
 
 namespace
 {
 
 /* The merged table and the rows of the map being merged into it. */
 std::vector<maprow> table, rows;
+
+/* The dialogue writes angles with one decimal, energies with two. */
+const struct mergedigits DIALOGUEDIGITS = {1, 2};
 
 /* Empties the table, with room for the most rows a first map may have:
  * made at once, it copies nothing as the rows come (callgrind, gridfuse on
@@ -36,7 +45,7 @@ int writetarget(const struct mergeprogram *p, const char *name, const struct map
         return 1;
     printf(p->writing, name);
     p->finish(table, min, global);
-    p->writemerged(fp, table, min);
+    p->writemerged(fp, table, min, DIALOGUEDIGITS);
     return target.close() != 0 ? 1 : 0;
 }
 
@@ -50,8 +59,8 @@ bool sameangle(double a, double b)
 }
 
 /* Reads the next line of a map as the program reads its maps, into *row
- * for a point: returns 1 for a point, 0 for a line that is none, READ_END
- * or READ_ERROR. */
+ * for a point: returns the numbers read for a point, 0 for a line that is
+ * none, READ_END or READ_ERROR. */
 inline int readpoint(const struct mergeprogram *p, linereader &in, maprow *row)
 {
     double v[6] = {};
@@ -62,7 +71,7 @@ inline int readpoint(const struct mergeprogram *p, linereader &in, maprow *row)
     if (r < p->pointnumbers)
         return r < 0 ? r : 0;
     *row = {v[0], v[1], v[2], v[p->fourthat], r > p->fourthat, 0};
-    return 1;
+    return r;
 }
 
 /* Reads and checks all n rows of a further map before any is merged, so
@@ -94,6 +103,12 @@ int readfurther(const struct mergeprogram *p, FILE *fp, const char *name, size_t
                 complain(name, at, "fewer than %s numbers%s", p->fewer, skipped);
             return FILE_REFUSED;
         }
+        /* On the command line a map of energies takes no line of six
+         * numbers: it is an optical rotation map's. */
+        if (strict && r >= 6 && p->pointnumbers < 6) {
+            sixnumbers(name, at);
+            return FILE_REFUSED;
+        }
     }
     /* A header may have failed where no row is read after it. */
     if (!strict && ferror(fp)) {
@@ -106,12 +121,51 @@ int readfurther(const struct mergeprogram *p, FILE *fp, const char *name, size_t
         readerror(name, fp);
         return FILE_UNREADABLE;
     }
-    if (r == 1 || (r == 0 && p->anymore)) {
+    if (r > 0 || (r == 0 && p->anymore)) {
         complain(name, (long)n + 1 + p->headerlines, "more %s than the %zu of the first map",
                  p->more, n);
         return FILE_REFUSED;
     }
     return FILE_OK;
+}
+
+/* A hash of a pair of angles, for the set of those written. */
+struct pairhash {
+    size_t operator()(const std::pair<double, double> &a) const
+    {
+        return std::hash<double>()(a.first) * 31 + std::hash<double>()(a.second);
+    }
+};
+
+/* The decimals of the merged file's angles: one where that is exact, else
+ * the fewest (at most 6) with which every angle reads back within 1e-6
+ * degrees of the grid value of the first map's angle at its place, taken
+ * round the circle to the angle's side (the first map's angle itself where
+ * it is on no grid). Each distinct pair is tried once. */
+int angledecimals(const std::vector<maprow> &merged, const std::vector<maprow> &first)
+{
+    struct mapgrid g;
+    std::vector<uint64_t> place;
+    long badline;
+    const bool grid = placerows(first, 0.0, &g, place, &badline).empty();
+    std::unordered_set<std::pair<double, double>, pairhash> pairs;
+
+    for (size_t r = 0; r < merged.size(); r++) {
+        const double angle[2] = {merged[r].phi, merged[r].psi};
+        const double was[2] = {first[r].phi, first[r].psi};
+
+        for (int k = 0; k < 2; k++) {
+            double v = grid ? gridvalue(g, k, was[k]) : was[k];
+
+            pairs.insert({angle[k], v + 360.0 * round((angle[k] - v) / 360.0)});
+        }
+    }
+    for (int d = 1; d < 6; d++)
+        if (std::all_of(pairs.begin(), pairs.end(), [d](const std::pair<double, double> &a) {
+                return readsback(a.first, d, a.second, 1e-6);
+            }))
+            return d;
+    return 6;
 }
 
 } // namespace
@@ -203,7 +257,7 @@ int mergedialogue(const struct mergeprogram *p, double global)
 }
 
 int mergemaps(const struct mergeprogram *p, double global, const char *target, char *const *maps,
-              int nmaps, int quiet)
+              int nmaps, int quiet, int precision)
 {
     std::vector<maprow> first;
     struct mapminimum min = p->start;
@@ -245,15 +299,16 @@ int mergemaps(const struct mergeprogram *p, double global, const char *target, c
     }
 
     p->finish(table, &min, global);
+    const struct mergedigits digits = {angledecimals(table, first), precision};
     if (strcmp(target, "-") == 0) {
-        p->writemerged(stdout, table, &min);
+        p->writemerged(stdout, table, &min, digits);
         return 0;
     }
     outfile out;
     FILE *fp = out.open(target);
     if (fp == NULL)
         return 1;
-    p->writemerged(fp, table, &min);
+    p->writemerged(fp, table, &min, digits);
     if (out.close() != 0)
         return 1;
     if (!quiet)

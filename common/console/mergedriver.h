@@ -6,6 +6,11 @@
 #include "analysis/maptable.h"
 #include "text/linereader.h"
 
+/* The decimals of a merged file's columns: its angles', its energies'. */
+struct mergedigits {
+    int angle, energy;
+};
+
 /* What a merge program brings to the shared driver: its texts, its readers
  * and what it does differently. */
 struct mergeprogram {
@@ -15,7 +20,8 @@ struct mergeprogram {
     const char *writing;      /* printf format announcing the target, %s the name */
     int headerlines;          /* lines before the first row of a map */
     struct mapminimum start;  /* the minimum before any point */
-    /* Reads the first map into table, showing its progress when show. */
+    /* Reads the first map into table: in the dialogue (show) showing its
+     * progress, at most MAXPOINTS rows; on the command line MAXROWS. */
     int (*readfirst)(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
                      int show);
     /* A line of a map: the numbers read of it (at most 6), how many make a
@@ -39,7 +45,8 @@ struct mergeprogram {
      * maps are merged; global is the run's global minimum. */
     void (*finish)(std::vector<maprow> &table, const struct mapminimum *min, double global);
     /* Writes the merged file. */
-    void (*writemerged)(FILE *fp, const std::vector<maprow> &table, const struct mapminimum *min);
+    void (*writemerged)(FILE *fp, const std::vector<maprow> &table, const struct mapminimum *min,
+                        const struct mergedigits &digits);
 };
 
 /* Whether a merge dialogue must leave its target alone: no first map was
@@ -55,10 +62,11 @@ int mergedialogue(const struct mergeprogram *p, double global);
 
 /* The command line: every map named is merged in order, and any that cannot
  * be read or merged, or a first map of no data rows, ends the run before the
- * target is touched. target "-"
- * is standard output. Unless quiet, the minimum line of the merged file is
+ * target is touched. target "-" is standard output. The energies are
+ * written with precision decimals, the angles with as few as keep them on
+ * the first map's grid. Unless quiet, the minimum line of the merged file is
  * printed once it is written. Returns the exit status. */
 int mergemaps(const struct mergeprogram *p, double global, const char *target, char *const *maps,
-              int nmaps, int quiet);
+              int nmaps, int quiet, int precision);
 
 #endif

@@ -17,12 +17,17 @@ void skipmapheader(linereader &in)
 }
 
 /* Data row i of a map file stands on line i + 3, after the two header lines. */
-void maprowerror(const char *file, int i, int result)
+void maprowerror(const char *file, int i, int result, size_t limit)
 {
     if (result == READ_FULL)
-        complain(file, i + 3, "more than %d data rows", MAXPOINTS);
+        complain(file, i + 3, "more than %zu data rows", limit);
     else
         complain(file, i + 3, "fewer than three numbers");
+}
+
+void sixnumbers(const char *file, long line)
+{
+    complain(file, line, "six numbers a line: an optical rotation map");
 }
 
 void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min)
@@ -37,11 +42,36 @@ void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum
 /* Bytes of a map file read at a time. */
 static const size_t INBLOCK = 65536;
 
-int readmaprows(const char *name, std::vector<maprow> &rows, char *header)
+/* A header line is kept as far as a typed line would be: 79 characters, up
+ * to a NUL byte. */
+static void keepheader(linereader &in, char *keep)
+{
+    char *line;
+
+    if (in.next(&line) < 0)
+        line = (char *)"";
+    if (keep != NULL)
+        snprintf(keep, LINELENGTH, "%s", line);
+}
+
+/* Whether the row read from a line is one of a map; a message if not. */
+static bool goodrow(const char *name, int r, const maprow &row)
+{
+    if (r < 3)
+        complain(name, row.line, "fewer than three numbers");
+    else if (r >= 6)
+        sixnumbers(name, row.line);
+    else if (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
+             (row.hasfourth && !isfinite(row.fourth)))
+        complain(name, row.line, "a number that is not finite");
+    else
+        return true;
+    return false;
+}
+
+int readmaprows(const char *name, std::vector<maprow> &rows, char *header, char *second)
 {
     FILE *fp = argopen(name);
-    char *line;
-    maprow row;
     int r;
 
     if (fp == NULL)
@@ -55,27 +85,21 @@ int readmaprows(const char *name, std::vector<maprow> &rows, char *header)
     std::unique_ptr<char[]> buffer(new char[INBLOCK]);
     setvbuf(fp, buffer.get(), _IOFBF, INBLOCK);
     linereader in(fp);
-    /* A header line is kept as far as a typed line would be: 79 characters,
-     * up to a NUL byte. */
-    if (in.next(&line) < 0)
-        line = (char *)"";
-    if (header != NULL)
-        snprintf(header, LINELENGTH, "%s", line);
-    in.next(&line);
+    keepheader(in, header);
+    keepheader(in, second);
     for (long line = 3;; line++) {
-        r = readmaprow(in, &row.phi, &row.psi, &row.energy, &row.fourth);
-        if (r == READ_ERROR || r == -1)
+        maprow row;
+
+        r = readmapline(in, &row);
+        if (r == READ_ERROR || r == READ_END)
             break;
-        if (r < 3) {
-            complain(name, line, "fewer than three numbers");
+        row.line = line;
+        if (!goodrow(name, r, row)) {
             fclose(fp);
             return 1;
         }
-        row.hasfourth = r == 4;
-        row.line = line;
-        if (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
-            (row.hasfourth && !isfinite(row.fourth))) {
-            complain(name, line, "a number that is not finite");
+        if (rows.size() >= MAXROWS) {
+            complain(name, line, "more than %d data rows", (int)MAXROWS);
             fclose(fp);
             return 1;
         }

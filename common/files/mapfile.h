@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "analysis/mapgrid.h"
 #include "analysis/maptable.h"
 #include "text/fastscan.h"
 #include "text/linereader.h"
@@ -35,13 +36,14 @@ inline int readmaprow(linereader &in, double *phi, double *psi, double *energy, 
 }
 
 /* Reads the next data row into *row; a row of three has a fourth number of
- * 0. Returns the number of values read, READ_END for a line of white space
- * only and at the end of the file, READ_SHORT, or READ_ERROR with errno
- * set; *row is changed only for a row. */
+ * 0, one of five or more the first four. Returns the number of values read
+ * (at most six), READ_END for a line of white space only and at the end of
+ * the file, READ_SHORT, or READ_ERROR with errno set; *row is changed only
+ * for a row. */
 inline int readmapline(linereader &in, maprow *row)
 {
-    double v[4] = {0.0, 0.0, 0.0, 0.0};
-    int r = readrow(in, v, 4);
+    double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    int r = readrow(in, v, 6);
 
     if (r == READ_BLANK || r == READ_END)
         return READ_END;
@@ -49,7 +51,7 @@ inline int readmapline(linereader &in, maprow *row)
         return r;
     if (r < 3)
         return READ_SHORT;
-    *row = {v[0], v[1], v[2], v[3], r == 4, 0};
+    *row = {v[0], v[1], v[2], v[3], r >= 4, 0};
     return r;
 }
 
@@ -68,17 +70,26 @@ inline int readmappoint(linereader &in, std::vector<maprow> &rows, size_t limit)
     return r;
 }
 
+/* Row i of a map refused: "more than LIMIT data rows" for READ_FULL, else
+ * "fewer than three numbers". */
+void maprowerror(const char *file, int i, int result, size_t limit);
+
+/* A data row of six numbers, from a map that is given where an energy map
+ * is wanted: the lines of an optical rotation map hold six. */
+void sixnumbers(const char *file, long line);
+
 void maprowerror(const char *file, int i, int result);
 /* The line "MINIMUM: PHI= %.2f  PSI= %.2f  Emin= %.5f kcal/mol", followed by
  * " OR= %.2f" with the fourth number for a rotation map: the first line of a
  * merged map, or on the console between empty lines. */
 void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min);
 
-/* Reads the data rows of a map file, of any number, after its two header
- * lines, up to a blank line or the end; the first header line (79
- * characters of it) goes to header unless it is NULL. Returns 0, or 1 after
- * a message "prog: name: line N: what" (a row of fewer than three numbers,
- * a number that is not finite) or "prog: name: reason". */
-int readmaprows(const char *name, std::vector<maprow> &rows, char *header);
+/* Reads the data rows of a map file, MAXROWS at most, after its two header
+ * lines, up to a blank line or the end; the header lines (79 characters of
+ * each) go to header and second unless they are NULL. Returns 0, or 1 after
+ * a message "prog: name: line N: what" (a row of fewer than three numbers
+ * or of six, a number that is not finite, a row beyond MAXROWS) or "prog:
+ * name: reason". */
+int readmaprows(const char *name, std::vector<maprow> &rows, char *header, char *second = NULL);
 
 #endif

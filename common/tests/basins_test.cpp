@@ -165,8 +165,7 @@ TEST(FindBasins, RefusalsNameTheLine)
         findbasins(rowsof({{0, 0, 0}, {10, 0, 1}, {0, 12.5, 1}}), 10.0, 0.5, 298.0, &a, &badline),
         "psi 12.5 is not on the grid of step 10");
     EXPECT_EQ(badline, 5);
-    EXPECT_EQ(findbasins(rowsof({{30, 30, 0}}), 0.0, 0.5, 298.0, &a, &badline),
-              "no grid step can be told from the angles (give --step)");
+    EXPECT_EQ(findbasins(rowsof({{30, 30, 0}}), 0.0, 0.5, 298.0, &a, &badline), NOSTEP);
     EXPECT_EQ(findbasins({}, 0.0, 0.5, 298.0, &a, &badline), "no data rows");
 }
 

@@ -82,13 +82,12 @@ TEST(PlaceRows, AnglesARoundingOffTheirGridValue)
     EXPECT_EQ(place[1], 36u * 1 + 0);
     EXPECT_EQ(place[2], 0u * 36 + 1);
 
-    std::vector<double> phi, psi;
-    gridvalues(rows, g, phi, psi);
     const double wantphi[] = {0, 10, 360}, wantpsi[] = {360, 0, 10};
     for (size_t r = 0; r < rows.size(); r++) {
-        EXPECT_NEAR(phi[r], wantphi[r], 1e-12) << r;
-        EXPECT_NEAR(psi[r], wantpsi[r], 1e-12) << r;
+        EXPECT_NEAR(gridvalue(g, 0, rows[r].phi), wantphi[r], 1e-12) << r;
+        EXPECT_NEAR(gridvalue(g, 1, rows[r].psi), wantpsi[r], 1e-12) << r;
     }
+    EXPECT_EQ(gridvalue(g, 0, 5.0), 5.0); /* on no grid value: as it is */
 }
 
 TEST(PlaceRows, Refusals)
@@ -101,11 +100,7 @@ TEST(PlaceRows, Refusals)
         long line;
     } cases[] = {
         {"no rows", {}, 0, "no data rows", 0},
-        {"one row",
-         {{0, 0, 1, 0, false, 3}},
-         0,
-         "no grid step can be told from the angles (give --step)",
-         0},
+        {"one row", {{0, 0, 1, 0, false, 3}}, 0, NOSTEP, 0},
         {"a gap that does not divide 360",
          {{0, 0, 1, 0, false, 3}, {7, 0, 1, 0, false, 4}},
          0,

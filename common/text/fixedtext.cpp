@@ -215,6 +215,16 @@ __attribute__((always_inline)) static inline size_t exacttext(char *buf, double 
     return len;
 }
 
+bool readsback(double v, int decimals, double target, double within)
+{
+    char buf[FIXEDTEXT_SIZE];
+    const size_t len = fixedtext(buf, v, 0, decimals);
+    double back = NAN;
+
+    std::from_chars(buf, buf + len, back);
+    return fabs(back - target) <= within;
+}
+
 size_t fixedtext(char *buf, double v, int width, int precision)
 {
     size_t len = exacttext(buf, v, width, precision);

@@ -14,6 +14,10 @@ size_t fixedtext(char *buf, double v, int width, int precision);
 
 enum { FIXEDTEXT_SIZE = 512 };
 
+/* Whether v written as "%.Pf" with P decimals reads back within within of
+ * target. */
+bool readsback(double v, int decimals, double target, double within);
+
 /* The text of a number written in many places, made once: as "%.Pf"
  * writes it, for a number whose text has at most 15 characters. */
 struct fixedpiece {
