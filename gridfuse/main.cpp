@@ -46,7 +46,7 @@ static void putminimum(FILE *fp, int console, const struct mapminimum *min)
 static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
                      int show)
 {
-    const size_t limit = show ? MAXPOINTS : MAXROWS;
+    const size_t limit = show ? (size_t)MAXPOINTS : (size_t)MAXROWS;
     int i, r;
 
     linereader in(fp);
