@@ -1,6 +1,7 @@
 /*
  * libFuzzer target for readmaprow and readmappoint: the input is a map
- * file's data rows, read until the end of the data. The first byte chooses
+ * file's data rows, read until the end of the data (readmappoint reads up
+ * to six numbers a line, so that a caller can tell a line of six). The first byte chooses
  * how many rows the table holds before the first (none, or just below the
  * capacity so that the rows beyond it are tried). Every result is checked
  * against sscanf of the whole line; rows beyond the capacity must leave the
@@ -19,15 +20,17 @@
 #include "analysis/maptable.h"
 #include "files/mapfile.h"
 
-/* The count sscanf gives for the line at text[pos..end), the way a map row
- * is read: the whole line up to a NUL byte, -1 for white space only. */
-static int expected(const uint8_t *text, size_t pos, size_t end, double *v)
+/* The count sscanf gives for the line at text[pos..end) of n numbers (4 or
+ * 6), the way a map row is read: the whole line up to a NUL byte, -1 for
+ * white space only. */
+static int expected(const uint8_t *text, size_t pos, size_t end, double *v, int n)
 {
     size_t len = end - pos;
     char *line = (char *)malloc(len + 1);
     memcpy(line, text + pos, len);
     line[len] = '\0';
-    int r = sscanf(line, "%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3]);
+    int r = n == 4 ? sscanf(line, "%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3])
+                   : sscanf(line, "%lf%lf%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
     if (r == EOF) {
         r = -1;
         for (size_t k = 0; k < len; k++)
@@ -64,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         size_t end = pos;
         while (end < textsize && text[end] != '\n')
             end++;
-        double v[4] = {1.5, 2.5, 3.5, 4.5};
-        int want = pos < textsize ? expected(text, pos, end, v) : -1;
+        double v[6] = {1.5, 2.5, 3.5, 4.5, 5.5, 6.5};
+        int want = pos < textsize ? expected(text, pos, end, v, bypoint ? 6 : 4) : -1;
 
         if (!bypoint) {
             double got[4] = {1.5, 2.5, 3.5, 4.5};
@@ -101,9 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             } else {
                 const maprow &got = table.back();
                 if (table.size() != before + 1 || !same(got.phi, v[0]) || !same(got.psi, v[1]) ||
-                    !same(got.energy, v[2]) || got.hasfourth != (r == 4))
+                    !same(got.energy, v[2]) || got.hasfourth != (r >= 4))
                     abort();
-                if (r == 4 ? !same(got.fourth, v[3]) : got.fourth != 0.0)
+                if (r >= 4 ? !same(got.fourth, v[3]) : got.fourth != 0.0)
                     abort();
             }
         }

@@ -40,25 +40,74 @@ bool blankline(const string &line)
 }
 
 /* Data rows of a map file (after the two header lines) up to the end of the
- * data; -1 when the map is refused (a short row, or too many rows). */
-int maprows(const string &content)
+ * data; -1 when the map is refused (a short row, more rows than limit, or
+ * on the command line a row of six numbers). */
+int maprows(const string &content, int limit, bool commandline)
 {
     vector<string> lines = splitlines(content, nullptr);
     int n = 0;
     for (size_t k = 2; k < lines.size(); k++) {
         if (blankline(lines[k]))
             break;
-        double v[4];
-        if (sscanf(cstr(lines[k]).c_str(), "%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3]) < 3)
+        double v[6];
+        int got = sscanf(cstr(lines[k]).c_str(), "%lf%lf%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3],
+                         &v[4], &v[5]);
+        if (got < 3 || (commandline && got == 6))
             return -1;
-        if (++n > MAXPOINTS)
+        if (++n > limit)
             return -1;
     }
     return n;
 }
 
-/* Point lines of a first optical rotation map; -1 when there are too many. */
-int orrows(const string &content)
+/* Whether the data rows of a map lie on one grid: a step that divides 360
+ * (given by the smallest gap above 0.001 degrees between two values of one
+ * angle, modulo 360), and each angle within 0.001 of a whole number of
+ * steps from that angle in the first row. Found here by brute force. */
+bool ongrid(const string &content)
+{
+    vector<string> lines = splitlines(content, nullptr);
+    vector<std::array<double, 2>> rows;
+    for (size_t k = 2; k < lines.size() && !blankline(lines[k]); k++) {
+        std::array<double, 2> a;
+        if (sscanf(cstr(lines[k]).c_str(), "%lf%lf", &a[0], &a[1]) != 2)
+            return false;
+        for (double &x : a) {
+            if (!isfinite(x))
+                return false;
+            x = fmod(x, 360.0);
+            if (x < 0)
+                x += 360.0;
+            if (x >= 360.0)
+                x = 0.0;
+        }
+        rows.push_back(a);
+    }
+    double step = INFINITY;
+    for (int k = 0; k < 2; k++) {
+        std::set<double> values;
+        for (const auto &a : rows)
+            values.insert(a[k]);
+        for (auto it = values.begin(); it != values.end() && std::next(it) != values.end(); ++it)
+            if (*std::next(it) - *it > 0.001)
+                step = std::min(step, *std::next(it) - *it);
+    }
+    double n = round(360.0 / step);
+    if (!isfinite(step) || fabs(360.0 / step - n) > 1e-6 * (360.0 / step))
+        return false;
+    step = 360.0 / n;
+    for (const auto &a : rows)
+        for (int k = 0; k < 2; k++) {
+            double d = fmod(a[k] - rows[0][k] + 360.0, step);
+            if (std::min(d, step - d) > 0.001)
+                return false;
+        }
+    return true;
+}
+
+/* Point lines of a first optical rotation map; -1 when there are more than
+ * limit. */
+int orrows(const string &content, int limit)
 {
     int n = 0;
     for (const string &line : splitlines(content, nullptr)) {
@@ -66,7 +115,7 @@ int orrows(const string &content)
         if (sscanf(cstr(line).c_str(), "%lf%lf%lf%lf%lf%lf", &v[0], &v[1], &v[2], &v[3], &v[4],
                    &v[5]) != 6)
             break;
-        if (++n > MAXPOINTS)
+        if (++n > limit)
             return -1;
     }
     return n;
@@ -420,7 +469,8 @@ job mergejob(rng &r, bool optical)
     bool firstopen = opensforreading(j, first);
     int rows = 0;
     if (firstopen) {
-        rows = optical ? orrows(j.files[first]) : maprows(j.files[first]);
+        rows =
+            optical ? orrows(j.files[first], MAXPOINTS) : maprows(j.files[first], MAXPOINTS, false);
         if (rows < 0) {
             j.kind = "refused first map";
             return j;
@@ -559,7 +609,7 @@ job mergeargsjob(rng &r, bool optical)
         if (!j.files.count(names[m]) || names[m] == "out.map")
             return j;
         const string &content = j.files[names[m]];
-        int count = optical ? orrows(content) : maprows(content);
+        int count = optical ? orrows(content, MAXROWS) : maprows(content, MAXROWS, true);
         if (m == 0) {
             /* A first map of no data rows is refused. */
             if (count <= 0)
@@ -629,7 +679,7 @@ job basinargsjob(rng &r)
     j.status = 1;
     j.kind = "command line refused";
     /* A map of no data rows is refused on the command line. */
-    if (!good || !j.files.count(name) || maprows(content) <= 0)
+    if (!good || !j.files.count(name) || maprows(content, MAXROWS, true) <= 0 || !ongrid(content))
         return j;
     j.status = 0;
     j.kind = "command line measured";
@@ -661,7 +711,7 @@ job basinjob(rng &r)
         return j;
     string name = answername(line);
     bool open = opensforreading(j, name);
-    if (open && maprows(j.files[name]) < 0) {
+    if (open && maprows(j.files[name], MAXPOINTS, false) < 0) {
         j.kind = "refused map";
         j.noresults = true;
         return j;

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -36,8 +37,9 @@ namespace procfuzz
 {
 
 /* The capacity of the programs, known here apart from their code. */
-const int MAXPOINTS = 1500;
-const int NAMELEN = 79; /* characters of a typed answer that are looked at */
+const int MAXPOINTS = 1500;   /* in a dialogue */
+const int MAXROWS = 10000000; /* on a command line */
+const int NAMELEN = 79;       /* characters of a typed answer that are looked at */
 
 /* ---- deterministic random numbers (splitmix64) ---- */
 
@@ -201,8 +203,9 @@ injection planinjection(rng &r, const job &j, unsigned percent);
 string cstr(const string &s);
 vector<string> splitlines(const string &s, bool *lastopen);
 bool blankline(const string &line);
-int maprows(const string &content);
-int orrows(const string &content);
+int maprows(const string &content, int limit, bool commandline);
+bool ongrid(const string &content);
+int orrows(const string &content, int limit);
 int scanned(const string &content, bool profile, bool *finite);
 bool endswith(const string &s, const string &tail);
 long countlines(const string &s);

@@ -46,8 +46,9 @@ uint64_t bitsof(double x)
 
 /* The smallest gap above ONGRID between the values of angle k, INFINITY
  * for none. The distinct values only, told apart by their bits: a repeat
- * adds no gap above ONGRID, nor does 0 next to -0. An angle as in the row
- * before (phi, mostly) is not looked up again. */
+ * adds no gap above ONGRID, nor does 0 next to -0; an angle that is not
+ * finite adds none. An angle as in the row before (phi, mostly) is not
+ * looked up again. */
 double smallestgap(const std::vector<maprow> &rows, int k)
 {
     std::unordered_set<uint64_t> seen;
@@ -58,7 +59,7 @@ double smallestgap(const std::vector<maprow> &rows, int k)
         const double angle = reduce(k == 0 ? rows[r].phi : rows[r].psi);
         const uint64_t bits = bitsof(angle);
 
-        if ((r == 0 || bits != last) && seen.insert(bits).second)
+        if (isfinite(angle) && (r == 0 || bits != last) && seen.insert(bits).second)
             values.push_back(angle);
         last = bits;
     }
@@ -103,6 +104,8 @@ std::string stepof(const std::vector<maprow> &rows, double given, struct mapgrid
 double originof(double a, double step)
 {
     const double v = reduce(a);
+    if (!isfinite(v))
+        return 0.0;
     double o = v - (double)nearest(v / step) * step;
 
     if (fabs(o) <= ONGRID)
@@ -115,6 +118,8 @@ long indexof(const struct mapgrid &g, int k, double a)
 {
     double d = reduce(a) - g.origin[k];
 
+    if (!isfinite(d))
+        return -1;
     if (d < 0.0) /* at most ONGRID below the first value, or above the last */
         d += 360.0;
     /* d / step lies from -0 to n + 1: d is below 360 + step, n at most 1e9. */
