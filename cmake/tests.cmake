@@ -149,3 +149,9 @@ suite_script_test(mapplot/extremes-drawn-finite mapplot/extremes.sh $<TARGET_FIL
 suite_script_test(mapplot/conventions-repeats-range-basins mapplot/conventions.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:spinfuse> ${example}
                   ${src}/spinfuse/examples)
+# One surface in both angle conventions and at bin centres, at 10, 5 and 1
+# degrees, through every command line.
+suite_script_test(suite/any-map anymap.py ${bin} ${src})
+# The bound on the rows of a map past the dialogue, in every program.
+suite_script_test(suite/row-bound rowbound.sh ${bin})
+set_tests_properties(suite/row-bound PROPERTIES TIMEOUT 300)
