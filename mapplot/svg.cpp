@@ -163,14 +163,17 @@ static void putline(linebuf &out, const fixedpiece &x0, const fixedpiece &y0, co
 }
 
 /* Cuts the segment from (x[0], y[0]) to (x[1], y[1]) to the plot, by the
- * parameters t of the segment's points (Liang and Barsky). Returns whether
- * a part of some length is left. */
+ * parameters t of the segment's points (Liang and Barsky); a point cut at
+ * an edge is put on it exactly, so that no rounding takes it past the edge.
+ * Returns whether a part of some length is left. */
 static bool cuttoplot(double x[2], double y[2])
 {
     const double dx = x[1] - x[0], dy = y[1] - y[0];
-    /* Each edge as -d t <= p - 0 and d t <= 360 - p. */
+    /* Edge e as -d t <= q or d t <= q: x >= 0, x <= 360, y >= 0, y <= 360. */
     const double d[4] = {-dx, dx, -dy, dy}, q[4] = {x[0], 360.0 - x[0], y[0], 360.0 - y[0]};
-    double t0 = 0.0, t1 = 1.0;
+    const double at[4] = {0.0, 360.0, 0.0, 360.0};
+    double t[2] = {0.0, 1.0};
+    int cut[2] = {-1, -1};
 
     for (int e = 0; e < 4; e++) {
         if (d[e] == 0.0) {
@@ -178,19 +181,22 @@ static bool cuttoplot(double x[2], double y[2])
                 return false;
             continue;
         }
-        const double t = q[e] / d[e];
-        if (d[e] < 0.0)
-            t0 = fmax(t0, t);
-        else
-            t1 = fmin(t1, t);
+        const double te = q[e] / d[e];
+        const int end = d[e] < 0.0 ? 0 : 1;
+        if (end == 0 ? te > t[0] : te < t[1]) {
+            t[end] = te;
+            cut[end] = e;
+        }
     }
-    if (!(t0 < t1))
+    if (!(t[0] < t[1]))
         return false;
     const double x0 = x[0], y0 = y[0];
-    x[0] = x0 + t0 * dx;
-    y[0] = y0 + t0 * dy;
-    x[1] = x0 + t1 * dx;
-    y[1] = y0 + t1 * dy;
+    for (int end = 0; end < 2; end++) {
+        if (cut[end] < 0)
+            continue;
+        x[end] = cut[end] < 2 ? at[cut[end]] : x0 + t[end] * dx;
+        y[end] = cut[end] >= 2 ? at[cut[end]] : y0 + t[end] * dy;
+    }
     return true;
 }
 
