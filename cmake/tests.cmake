@@ -130,7 +130,8 @@ suite_script_test(mapbasins/local-minima-of-the-example-maps mapbasins/localmini
 
 # mapplot's pictures: well-formed XML, contours around a basin, nothing left
 # by a failed write, finite numbers from extreme maps, both angle
-# conventions, and a rendering by a browser where one is installed.
+# conventions, and a rendering by a browser where one is installed, with the
+# places of a bin-centred map's cells in it.
 set(plots ${src}/tests/mapplot)
 set(example ${src}/mapplot/examples/ala2_merged.map)
 suite_script_test(mapplot/xml-example mapplot/xmlcheck.sh $<TARGET_FILE:mapplot> ${example})
@@ -143,7 +144,12 @@ suite_script_test(mapplot/write-failure-leaves-nothing mapplot/writefail.sh
 suite_script_test(mapplot/render-chromium mapplot/render.sh $<TARGET_FILE:mapplot> ${example})
 suite_script_test(mapplot/render-chromium-basins mapplot/render.sh $<TARGET_FILE:mapplot>
                   ${example} - --basins --range -180)
+# A bin-centred map's cells and minimum where their angles are, in the
+# pixels that Chromium renders, from 0 and from -180.
+suite_script_test(mapplot/bin-centred-placement-chromium mapplot/placement.py
+                  $<TARGET_FILE:mapplot>)
 set_tests_properties(mapplot/render-chromium mapplot/render-chromium-basins
+                     mapplot/bin-centred-placement-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 suite_script_test(mapplot/extremes-drawn-finite mapplot/extremes.sh $<TARGET_FILE:mapplot>)
 suite_script_test(mapplot/conventions-repeats-range-basins mapplot/conventions.sh

@@ -14,8 +14,8 @@ contourtracer::contourtracer(const grid &g, int levels) : g_(g)
     std::vector<span> spans;
 
     first_.assign((size_t)levels + 2, 0);
-    for (long i = 0; i + 1 < g.m; i++)
-        for (long j = 0; j + 1 < g.m; j++) {
+    for (long i = 0; i + 1 < g.m[0]; i++)
+        for (long j = 0; j + 1 < g.m[1]; j++) {
             const size_t corner[4] = {g.at(i, j), g.at(i + 1, j), g.at(i + 1, j + 1),
                                       g.at(i, j + 1)};
 
@@ -55,7 +55,7 @@ class levelwalk
 {
   public:
     levelwalk(const grid &g, int level)
-        : g_(g), level_(level), right_((size_t)g.m, -1), rightpoint_((size_t)g.m)
+        : g_(g), level_(level), right_((size_t)g.m[1], -1), rightpoint_((size_t)g.m[1])
     {
     }
     /* The segment from edge e0 to edge e1 of square (i, j). */
@@ -64,21 +64,24 @@ class levelwalk
         const size_t p0 = point(i, j, e0), p1 = point(i, j, e1);
         const contourpoint &c0 = line.points[p0], &c1 = line.points[p1];
         /* The two points as (x, y). */
-        const double x0 = c0.alongphi ? c0.along : c0.across * g_.step;
-        const double y0 = c0.alongphi ? c0.across * g_.step : c0.along;
-        const double x1 = c1.alongphi ? c1.along : c1.across * g_.step;
-        const double y1 = c1.alongphi ? c1.across * g_.step : c1.along;
-
-        if (x0 != x1 || y0 != y1)
+        if (xof(c0) != xof(c1) || yof(c0) != yof(c1))
             line.segments.push_back({p0, p1});
     }
     contourline line;
 
   private:
+    double xof(const contourpoint &c) const
+    {
+        return c.alongphi ? c.along : g_.place(0, (double)c.across);
+    }
+    double yof(const contourpoint &c) const
+    {
+        return c.alongphi ? g_.place(1, (double)c.across) : c.along;
+    }
     size_t point(long i, long j, int e);
     const grid &g_;
     int level_;
-    long top_ = -1; /* i * m + j of the start corner of the last top edge */
+    long top_ = -1; /* at(i, j) of the start corner of the last top edge */
     size_t toppoint_ = 0;
     std::vector<long> right_; /* of each j, i of the start corner of the last right edge */
     std::vector<size_t> rightpoint_;
@@ -92,18 +95,18 @@ size_t levelwalk::point(long i, long j, int e)
     const long ci = i + EDGES[e][0], cj = j + EDGES[e][1];
     const int di = EDGES[e][2], dj = EDGES[e][3];
 
-    if (e == 0 && top_ == ci * g_.m + cj)
+    if (e == 0 && top_ == (long)g_.at(ci, cj))
         return toppoint_;
     if (e == 3 && right_[(size_t)j] == ci)
         return rightpoint_[(size_t)j];
     const double v0 = g_.energy[g_.at(ci, cj)], v1 = g_.energy[g_.at(ci + di, cj + dj)];
     const double t = (level_ - v0) / (v1 - v0);
-    const double x = (ci + di * t) * g_.step, y = (cj + dj * t) * g_.step;
+    const double x = g_.place(0, ci + di * t), y = g_.place(1, cj + dj * t);
     const size_t p = line.points.size();
 
     line.points.push_back(di != 0 ? contourpoint{x, cj, true} : contourpoint{y, ci, false});
     if (e == 2) {
-        top_ = ci * g_.m + cj;
+        top_ = (long)g_.at(ci, cj);
         toppoint_ = p;
     } else if (e == 1) {
         right_[(size_t)j] = ci;

@@ -15,7 +15,7 @@
 /* Where a contour crosses an edge of the grid. */
 struct contourpoint {
     double along;  /* the coordinate along the edge, in degrees */
-    long across;   /* the grid value of the other coordinate */
+    long across;   /* the position of the other coordinate on the picture's grid */
     bool alongphi; /* the edge runs along phi: the point is (along, across) */
 };
 

@@ -1,13 +1,17 @@
 /*
  * mapplot: draws a phi/psi map as one self-contained SVG picture: a heat map
  * of the energy above the global minimum with contour lines every 1 kcal/mol,
- * or, with -r, the optical rotation of a merged optical rotation file with
+ * or, for spinfuse's merged optical rotation file, the optical rotation with
  * the energy contours laid over it.
  */
+#include <ctype.h>
 #include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
 #include "files/complain.h"
+#include "files/fileoper.h"
 #include "files/mapfile.h"
 #include "files/outfile.h"
 #include "files/stdstreams.h"
@@ -25,15 +30,20 @@
 static const char prog[] = "mapplot";
 
 static const struct usage USAGE = {
-    prog, "[-r] [--range -180] [--basins [-b B] [-T T]] MAP OUTPUT.svg [MAX]",
+    prog, "[-r | --energy] [--range -180] [--basins [-b B] [-T T]] MAP OUTPUT.svg [MAX]",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
-    "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol.\n"
+    "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol;\n"
+    "the merged optical rotation file of spinfuse (its second line the columns\n"
+    "phi psi Erel OR) is drawn as its optical rotation, as -r draws it.\n"
     "OUTPUT.svg - writes the picture to standard output.\n"
     "\n"
     "  -r, --rotation  draw the optical rotation (fourth column) of a merged\n"
-    "                  optical rotation file instead, colours from -MAX to MAX\n"
+    "                  optical rotation file, colours from -MAX to MAX\n"
     "                  (default: the largest rotation rounded up to a multiple\n"
-    "                  of 10, at most 100000), energy contours 1 to 9\n"
+    "                  of 10, at most 100000), energy contours 1 to 9; any other\n"
+    "                  file is refused\n"
+    "      --energy    draw the energy (Erel) of a merged optical rotation file\n"
+    "                  as that of any map, its rotations left out\n"
     "      --range -180  both axes from -180 to 180 (default 0 to 360)\n"
     "      --basins    outline the basins of the map, each minimum labelled with\n"
     "                  its population, as mapbasins finds them:\n"
@@ -41,6 +51,13 @@ static const struct usage USAGE = {
     "  -T, --temperature T  the temperature in kelvin (298.0)\n"
     "      --help      show this text\n"
     "      --version   show the version\n"};
+
+/* What the command line asks for; which picture is drawn follows from it
+ * and from the file. */
+struct request {
+    bool rotation, energy; /* -r, --energy */
+    const char *max;       /* the argument MAX, or NULL */
+};
 
 static int parsemax(const char *text, struct plotmode *mode)
 {
@@ -59,13 +76,25 @@ static int parsemax(const char *text, struct plotmode *mode)
     return 0;
 }
 
+/* -r and --energy ask for two pictures: like a second form of the results
+ * elsewhere in the suite, the second one given is a usage error. */
+static void choosepicture(bool *chosen, bool *other, const char *option)
+{
+    if (*other) {
+        complain(option, 0, "only one of -r and --energy");
+        eusage(&USAGE);
+    }
+    *chosen = true;
+}
+
 /* The options and the arguments MAP OUTPUT.svg [MAX]; an output that is the
  * map itself is refused before the map is read. Returns 0 or 1 after a
  * message; a wrong number of arguments ends the program. */
-static int readoptions(int argc, char **argv, struct plotmode *mode, const char **map,
-                       const char **out)
+static int readoptions(int argc, char **argv, struct request *req, struct plotmode *mode,
+                       const char **map, const char **out)
 {
     static const struct option longopts[] = {{"rotation", no_argument, NULL, 'r'},
+                                             {"energy", no_argument, NULL, 'E'},
                                              {"range", required_argument, NULL, 'R'},
                                              {"basins", no_argument, NULL, 'B'},
                                              {"barrier", required_argument, NULL, 'b'},
@@ -75,7 +104,9 @@ static int readoptions(int argc, char **argv, struct plotmode *mode, const char 
 
     while ((opt = enextoption(argc, argv, "rb:T:", longopts, &USAGE)) != -1)
         if (opt == 'r')
-            mode->rotation = 1;
+            choosepicture(&req->rotation, &req->energy, "-r");
+        else if (opt == 'E')
+            choosepicture(&req->energy, &req->rotation, "--energy");
         else if (opt == 'B')
             mode->basins = 1;
         else if (opt == 'R' &&
@@ -87,8 +118,7 @@ static int readoptions(int argc, char **argv, struct plotmode *mode, const char 
             return 1;
     if (argc - optind < 2 || argc - optind > 3)
         eusage(&USAGE);
-    if (argc - optind == 3 && parsemax(argv[optind + 2], mode) != 0)
-        return 1;
+    req->max = argc - optind == 3 ? argv[optind + 2] : NULL;
     *map = argv[optind];
     *out = argv[optind + 1];
     if (sameoutput(*out, true, *map)) {
@@ -98,18 +128,98 @@ static int readoptions(int argc, char **argv, struct plotmode *mode, const char 
     return 0;
 }
 
-/* Reads the map, and with -r checks that every row has its rotation. */
-static int readmap(const char *name, const struct plotmode *mode, std::vector<maprow> &rows,
-                   char *header)
+/* Bytes of a map file read at a time, as the library's reader of maps
+ * reads them. */
+static const size_t INBLOCK = 65536;
+
+/* Reads the rows of a map file as readmaprows does, with its messages, and
+ * its two header lines (79 characters of each) to header and header2: the
+ * file is read once, for an input that cannot be read again (standard
+ * input, a pipe). Returns 0, or 1 after a message. */
+static int readmapfile(const char *name, std::vector<maprow> &rows, char *header, char *header2)
 {
-    if (readmaprows(name, rows, header) != 0)
+    FILE *fp = argopen(name);
+    char *line;
+    maprow row;
+    int r;
+
+    if (fp == NULL)
         return 1;
+    std::unique_ptr<char[]> buffer(new char[INBLOCK]);
+    setvbuf(fp, buffer.get(), _IOFBF, INBLOCK);
+    linereader in(fp);
+    for (char *kept : {header, header2}) {
+        if (in.next(&line) < 0)
+            line = (char *)"";
+        snprintf(kept, LINELENGTH, "%s", line);
+    }
+    for (long at = 3;; at++) {
+        r = readmaprow(in, &row.phi, &row.psi, &row.energy, &row.fourth);
+        if (r == READ_ERROR || r == READ_END)
+            break;
+        const char *bad = r < 3 ? "fewer than three numbers" : NULL;
+        row.hasfourth = r == 4;
+        row.line = at;
+        if (bad == NULL && (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
+                            (row.hasfourth && !isfinite(row.fourth))))
+            bad = "a number that is not finite";
+        if (bad != NULL) {
+            complain(name, at, "%s", bad);
+            fclose(fp);
+            return 1;
+        }
+        rows.push_back(row);
+    }
+    if (r == READ_ERROR)
+        readerror(name, fp);
+    fclose(fp);
+    return r == READ_ERROR;
+}
+
+/* spinfuse's merged optical rotation file is known by its second line, the
+ * names of its columns: phi psi Erel OR, with any white space around them. */
+static bool isrotationfile(const char *header2)
+{
+    static const char *const words[] = {"phi", "psi", "Erel", "OR"};
+    const char *p = header2;
+
+    for (const char *word : words) {
+        const size_t n = strlen(word);
+
+        while (isspace((unsigned char)*p))
+            p++;
+        if (strncmp(p, word, n) != 0 || (p[n] != '\0' && !isspace((unsigned char)p[n])))
+            return false;
+        p += n;
+    }
+    while (isspace((unsigned char)*p))
+        p++;
+    return *p == '\0';
+}
+
+/* The picture of the file: its rotation for a rotation file unless
+ * --energy asks for its energy, the energy for any other, which -r refuses;
+ * then the maximum on the picture's scale. Returns 0 or 1 after a message. */
+static int choosemode(const char *name, const struct request &req, bool rotationfile,
+                      struct plotmode *mode)
+{
+    if (req.rotation && !rotationfile) {
+        complain(name, 0, "not an optical rotation file");
+        return 1;
+    }
+    mode->rotation = rotationfile && !req.energy;
+    return req.max != NULL ? parsemax(req.max, mode) : 0;
+}
+
+/* A map of rows, each with its rotation in a rotation picture. */
+static int checkrows(const char *name, const struct plotmode &mode, const std::vector<maprow> &rows)
+{
     if (rows.empty()) {
         complain(name, 0, "no data rows");
         return 1;
     }
     for (const maprow &r : rows)
-        if (mode->rotation && !r.hasfourth) {
+        if (mode.rotation && !r.hasfourth) {
             complain(name, r.line, "no optical rotation (fourth number)");
             return 1;
         }
@@ -117,12 +227,16 @@ static int readmap(const char *name, const struct plotmode *mode, std::vector<ma
 }
 
 /* The model of the map: the rows are read and turned into what is drawn. */
-static int modelmap(const char *name, const struct plotmode *mode, plotmodel *model, char *header)
+static int modelmap(const char *name, const struct request &req, struct plotmode *mode,
+                    plotmodel *model, char *header)
 {
     std::vector<maprow> rows;
+    char header2[LINELENGTH];
     long badline;
 
-    if (readmap(name, mode, rows, header) != 0)
+    if (readmapfile(name, rows, header, header2) != 0 ||
+        choosemode(name, req, isrotationfile(header2), mode) != 0 ||
+        checkrows(name, *mode, rows) != 0)
         return 1;
     std::string bad = makemodel(rows, *mode, model, &badline);
     if (!bad.empty()) {
@@ -150,14 +264,15 @@ static int writesvg(const char *out, const char *name, const char *header, const
 int main(int argc, char **argv)
 {
     struct plotmode mode = {0, EDEFAULT, 0, 0.0, 0, 0.5, TDEFAULT};
+    struct request req = {false, false, NULL};
     const char *map, *out;
     plotmodel model;
     char header[LINELENGTH];
 
     startprogram(prog);
-    if (readoptions(argc, argv, &mode, &map, &out) != 0)
+    if (readoptions(argc, argv, &req, &mode, &map, &out) != 0)
         return 1;
-    if (modelmap(map, &mode, &model, header) != 0)
+    if (modelmap(map, req, &mode, &model, header) != 0)
         return 1;
     return writesvg(out, map, header, model);
 }

@@ -58,37 +58,54 @@ static double axisplace(double angle, double lo)
     return r < 0.0 ? r + 360.0 : r;
 }
 
+/* The positions of one axis of the view from lo on a grid of the origin:
+ * the grid value at position 0, the place of position 0 and the number of
+ * positions (see struct grid). A grid value within a billionth of a step of
+ * lo counts as at lo, as it would be but for the rounding of the step. */
+struct axisview {
+    long value, m;
+    double first;
+};
+static axisview viewof(double origin, const basinanalysis &a, double lo)
+{
+    const double steps = axisplace(lo, origin) / a.step; /* from the origin up to lo */
+    const long next = (long)ceil(steps - 1e-9);          /* the first value at or after lo */
+    const double gap = ((double)next - steps) * a.step;
+
+    if (gap < 1e-9 * a.step)
+        return {next % a.n, a.n + 1, 0.0};
+    return {(next - 1 + a.n) % a.n, a.n + 2, gap - a.step};
+}
+
 /* An energy so far above the minimum that the difference overflows lies
  * above every contour and colour all the same: it is drawn at the largest
- * difference there is. The cells of the map fill the picture's grid, those
- * at 0 degrees again at 360. */
+ * difference there is. Each cell of the map fills every position of its
+ * grid value. */
 static void fillgrid(const basinanalysis &a, const mapminimum &min, const plotmode &mode, grid *g)
 {
-    long n = a.n, m = n + 1, first = (long)round(axisplace(mode.lo, 0.0) / a.step);
+    const long n = a.n;
+    const axisview view[2] = {viewof(a.origin[0], a, mode.lo), viewof(a.origin[1], a, mode.lo)};
+    const size_t size = (size_t)(view[0].m * view[1].m);
 
-    g->m = m;
     g->step = a.step;
-    g->energy.assign((size_t)(m * m), 0.0);
-    g->has.assign((size_t)(m * m), 0);
+    for (int k = 0; k < 2; k++) {
+        g->m[k] = view[k].m;
+        g->first[k] = view[k].first;
+    }
+    g->energy.assign(size, 0.0);
+    g->has.assign(size, 0);
     if (mode.rotation) {
-        g->rotation.assign((size_t)(m * m), 0.0);
-        g->plateau.assign((size_t)(m * m), 0);
+        g->rotation.assign(size, 0.0);
+        g->plateau.assign(size, 0);
     }
     if (mode.basins)
-        g->basin.assign((size_t)(m * m), -1);
+        g->basin.assign(size, -1);
     g->holes = n * n - (long)a.cells.size();
-    /* Cell (i, j) is at position (k, l) with i = (first + k) % n and j the
-     * same of l: at k = 0 and k = n alike. */
     for (const gridcell &cell : a.cells) {
-        const long k = cell.i >= first ? cell.i - first : cell.i + n - first;
-        const long l = cell.j >= first ? cell.j - first : cell.j + n - first;
-        const long ks[2] = {k, k == 0 ? n : -1}, ls[2] = {l, l == 0 ? n : -1};
         const double e = cell.energy - min.energy;
 
-        for (long u : ks)
-            for (long v : ls) {
-                if (u < 0 || v < 0)
-                    continue;
+        for (long u = (cell.i - view[0].value + n) % n; u < g->m[0]; u += n)
+            for (long v = (cell.j - view[1].value + n) % n; v < g->m[1]; v += n) {
                 size_t at = g->at(u, v);
                 g->has[at] = 1;
                 g->energy[at] = e > DBL_MAX ? DBL_MAX : e;
@@ -131,7 +148,7 @@ static std::vector<basinlabel> labelsof(const basinanalysis &a, double lo)
     for (const basin &b : a.basins) {
         const gridcell &c = a.cells[b.minimum];
 
-        labels.push_back({axisplace(c.i * a.step, lo), axisplace(c.j * a.step, lo),
+        labels.push_back({axisplace(gridangle(a, 0, c.i), lo), axisplace(gridangle(a, 1, c.j), lo),
                           100.0 * b.weight / a.weight});
     }
     return labels;
@@ -149,8 +166,6 @@ std::string makemodel(const std::vector<maprow> &rows, const plotmode &mode, plo
         bad = findcells(rows, 0.0, &analysis, badline);
     if (bad.empty() && analysis.n > FINESTGRID)
         bad = "a grid finer than 0.5 degrees is not drawn";
-    else if (bad.empty() && mode.lo != 0.0 && analysis.n % 2 != 0)
-        bad = "a grid step that does not divide 180 cannot start at -180";
     if (!bad.empty())
         return bad;
     model->mode = mode;

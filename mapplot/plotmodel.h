@@ -43,11 +43,18 @@ struct colourscale {
  * end. */
 colourstop colourof(const colourscale &scale, double value);
 
-/* The map on the picture's grid: m = n + 1 positions along each axis, from
- * lo to lo + 360, the last repeating the first (the map is periodic). */
+/* The map on the picture's grid: along axis a (0 phi, 1 psi), m[a]
+ * positions one step apart, position k at place(a, k) degrees from the
+ * axes' first angle lo. They run from the last grid value at or before lo
+ * to the first at or after lo + 360, so that the squares between them
+ * cover the plot: a grid value at lo stands at 0 and again at 360 (m = n +
+ * 1); on a grid that lies between (bin-centred, or of any other origin) the
+ * first and the last position lie outside the plot, repeating the last and
+ * the first grid value inside it (m = n + 2). The map is periodic. */
 struct grid {
-    long m;
+    long m[2];
     double step;
+    double first[2];              /* the place of position 0: 0, or in (-step, 0) */
     std::vector<double> energy;   /* energy above the minimum */
     std::vector<char> has;        /* the cell holds a row */
     std::vector<double> rotation; /* with -r only */
@@ -58,7 +65,12 @@ struct grid {
     /* The element of position (k, l). */
     size_t at(long k, long l) const
     {
-        return (size_t)(k * m + l);
+        return (size_t)(k * m[1] + l);
+    }
+    /* The place of position k, or of a point k steps from position 0. */
+    double place(int axis, double k) const
+    {
+        return first[axis] + k * step;
     }
 };
 

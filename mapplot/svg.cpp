@@ -95,30 +95,44 @@ static void putframe(FILE *fp, const char *what, const char *name, const char *h
     fputs("</text>\n", fp);
 }
 
-/* Each grid point is drawn as the square of the angles nearest to it; the
- * squares of one grid value start at the same place and have the same size
- * in either angle. */
+/* The part of the square of position k of an axis that lies on the plot,
+ * the angles nearest to its grid value: empty (size 0) for a position
+ * outside the plot whose square does not reach it. */
+struct span {
+    double low, high;
+};
+static span spanof(const grid &g, int axis, long k)
+{
+    const double x = g.place(axis, (double)k), h = g.step / 2;
+
+    return {fmax(x - h, 0.0), fmin(x + h, 360.0)};
+}
+
+/* Each grid point is drawn as the square of the angles nearest to it, cut
+ * at the edges of the plot; the squares of one position start at the same
+ * place and have the same size in either angle. */
 static void putcells(FILE *fp, const plotmodel &model)
 {
     const grid &g = model.g;
-    std::vector<fixedpiece> start, size;
+    std::vector<fixedpiece> start[2], size[2];
+    std::vector<char> shown[2];
     linebuf out(fp, linebuf::BLOCKS);
 
-    for (long k = 0; k < g.m; k++) {
-        double x0 = k * g.step - g.step / 2, x1 = k * g.step + g.step / 2;
+    for (int a = 0; a < 2; a++)
+        for (long k = 0; k < g.m[a]; k++) {
+            const span s = spanof(g, a, k);
 
-        x0 = x0 < 0.0 ? 0.0 : x0;
-        x1 = x1 > 360.0 ? 360.0 : x1;
-        start.push_back(fixedpieceof(x0, 1));
-        size.push_back(fixedpieceof(x1 - x0, 1));
-    }
+            start[a].push_back(fixedpieceof(s.low, 1));
+            size[a].push_back(fixedpieceof(s.high - s.low, 1));
+            shown[a].push_back(s.high > s.low);
+        }
     out.str("<g shape-rendering=\"crispEdges\">\n");
-    for (long i = 0; i < g.m; i++)
-        for (long j = 0; j < g.m; j++) {
-            const size_t at = g.at(i, j);
+    for (long i = 0; i < g.m[0]; i++)
+        for (long j = 0; j < g.m[1]; j++) {
+            const size_t at = g.at(i, j), si = (size_t)i, sj = (size_t)j;
             char fill[8];
 
-            if (!g.has[at])
+            if (!g.has[at] || !shown[0][si] || !shown[1][sj])
                 continue;
             if (model.mode.rotation && g.plateau[at])
                 memcpy(fill, PLATEAUFILL, sizeof fill);
@@ -127,56 +141,17 @@ static void putcells(FILE *fp, const plotmodel &model)
                     colourof(model.scale, model.mode.rotation ? g.rotation[at] : g.energy[at]),
                     fill);
             out.str("<rect x=\"")
-                .str(start[(size_t)i])
+                .str(start[0][si])
                 .str("\" y=\"")
-                .str(start[(size_t)j])
+                .str(start[1][sj])
                 .str("\" width=\"")
-                .str(size[(size_t)i])
+                .str(size[0][si])
                 .str("\" height=\"")
-                .str(size[(size_t)j])
+                .str(size[1][sj])
                 .str("\" fill=\"")
                 .str(fill)
                 .str("\"/>\n");
         }
-    out.str("</g>\n");
-}
-
-/* Each level's contour as one path of segments "Mx0 y0Lx1 y1" ("%.2f"); a
- * level without segments has none. */
-static void putcontours(FILE *fp, const plotmodel &model)
-{
-    const grid &g = model.g;
-    const contourtracer tracer(g, model.levels);
-    std::vector<fixedpiece> place, along;
-    linebuf out(fp, linebuf::BLOCKS);
-    const auto point = [&](size_t p, const contourpoint &c) {
-        if (c.alongphi)
-            out.str(along[p]).str(" ").str(place[(size_t)c.across]);
-        else
-            out.str(place[(size_t)c.across]).str(" ").str(along[p]);
-    };
-
-    for (long k = 0; k < g.m; k++)
-        place.push_back(fixedpieceof(k * g.step, 2));
-    out.str("<g fill=\"none\" stroke=\"#000000\" stroke-linecap=\"round\">\n");
-    for (int level = 1; level <= model.levels; level++) {
-        const contourline line = tracer.trace(level);
-
-        if (line.segments.empty())
-            continue;
-        along.clear();
-        for (const contourpoint &c : line.points)
-            along.push_back(fixedpieceof(c.along, 2));
-        out.str("<path id=\"contour").integer(level).str("\" stroke-width=\"");
-        out.str(level % 5 == 0 ? "1.2" : "0.6").str("\" d=\"");
-        for (const contourline::segment &s : line.segments) {
-            out.str("M");
-            point(s.from, line.points[s.from]);
-            out.str("L");
-            point(s.to, line.points[s.to]);
-        }
-        out.str("\"><title>").integer(level).str(" kcal/mol</title></path>\n");
-    }
     out.str("</g>\n");
 }
 
@@ -187,35 +162,142 @@ static void putline(linebuf &out, const fixedpiece &x0, const fixedpiece &y0, co
     out.str("M").str(x0).str(" ").str(y0).str("L").str(x1).str(" ").str(y1);
 }
 
+/* Cuts the segment from (x[0], y[0]) to (x[1], y[1]) to the plot, by the
+ * parameters t of the segment's points (Liang and Barsky); a point cut at
+ * an edge is put on it exactly, so that no rounding takes it past the edge.
+ * Returns whether a part of some length is left. */
+static bool cuttoplot(double x[2], double y[2])
+{
+    const double dx = x[1] - x[0], dy = y[1] - y[0];
+    /* Edge e as -d t <= q or d t <= q: x >= 0, x <= 360, y >= 0, y <= 360. */
+    const double d[4] = {-dx, dx, -dy, dy}, q[4] = {x[0], 360.0 - x[0], y[0], 360.0 - y[0]};
+    const double at[4] = {0.0, 360.0, 0.0, 360.0};
+    double t[2] = {0.0, 1.0};
+    int cut[2] = {-1, -1};
+
+    for (int e = 0; e < 4; e++) {
+        if (d[e] == 0.0) {
+            if (q[e] < 0.0)
+                return false;
+            continue;
+        }
+        const double te = q[e] / d[e];
+        const int end = d[e] < 0.0 ? 0 : 1;
+        if (end == 0 ? te > t[0] : te < t[1]) {
+            t[end] = te;
+            cut[end] = e;
+        }
+    }
+    if (!(t[0] < t[1]))
+        return false;
+    const double x0 = x[0], y0 = y[0];
+    for (int end = 0; end < 2; end++) {
+        if (cut[end] < 0)
+            continue;
+        x[end] = cut[end] < 2 ? at[cut[end]] : x0 + t[end] * dx;
+        y[end] = cut[end] >= 2 ? at[cut[end]] : y0 + t[end] * dy;
+    }
+    return true;
+}
+
+/* Each level's contour as one path of segments "Mx0 y0Lx1 y1" ("%.2f"); a
+ * level without segments has none. Squares that reach beyond the plot have
+ * their segments cut at its edges; a segment that only touches the plot is
+ * left out. */
+static void putcontours(FILE *fp, const plotmodel &model)
+{
+    const grid &g = model.g;
+    const contourtracer tracer(g, model.levels);
+    std::vector<fixedpiece> place[2], along;
+    linebuf out(fp, linebuf::BLOCKS);
+    const auto xy = [&](const contourpoint &c, double *x, double *y) {
+        *x = c.alongphi ? c.along : g.place(0, (double)c.across);
+        *y = c.alongphi ? g.place(1, (double)c.across) : c.along;
+    };
+    const auto point = [&](size_t p, const contourpoint &c) {
+        if (c.alongphi)
+            out.str(along[p]).str(" ").str(place[1][(size_t)c.across]);
+        else
+            out.str(place[0][(size_t)c.across]).str(" ").str(along[p]);
+    };
+
+    for (int a = 0; a < 2; a++)
+        for (long k = 0; k < g.m[a]; k++)
+            place[a].push_back(fixedpieceof(g.place(a, (double)k), 2));
+    out.str("<g fill=\"none\" stroke=\"#000000\" stroke-linecap=\"round\">\n");
+    for (int level = 1; level <= model.levels; level++) {
+        const contourline line = tracer.trace(level);
+        bool started = false;
+
+        along.clear();
+        for (const contourpoint &c : line.points)
+            along.push_back(fixedpieceof(c.along, 2));
+        for (const contourline::segment &s : line.segments) {
+            double x[2], y[2];
+
+            xy(line.points[s.from], &x[0], &y[0]);
+            xy(line.points[s.to], &x[1], &y[1]);
+            const bool inside = fmin(fmin(x[0], x[1]), fmin(y[0], y[1])) >= 0.0 &&
+                                fmax(fmax(x[0], x[1]), fmax(y[0], y[1])) <= 360.0;
+            if (!inside && !cuttoplot(x, y))
+                continue;
+            if (!started) {
+                out.str("<path id=\"contour").integer(level).str("\" stroke-width=\"");
+                out.str(level % 5 == 0 ? "1.2" : "0.6").str("\" d=\"");
+                started = true;
+            }
+            if (inside) {
+                out.str("M");
+                point(s.from, line.points[s.from]);
+                out.str("L");
+                point(s.to, line.points[s.to]);
+            } else
+                putline(out, fixedpieceof(x[0], 2), fixedpieceof(y[0], 2), fixedpieceof(x[1], 2),
+                        fixedpieceof(y[1], 2));
+        }
+        if (started)
+            out.str("\"><title>").integer(level).str(" kcal/mol</title></path>\n");
+    }
+    out.str("</g>\n");
+}
+
 /* Lines between neighbouring cells of different basins, along the edges of
- * the squares that the cells fill: from grid value k, "%.2f" of k + h, and of
- * k - h and k + h kept within 0 to 360. */
+ * the squares that the cells fill, "%.2f" of the places: from position k,
+ * along the line half a step after it, and across it the span of its
+ * square. A line on the frame or beyond it is not drawn: the frame is the
+ * edge of both squares. */
 static void putborders(FILE *fp, const grid &g)
 {
-    double h = g.step / 2;
-    std::vector<fixedpiece> mid, low, high;
+    std::vector<fixedpiece> mid[2], low[2], high[2];
+    std::vector<char> midshown[2], shown[2];
     linebuf out(fp, linebuf::BLOCKS);
 
-    for (long k = 0; k < g.m; k++) {
-        double x = k * g.step;
+    for (int a = 0; a < 2; a++)
+        for (long k = 0; k < g.m[a]; k++) {
+            const double x = g.place(a, (double)k + 0.5);
+            const span s = spanof(g, a, k);
 
-        mid.push_back(fixedpieceof(x + h, 2));
-        low.push_back(fixedpieceof(fmax(x - h, 0.0), 2));
-        high.push_back(fixedpieceof(fmin(x + h, 360.0), 2));
-    }
+            mid[a].push_back(fixedpieceof(x, 2));
+            midshown[a].push_back(x > 0.0 && x < 360.0);
+            low[a].push_back(fixedpieceof(s.low, 2));
+            high[a].push_back(fixedpieceof(s.high, 2));
+            shown[a].push_back(s.high > s.low);
+        }
     out.str("<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.5\" d=\"");
-    for (long i = 0; i < g.m; i++)
-        for (long j = 0; j < g.m; j++) {
+    for (long i = 0; i < g.m[0]; i++)
+        for (long j = 0; j < g.m[1]; j++) {
             int b = g.basin[g.at(i, j)];
 
             if (b < 0)
                 continue;
             const size_t si = (size_t)i, sj = (size_t)j;
 
-            if (i + 1 < g.m && g.basin[g.at(i + 1, j)] >= 0 && g.basin[g.at(i + 1, j)] != b)
-                putline(out, mid[si], low[sj], mid[si], high[sj]);
-            if (j + 1 < g.m && g.basin[g.at(i, j + 1)] >= 0 && g.basin[g.at(i, j + 1)] != b)
-                putline(out, low[si], mid[sj], high[si], mid[sj]);
+            if (i + 1 < g.m[0] && midshown[0][si] && shown[1][sj] && g.basin[g.at(i + 1, j)] >= 0 &&
+                g.basin[g.at(i + 1, j)] != b)
+                putline(out, mid[0][si], low[1][sj], mid[0][si], high[1][sj]);
+            if (j + 1 < g.m[1] && midshown[1][sj] && shown[0][si] && g.basin[g.at(i, j + 1)] >= 0 &&
+                g.basin[g.at(i, j + 1)] != b)
+                putline(out, low[0][si], mid[1][sj], high[0][si], mid[1][sj]);
         }
     out.str("\"><title>basin borders</title></path>\n");
 }

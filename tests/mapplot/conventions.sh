@@ -5,8 +5,10 @@
 #   picture (but for the file's name in the title);
 # - a cell given twice keeps the lower energy: the map with a repeated row
 #   of higher energy draws as the map without it;
+# - --energy changes nothing for an energy map;
 # - the merged optical rotation file of spinfuse (which writes -180 and 180
-#   both as 180) is drawn;
+#   both as 180) is drawn as its rotation without -r, also from a pipe,
+#   which can be read only once;
 # - --range -180 labels both axes from -180 to 180 and moves the minimum;
 # - --basins outlines the basins and labels each minimum with its population.
 # Usage: conventions.sh <mapplot> <spinfuse> <example map> <optical rotation maps folder>
@@ -34,12 +36,20 @@ awk 'NR <= 2 || NF < 3 { next } { print $1, $2, $3 }' "$example" >rows
 "$mapplot" a.map a.svg && "$mapplot" b.map b.svg || bad "status of the plain drawings"
 cmp -s <(untitled a.svg) <(untitled b.svg) || bad "-180..180 and shuffled draws otherwise than 0..360"
 
+"$mapplot" --energy a.map e.svg || bad "status with --energy"
+cmp -s a.svg e.svg || bad "--energy changed the picture of an energy map"
+
 { cat a.map; echo "280 300 50.0"; } >c.map
 "$mapplot" c.map c.svg || bad "status with a repeated cell"
 cmp -s <(untitled a.svg) <(untitled c.svg) || bad "a repeated cell of higher energy changed the picture"
 
 printf -- '-0.1138\n%s\n%s\n\nor_merged.or\n' "$ormaps/alpha.or" "$ormaps/beta.or" | "$spinfuse" >/dev/null 2>&1
 "$mapplot" -r or_merged.or or.svg 2>err || bad "the merged optical rotation file is refused: $(cat err)"
+"$mapplot" or_merged.or plain.svg 2>err || bad "the merged optical rotation file without -r: $(cat err)"
+cmp -s or.svg plain.svg || bad "the merged optical rotation file draws otherwise without -r"
+grep -q '<title>Optical rotation: ' plain.svg || bad "no rotation picture without -r"
+cat or_merged.or | "$mapplot" /dev/stdin piped.svg 2>err || bad "the rotation file from a pipe: $(cat err)"
+cmp -s <(untitled or.svg) <(untitled piped.svg) || bad "the rotation file from a pipe draws otherwise"
 
 "$mapplot" --range -180 a.map r.svg || bad "status with --range -180"
 grep -q 'text-anchor="middle">-180</text>' r.svg || bad "no -180 label with --range -180"
@@ -51,7 +61,7 @@ labels=$(grep -c '%</text>' basins.svg)
 grep -q '<title>basin borders</title>' basins.svg || bad "no basin borders"
 grep -q '>57.0%</text>' basins.svg || bad "the largest basin is not labelled 57.0%"
 if command -v xmllint >/dev/null; then
-    for f in a b c or r basins; do
+    for f in a b c e or plain piped r basins; do
         [ -s $f.svg ] && { xmllint --noout $f.svg || bad "$f.svg is not well-formed"; }
     done
 fi

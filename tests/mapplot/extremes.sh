@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Energies and rotations of +/-1e308 are finite numbers: the picture must be
-# drawn without a nan or inf anywhere in it (the energy above the minimum
+# Energies and rotations of +/-1e308 are finite numbers: the picture of an
+# optical rotation file, of its energy and of its rotation, must be drawn
+# without a nan or inf anywhere in it (the energy above the minimum
 # overflows a double, and so does the span of a rotation scale taken from
 # the largest rotation).
 # Usage: extremes.sh <mapplot>
@@ -11,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 {
     echo "extreme map"
-    echo "phi psi E OR"
+    echo "phi psi Erel OR"
     for phi in 0 10 20; do
         for psi in 0 10 20; do
             case $phi/$psi in
@@ -24,7 +25,7 @@ trap 'rm -rf "$tmp"' EXIT
 } >"$tmp/extreme.map"
 
 fail=0
-for option in "" -r; do
+for option in --energy -r; do
     "$mapplot" $option "$tmp/extreme.map" "$tmp/plot.svg"
     status=$?
     if [ "$status" != 0 ]; then

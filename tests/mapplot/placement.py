@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Where a bin-centred map is drawn, as headless Chromium renders it.
+
+    placement.py MAPPLOT
+
+The map: 10-degree cells centred on -175, -165, ..., 175, energies 0.2 and
+0.8 kcal/mol in a checkerboard and 0 at the minimum (-65, -45), drawn with
+a top of 1 kcal/mol, so that no contour crosses a cell. In either view (0
+to 360 and --range -180) every cell must show one colour over the square of
+the angles within 5 degrees of its own, and a colour of its neighbours just
+beyond each edge: a picture shifted by half a cell, or cells drawn half at
+the edges, has two colours inside a square. The minimum's marker (a black
+dot in a white ring) must stand at the minimum's angles. Exits 77 (skipped)
+where Chromium is not installed."""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+LEFT, BOTTOM, SCALE = 80, 600, 1.5  # the plot's lower left corner in pixels, pixels a degree
+MINIMUM = (-65, -45)
+
+
+def energy(phi, psi):
+    if (phi, psi) == MINIMUM:
+        return 0.0
+    return 0.2 if (phi + psi) // 10 % 2 == 0 else 0.8
+
+
+def writemap(path):
+    with open(path, "w") as f:
+        f.write("bin-centred checkerboard\nphi psi E\n")
+        for phi in range(-175, 180, 10):
+            for psi in range(-175, 180, 10):
+                f.write(f"{phi} {psi} {energy(phi, psi):.2f}\n")
+
+
+def readpng(path):
+    """The pixels of an 8-bit RGB or RGBA PNG as rows of (r, g, b)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, "an unexpected PNG form"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    channels = 3 if colour == 2 else 4
+    raw, stride = zlib.decompress(idat), width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - channels] if x >= channels else 0
+            b, c = prev[x], prev[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, channels)])
+        prev = line
+    return rows
+
+
+def render(browser, svg, png, tmp):
+    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--force-device-scale-factor=1",
+             f"--user-data-dir={tmp}/profile", f"--screenshot={png}", "--window-size=740,700"]
+    if os.getuid() == 0:
+        flags.append("--no-sandbox")
+    subprocess.run([browser] + flags + ["file://" + svg], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=120, check=True)
+
+
+def check(pixels, lo):
+    """What is wrong with the picture of the view from lo, as lines."""
+    wrong = []
+
+    def screen(phi, psi):
+        return LEFT + SCALE * ((phi - lo) % 360), BOTTOM - SCALE * ((psi - lo) % 360)
+
+    def at(x, y):
+        return pixels[int(y)][int(x)]
+
+    for phi in range(-175, 180, 10):
+        for psi in range(-175, 180, 10):
+            if (phi, psi) == MINIMUM:
+                continue
+            x, y = screen(phi, psi)
+            inside = [(x, y), (x - 5, y), (x + 5, y), (x, y - 5), (x, y + 5)]
+            outside = [(x - 9, y), (x + 9, y), (x, y - 9), (x, y + 9)]
+            colour = at(x, y)
+            if any(at(*p) != colour for p in inside):
+                wrong.append(f"cell ({phi}, {psi}) at ({x}, {y}): colours {[at(*p) for p in inside]}")
+            elif any(at(*p) == colour for p in outside):
+                wrong.append(f"cell ({phi}, {psi}) at ({x}, {y}): its colour beyond an edge")
+    x, y = screen(*MINIMUM)
+    ring = [at(x + dx, y + dy) for dx, dy in ((-3, 0), (3, 0), (0, -3), (0, 3))]
+    if max(at(x, y)) > 60 or any(min(p) < 200 for p in ring):
+        wrong.append(f"no marker at ({x}, {y}): centre {at(x, y)}, ring {ring}")
+    return wrong
+
+
+def main():
+    mapplot = sys.argv[1]
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if browser is None:
+        print("skipped: Chromium not found (Debian package chromium)")
+        sys.exit(77)
+    failed = False
+    with tempfile.TemporaryDirectory() as tmp:
+        writemap(f"{tmp}/bins.map")
+        for lo in (0, -180):
+            svg, png = f"{tmp}/bins{lo}.svg", f"{tmp}/bins{lo}.png"
+            subprocess.run([mapplot, "--range", str(lo), f"{tmp}/bins.map", svg, "1"], check=True)
+            render(browser, svg, png, tmp)
+            wrong = check(readpng(png), lo)
+            for line in wrong[:10]:
+                print(f"FAIL (from {lo}): {line}")
+            failed |= bool(wrong)
+            if not wrong:
+                print(f"from {lo}: every cell on its angles, the marker on the minimum")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
