@@ -6,12 +6,10 @@
  */
 #include <ctype.h>
 #include <errno.h>
-#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +17,6 @@
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
 #include "files/complain.h"
-#include "files/fileoper.h"
 #include "files/mapfile.h"
 #include "files/outfile.h"
 #include "files/stdstreams.h"
@@ -128,54 +125,6 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
     return 0;
 }
 
-/* Bytes of a map file read at a time, as the library's reader of maps
- * reads them. */
-static const size_t INBLOCK = 65536;
-
-/* Reads the rows of a map file as readmaprows does, with its messages, and
- * its two header lines (79 characters of each) to header and header2: the
- * file is read once, for an input that cannot be read again (standard
- * input, a pipe). Returns 0, or 1 after a message. */
-static int readmapfile(const char *name, std::vector<maprow> &rows, char *header, char *header2)
-{
-    FILE *fp = argopen(name);
-    char *line;
-    maprow row;
-    int r;
-
-    if (fp == NULL)
-        return 1;
-    std::unique_ptr<char[]> buffer(new char[INBLOCK]);
-    setvbuf(fp, buffer.get(), _IOFBF, INBLOCK);
-    linereader in(fp);
-    for (char *kept : {header, header2}) {
-        if (in.next(&line) < 0)
-            line = (char *)"";
-        snprintf(kept, LINELENGTH, "%s", line);
-    }
-    for (long at = 3;; at++) {
-        r = readmaprow(in, &row.phi, &row.psi, &row.energy, &row.fourth);
-        if (r == READ_ERROR || r == READ_END)
-            break;
-        const char *bad = r < 3 ? "fewer than three numbers" : NULL;
-        row.hasfourth = r == 4;
-        row.line = at;
-        if (bad == NULL && (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
-                            (row.hasfourth && !isfinite(row.fourth))))
-            bad = "a number that is not finite";
-        if (bad != NULL) {
-            complain(name, at, "%s", bad);
-            fclose(fp);
-            return 1;
-        }
-        rows.push_back(row);
-    }
-    if (r == READ_ERROR)
-        readerror(name, fp);
-    fclose(fp);
-    return r == READ_ERROR;
-}
-
 /* spinfuse's merged optical rotation file is known by its second line, the
  * names of its columns: phi psi Erel OR, with any white space around them. */
 static bool isrotationfile(const char *header2)
@@ -234,7 +183,7 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
     char header2[LINELENGTH];
     long badline;
 
-    if (readmapfile(name, rows, header, header2) != 0 ||
+    if (readmaprows(name, rows, header, header2) != 0 ||
         choosemode(name, req, isrotationfile(header2), mode) != 0 ||
         checkrows(name, *mode, rows) != 0)
         return 1;
