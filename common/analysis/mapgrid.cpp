@@ -151,9 +151,12 @@ std::string placerows(const std::vector<maprow> &rows, double step, struct mapgr
         for (int k = 0; k < 2; k++)
             if ((index[k] = indexof(*g, k, angle[k])) < 0) {
                 *badline = rows[r].line;
-                return format(k == 0 ? "phi %g is not on the grid of step %g"
-                                     : "psi %g is not on the grid of step %g",
-                              angle[k], g->step);
+                /* A grid between the multiples of its step is named by
+                 * its origin too: 30 lies on no grid of step 10 through 5. */
+                std::string bad = format(k == 0 ? "phi %g is not on the grid of step %g"
+                                                : "psi %g is not on the grid of step %g",
+                                         angle[k], g->step);
+                return g->origin[k] == 0.0 ? bad : bad + format(" through %g", g->origin[k]);
             }
         place[r] = (uint64_t)index[0] * (uint64_t)g->n + (uint64_t)index[1];
     }

@@ -109,7 +109,7 @@ TEST(PlaceRows, Refusals)
         {"a row between the bin centres",
          {{5, 5, 1, 0, false, 3}, {15, 5, 1, 0, false, 4}, {20, 5, 1, 0, false, 9}},
          10,
-         "phi 20 is not on the grid of step 10",
+         "phi 20 is not on the grid of step 10 through 5",
          9},
         {"an angle that is no number",
          {{0, 0, 1, 0, false, 3}, {10, 0, 1, 0, false, 4}, {NAN, 0, 1, 0, false, 5}},
@@ -124,7 +124,7 @@ TEST(PlaceRows, Refusals)
         {"psi off a given step",
          {{-175, -175, 1, 0, false, 3}, {-165, -170, 1, 0, false, 7}},
          10,
-         "psi -170 is not on the grid of step 10",
+         "psi -170 is not on the grid of step 10 through 5",
          7},
     };
     for (const auto &c : cases) {
