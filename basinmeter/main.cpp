@@ -240,6 +240,23 @@ static void putjson(const char *name, const struct mapminimum *min, const double
     printf("\n ]}\n");
 }
 
+/* Notes on a map the dialogue measures as it stands, misleading as that
+ * is: one of no rows, and rows whose phi lies outside [0, 360) (a map
+ * written from -180 to 180), which count in the area but in no phi range. */
+static void notemap(const char *name, const std::vector<maprow> &table)
+{
+    long outside = 0;
+
+    if (table.empty())
+        complain(name, 0, "no data points read");
+    for (const maprow &r : table)
+        if (r.phi != EDGE && r.psi != EDGE && phirange(r.phi) < 0)
+            outside++;
+    if (outside > 0)
+        complain(name, 0, "%ld %s with phi outside [0, 360) count in no phi range", outside,
+                 outside == 1 ? "row" : "rows");
+}
+
 static int dialogue(void)
 {
     std::vector<maprow> table;
@@ -259,9 +276,13 @@ static int dialogue(void)
         read = readmap(fp, name, table, &min, MAXPOINTS, false);
     }
     fileclose(name, fp);
-    free(name);
-    if (read == FILE_REFUSED)
+    if (read == FILE_REFUSED) {
+        free(name);
         return 1;
+    }
+    if (fp != NULL && read == FILE_OK)
+        notemap(name, table);
+    free(name);
     /* A map that cannot be read counts as one that cannot be opened. */
     if (fp == NULL || read == FILE_UNREADABLE) {
         status = 1;

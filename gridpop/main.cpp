@@ -150,7 +150,11 @@ int main(int argc, char **argv)
         printf("\n\tusage: %s input_file output_file temperature\n\n", argv[0]);
         return 0;
     }
-    /* With four or more arguments the temperature is not taken. */
+    /* With four or more arguments the temperature is not taken; the note
+     * says so, since the run looks like one at the temperature given. */
+    if (argc > 4)
+        complain(NULL, 0, "more than three arguments: the temperature is not taken, %.2f K is used",
+                 TDEFAULT);
     if (argc == 4) {
         int scanned = sscanf(argv[3], "%lf", &t);
 
@@ -166,6 +170,8 @@ int main(int argc, char **argv)
         return 1;
     }
     fileclose(argv[1], fp);
+    if (count(&g) == 0)
+        complain(argv[1], 0, "no data points read");
 
     /* Where the raw sum overflows, or is undefined (RT of 0 with an energy
      * of 0), the console shows the sums measured from the lowest energy:

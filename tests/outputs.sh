@@ -256,7 +256,7 @@ if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; the
         'strace -qq -o /dev/null -P "$PWD/fine.map" -e trace=read -e inject=read:error=EIO:when=1 gridfuse <further.answers >/dev/null'
     printf 'MINIMUM: PHI= -80.00\n     phi       psi\n' >"$tmp/inputs/empty.map"
     printf 'empty.map\na.map\nt.map\n' >"$tmp/inputs/empty.answers"
-    t read-error-header-after-empty-first-map 1 $'gridfuse: a.map: Input/output error\ngridfuse: t.map: not written, a.map could not be read' \
+    t read-error-header-after-empty-first-map 1 $'gridfuse: empty.map: no data points read\ngridfuse: a.map: Input/output error\ngridfuse: t.map: not written, a.map could not be read' \
         'strace -qq -o /dev/null -P "$PWD/a.map" -e trace=read -e inject=read:error=EIO:when=1 gridfuse <empty.answers >/dev/null' t.map=OLD
     t read-error-answers 1 'gridfuse: standard input: Input/output error' \
         'strace -qq -o /dev/null -P "$PWD/gridfuse.answers" -e trace=read -e inject=read:error=EIO gridfuse <gridfuse.answers >/dev/null' t.map=OLD

@@ -128,6 +128,20 @@ static void putsummary(FILE *fp, double sum, double trans, double gauche)
     linebuf(fp).str("gauche fraction = ").fixed(PERCENT * gauche, 0, 1).endline();
 }
 
+/* The trans fraction takes each angle as written: a profile written from 0
+ * to 360 counts 240 as trans and 200 as gauche. A note says so once. */
+static void notewrapped(const char *name, const double *angle, int k)
+{
+    for (int i = 0; i < k; i++)
+        if (fabs(angle[i]) > 180.0) {
+            complain(name, 0,
+                     "angles outside -180..180: trans counts an absolute angle above %.0f as "
+                     "written",
+                     TRANSLIMIT);
+            return;
+        }
+}
+
 int main(int argc, char *argv[])
 {
     static double angle[MAXPOINTS], energy[MAXPOINTS], pop[MAXPOINTS];
@@ -149,6 +163,8 @@ int main(int argc, char *argv[])
     }
     if (argc > 3 && temperature(argv[3], &t) != 0)
         return 1;
+    if (argc > 4)
+        complain(NULL, 0, "arguments after the temperature are ignored");
     rt = thermalenergy(t);
     fp = openpopulation(t, 6, argv[1], argv[2], info, sizeof info);
     if (fp == NULL)
@@ -163,6 +179,9 @@ int main(int argc, char *argv[])
         complain(argv[1], 0, "more than %d points; profile refused", MAXPOINTS);
         return 1;
     }
+    if (k == 0)
+        complain(argv[1], 0, "no data points read");
+    notewrapped(argv[1], angle, k);
 
     /* With every energy far above the start of the search all weights
      * underflow; the lowest energy read then serves as the reference. */

@@ -205,6 +205,9 @@ int mergedialogue(const struct mergeprogram *p, double global)
         first = p->readfirst(fp, name, table, &min, 1);
     }
     fileclose(name, fp);
+    /* The merged file would hold only the start values. */
+    if (fp != NULL && first == FILE_OK && table.empty())
+        complain(name, 0, "no data points read");
     free(name);
     if (first == FILE_REFUSED)
         return 1;

@@ -21,7 +21,9 @@ void complain(const char *file, long line, const char *fmt, ...)
 {
     va_list ap;
 
-    fprintf(stderr, "%s: %s: ", programname(), file);
+    fprintf(stderr, "%s: ", programname());
+    if (file != NULL)
+        fprintf(stderr, "%s: ", file);
     if (line > 0)
         fprintf(stderr, "line %ld: ", line);
     va_start(ap, fmt);

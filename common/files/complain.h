@@ -7,7 +7,7 @@ void setprogramname(const char *prog);
 const char *programname(void);
 
 /* Prints "program: file: line N: what" on standard error; a line of 0 or
- * less is left out. */
+ * less is left out, and so is a file of NULL, for what concerns no file. */
 void complain(const char *file, long line, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
 

@@ -9,17 +9,19 @@ static const int named = (setprogramname("prog"), 0);
 TEST(Complain, OneLineInTheSuitesForm)
 {
     const struct {
+        const char *file;
         long line;
         const char *message;
     } cases[] = {
-        {5, "prog: a.map: line 5: fewer than 3 numbers\n"},
-        {0, "prog: a.map: fewer than 3 numbers\n"},
-        {-1, "prog: a.map: fewer than 3 numbers\n"},
+        {"a.map", 5, "prog: a.map: line 5: fewer than 3 numbers\n"},
+        {"a.map", 0, "prog: a.map: fewer than 3 numbers\n"},
+        {"a.map", -1, "prog: a.map: fewer than 3 numbers\n"},
+        {NULL, 0, "prog: fewer than 3 numbers\n"}, /* of no file: was "(null): " */
     };
 
     for (const auto &c : cases) {
         testing::internal::CaptureStderr();
-        complain("a.map", c.line, "fewer than %d numbers", 3);
+        complain(c.file, c.line, "fewer than %d numbers", 3);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.line;
     }
 }

@@ -60,6 +60,9 @@ def run(args, files):
         out.append("\a\n\tusage: %s input_file output_file temperature\n\n" % PROG)
         return "".join(out), "", 0, files
     t = 298.0
+    if len(args) > 3:
+        err.append("%s: more than three arguments: the temperature is not taken, 298.00 K is used\n"
+                   % PROG)
     if len(args) == 3:
         vals, _ = scan_numbers(args[2].encode(), 0, 1)
         if not vals:
@@ -95,6 +98,8 @@ def run(args, files):
             err.append("%s: %s: more than %d points; table refused\n" % (PROG, inname, LIMIT))
             return "".join(out), "".join(err), 1, files
         points.append(vals)
+    if not points:
+        err.append("%s: %s: no data points read\n" % (PROG, inname))
     total = 0.0
     sums = []
     for i, p in enumerate(points):
