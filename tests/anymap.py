@@ -11,6 +11,8 @@ beyond the dialogue's 1500 rows).
 - mapbasins: the same CSV in both conventions; at bin centres and on finer
   grids the same three basins, their minima within a step of the surface's
   and populations that converge.
+- mapplot: the same picture in both conventions, in either view, and the
+  centred maps drawn too.
 - gridfuse and spinfuse -o: every layout merged, a row for each row of the
   first map, the angles written with the decimals that keep them on their
   grid (two for the centres of 2.5-degree bins), the energies with
@@ -25,7 +27,7 @@ import subprocess
 import sys
 import tempfile
 
-bindir, srcdir = sys.argv[1], sys.argv[2]
+bindir, srcdir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 failures = []
 
 # Three wells of a smooth periodic surface (kcal/mol): alpha-R, beta and
@@ -66,11 +68,12 @@ def text(a):
     return ("%.2f" % a).rstrip("0").rstrip(".") if a != int(a) else "%d" % a
 
 
-def writemap(path, layout, step, rotation=False, shift=0.0):
+def writemap(path, layout, step, rotation=False, shift=0.0, title=None):
     """The surface's energies with six decimals, each from the angles taken
     modulo 360 so that one cell has one text in every layout; an optical
     rotation map holds six numbers a line and no header."""
-    lines = [] if rotation else ["surface, %s, %g degrees" % (layout, step), "phi psi E"]
+    title = title or "surface, %s, %g degrees" % (layout, step)
+    lines = [] if rotation else [title, "phi psi E"]
     for phi in angles(layout, step):
         for psi in angles(layout, step):
             e = "%.6f" % (energy(phi % 360, psi % 360) + shift)
@@ -229,10 +232,30 @@ def merge_checks(tmp):
           "mapbasins on the merged example map: %s basins" % counts)
 
 
+def mapplot_checks(tmp):
+    """The same picture of the surface in both conventions, for each view:
+    the maps bear one name and title, in folders of their own."""
+    for step in (10, 5):
+        for view in ([], ["--range", "-180"]):
+            svg = {}
+            for layout in ("0..360", "-180..180", "centres"):
+                folder = os.path.join(tmp, "plot-%s-%d" % (layout, step))
+                os.makedirs(folder, exist_ok=True)
+                writemap(os.path.join(folder, "surface.map"), layout, step, title="surface")
+                p = subprocess.run([os.path.join(bindir, "mapplot")] + view + ["surface.map", "-"],
+                                   cwd=folder, capture_output=True, text=True)
+                check(p.returncode == 0 and p.stderr == "" and p.stdout.startswith("<"),
+                      "mapplot %s %d %s: status %d %s" % (layout, step, view, p.returncode, p.stderr))
+                svg[layout] = p.stdout
+            check(svg["0..360"] == svg["-180..180"],
+                  "mapplot %d degrees %s: another picture in -180..180" % (step, view))
+
+
 with tempfile.TemporaryDirectory() as tmp:
     basinmeter_checks(tmp)
     mapbasins_checks(tmp)
     merge_checks(tmp)
+    mapplot_checks(tmp)
 if failures:
     sys.exit("%d failures" % len(failures))
 print("all layouts agree")
