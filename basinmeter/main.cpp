@@ -201,10 +201,11 @@ static void putresults(const struct results *r)
 }
 
 /* The volume for CSV and JSON: none beyond the largest double, which the
- * console prints from the wide sums. */
+ * console prints from the wide sums. The cutoff and the minimum are written
+ * as read, the measures as the computed numbers they are. */
 static std::string volumeof(const struct results *r, const char *none)
 {
-    return isfinite(r->volume) ? shortest(r->volume) : widenumber(r->widevolume, none);
+    return isfinite(r->volume) ? computednumber(r->volume, none) : widenumber(r->widevolume, none);
 }
 
 static void putcsv(const struct mapminimum *min, const double *cutoffs, const struct results *r,
@@ -214,10 +215,10 @@ static void putcsv(const struct mapminimum *min, const double *cutoffs, const st
          "min_psi,emin");
     for (int c = 0; c < n; c++)
         printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", machinenumber(cutoffs[c], "").c_str(),
-               machinenumber(r[c].area, "").c_str(), machinenumber(r[c].total, "").c_str(),
-               machinenumber(r[c].occupied, "").c_str(), volumeof(&r[c], "").c_str(),
-               machinenumber(r[c].share[0], "").c_str(), machinenumber(r[c].share[1], "").c_str(),
-               machinenumber(r[c].share[2], "").c_str(), machinenumber(min->phi, "").c_str(),
+               computednumber(r[c].area, "").c_str(), computednumber(r[c].total, "").c_str(),
+               computednumber(r[c].occupied, "").c_str(), volumeof(&r[c], "").c_str(),
+               computednumber(r[c].share[0], "").c_str(), computednumber(r[c].share[1], "").c_str(),
+               computednumber(r[c].share[2], "").c_str(), machinenumber(min->phi, "").c_str(),
                machinenumber(min->psi, "").c_str(), machinenumber(min->energy, "").c_str());
 }
 
@@ -232,11 +233,12 @@ static void putjson(const char *name, const struct mapminimum *min, const double
         printf("%s\n  {\"cutoff\": %s, \"area\": %s, \"total_area\": %s, \"occupied\": %s, "
                "\"volume\": %s, \"phi_0_120\": %s, \"phi_120_240\": %s, \"phi_240_360\": %s}",
                c > 0 ? "," : "", machinenumber(cutoffs[c], "null").c_str(),
-               machinenumber(r[c].area, "null").c_str(), machinenumber(r[c].total, "null").c_str(),
-               machinenumber(r[c].occupied, "null").c_str(), volumeof(&r[c], "null").c_str(),
-               machinenumber(r[c].share[0], "null").c_str(),
-               machinenumber(r[c].share[1], "null").c_str(),
-               machinenumber(r[c].share[2], "null").c_str());
+               computednumber(r[c].area, "null").c_str(),
+               computednumber(r[c].total, "null").c_str(),
+               computednumber(r[c].occupied, "null").c_str(), volumeof(&r[c], "null").c_str(),
+               computednumber(r[c].share[0], "null").c_str(),
+               computednumber(r[c].share[1], "null").c_str(),
+               computednumber(r[c].share[2], "null").c_str());
     printf("\n ]}\n");
 }
 

@@ -128,23 +128,25 @@ static void putplain(const char *name, const struct basinanalysis *a, const stru
         printf("\nfourth number averaged over the map: %.2f\n", a->fourthw / a->fourthwt);
 }
 
-/* A value for CSV (empty when missing) or JSON (null). */
+/* A computed value for CSV (empty when missing) or JSON (null). */
 static std::string value(bool present, double v, const char *none)
 {
-    return present ? machinenumber(v, none) : none;
+    return present ? computednumber(v, none) : none;
 }
 
 static std::string basinfields(const struct basinanalysis *a, size_t k, const char *none,
                                const char *const *keys)
 {
     const struct basin &b = a->basins[k];
+    /* The minimum's angles are grid values, origin + i x step, and so
+     * computed numbers, though on most maps they are the angles as read. */
     const std::string v[10] = {
         std::to_string(k + 1),
-        shortest(minphi(a, b)),
-        shortest(minpsi(a, b)),
+        computednumber(minphi(a, b), none),
+        computednumber(minpsi(a, b), none),
         widenumber(erel(a, b), none),
         std::to_string(b.cells),
-        shortest(population(a, b)),
+        computednumber(population(a, b), none),
         widenumber(freeenergy(a, b), none),
         b.barrier ? widenumber(barrier(a, b), none) : none,
         b.barrier ? std::to_string(b.to + 1) : none,
@@ -171,13 +173,16 @@ static void putcsv(const struct basinanalysis *a)
         puts(basinfields(a, k, "", nullptr).c_str());
 }
 
+/* The temperature and the threshold as given; the step is 360 / n, given
+ * or not, and computed as RT is. */
 static void putjson(const char *name, const struct basinanalysis *a, const struct settings *s)
 {
     printf(
         "{\"map\": %s, \"step\": %s, \"temperature\": %s, \"rt\": %s, \"barrier_threshold\": %s,\n"
         " \"cells\": %zu, \"fourth\": %s,\n \"basins\": [",
-        jsonstring(name).c_str(), shortest(a->step).c_str(), shortest(s->temperature).c_str(),
-        shortest(a->rt).c_str(), shortest(s->barrier).c_str(), a->cells.size(),
+        jsonstring(name).c_str(), computednumber(a->step, "null").c_str(),
+        machinenumber(s->temperature, "null").c_str(), computednumber(a->rt, "null").c_str(),
+        machinenumber(s->barrier, "null").c_str(), a->cells.size(),
         value(a->fourthwt > 0.0, a->fourthw / a->fourthwt, "null").c_str());
     for (size_t k = 0; k < a->basins.size(); k++)
         printf("%s\n  {%s}", k > 0 ? "," : "", basinfields(a, k, "null", KEYS).c_str());

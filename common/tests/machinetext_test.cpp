@@ -3,7 +3,13 @@
 #include <float.h>
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include <random>
+#include <string>
 
 TEST(Shortest, ReadsBackToTheSameDouble)
 {
@@ -26,9 +32,81 @@ TEST(Shortest, ReadsBackToTheSameDouble)
     }
 }
 
+/* The digits of a computed number are its 12 significant ones: the last
+ * bits of rounding error go, the form stays that of shortest. */
+TEST(ComputedNumber, TwelveSignificantDigitsInTheShortestForm)
+{
+    const struct {
+        double v;
+        const char *text;
+    } cases[] = {
+        {0.39000000000000057, "0.39"},
+        {3534.2540999999956, "3534.2541"},
+        {0.040123456790123455, "0.0401234567901"},
+        {1.0000000000000269, "1"},
+        {0.1 + 0.2, "0.3"},
+        {-(0.1 + 0.2), "-0.3"},
+        {2.0 / 3.0, "0.666666666667"},
+        {129600.0, "129600"},
+        {280.0, "280"},
+        {-175.0, "-175"},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        /* rounding up carries into a new digit */
+        {9.99999999999999, "10"},
+        {-9.9999999999996, "-10"},
+        {0.00099999999999999, "0.001"},
+        {999999999999.5, "1e+12"},
+        /* a tie goes to the even digit, as printf rounds it */
+        {100000000000.5, "1e+11"},
+        {100000000001.5, "100000000002"},
+        /* digits beyond the twelfth are zeros, in whichever form is shorter */
+        {123456789012345.0, "123456789012000"},
+        {1.2345678901234567e-7, "1.23456789012e-07"},
+        {1e308, "1e+308"},
+        {DBL_MAX, "1.79769313486e+308"},
+        {-DBL_MAX, "-1.79769313486e+308"},
+        /* a subnormal whose rounding reads back as itself, and one whose
+         * rounding is another double */
+        {2.5e-320, "2.5e-320"},
+        {5e-324, "5e-324"},
+        {nextafter(DBL_MIN, 0.0), "2.22507385851e-308"},
+        {NAN, "null"},
+        {-INFINITY, "null"},
+    };
+
+    for (const auto &c : cases)
+        EXPECT_EQ(computednumber(c.v, "null"), c.text) << shortest(c.v);
+    EXPECT_EQ(computednumber(INFINITY, ""), "");
+}
+
+/* Over doubles of every exponent, the text reads back to the double nearest
+ * printf's 12-digit rounding, and no shorter text does. */
+TEST(ComputedNumber, ReadsBackToPrintfsRounding)
+{
+    std::mt19937_64 bits(12);
+
+    for (int n = 0; n < 200000; n++) {
+        uint64_t b = bits();
+        double v;
+
+        memcpy(&v, &b, sizeof v);
+        if (!isfinite(v))
+            continue;
+        char twelve[40];
+        snprintf(twelve, sizeof twelve, "%.11e", v);
+        const double rounded = strtod(twelve, nullptr);
+        const std::string text = computednumber(v, "null");
+
+        ASSERT_EQ(text, shortest(rounded)) << shortest(v);
+        ASSERT_EQ(strtod(text.c_str(), nullptr), rounded) << shortest(v);
+    }
+}
+
 /* A reader of doubles takes a number beyond the largest one for inf: such a
- * wide result is none, however close it lies. */
-TEST(WideNumber, NoneBeyondTheRangeOfADouble)
+ * wide result is none, however close it lies. Within the range, the wide
+ * result is rounded to 12 digits as a computed double is. */
+TEST(WideNumber, NoneBeyondTheRangeOfADoubleTwelveDigitsWithin)
 {
     const struct {
         long double v;
@@ -40,10 +118,17 @@ TEST(WideNumber, NoneBeyondTheRangeOfADouble)
         {-nextafterl(DBL_MAX, INFINITY), "null"},
         {INFINITY, "null"},
         {NAN, "null"},
-        {DBL_MAX, "1.7976931348623157e+308"},
-        {-DBL_MAX, "-1.7976931348623157e+308"},
-        {0.1, "0.1"}, /* the double's digits, not those of its wider value */
-        {1.0L + LDBL_EPSILON, "1.0000000000000000001"},
+        {DBL_MAX, "1.79769313486e+308"},
+        {-DBL_MAX, "-1.79769313486e+308"},
+        {0.1, "0.1"},
+        {0.39000000000000057, "0.39"},
+        {2.0L / 3.0L, "0.666666666667"},
+        {1.0L + LDBL_EPSILON, "1"},
+        {9.99999999999999999L, "10"},
+        {-0.0L, "-0"},
+        /* below the range of a double: the long double of the rounding */
+        {1e-4000L, "1e-4000"},
+        {-1.234567890123456e-4000L, "-1.23456789012e-4000"},
     };
 
     for (const auto &c : cases)

@@ -4,6 +4,7 @@
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 template <class T> static std::string shortestof(T v)
 {
@@ -23,13 +24,32 @@ std::string machinenumber(double v, const char *none)
     return isfinite(v) ? shortest(v) : none;
 }
 
+/* The 12 significant digits nearest a finite v, correctly rounded, then
+ * the shortest decimal of the double nearest them. A long double below the
+ * range of doubles has no such double: the long double nearest them. */
+template <class T> static std::string twelvedigits(T v)
+{
+    char buf[64];
+    std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 11);
+    double d;
+
+    if (std::from_chars(buf, r.ptr, d).ec == std::errc())
+        return shortest(d);
+    *r.ptr = '\0';
+    return shortestof(strtold(buf, nullptr));
+}
+
+std::string computednumber(double v, const char *none)
+{
+    return isfinite(v) ? twelvedigits(v) : none;
+}
+
 std::string widenumber(long double v, const char *none)
 {
     if (!isfinite(v) || fabsl(v) > DBL_MAX)
         return none;
-    if ((long double)(double)v == v)
-        return shortest((double)v);
-    return shortestof(v);
+    return twelvedigits(v);
 }
 
 /* The length of the UTF-8 sequence at s, or 0 when it is not one. */

@@ -2,7 +2,8 @@
 """A second, plain implementation of the basin definitions of mapbasins,
 written from the definitions alone, and a comparison with the program on
 generated maps: every field of its CSV output, read back as a number, must
-equal the model's exactly.
+equal the model's exactly, once the model's computed numbers are rounded to
+12 significant digits as the program writes them.
 
 Usage: reference.py MAPBASINS [MAPS] [SEED]"""
 import math
@@ -126,6 +127,12 @@ def analyse(rows, threshold=0.5, t=298.0):
     return result
 
 
+def twelvedigits(x):
+    """The double nearest x rounded to 12 significant digits (the basin
+    numbers and counts, whole numbers below 10^12, are kept)."""
+    return float("%.12g" % x)
+
+
 def generate(rng):
     n = rng.choice([4, 6, 8, 12, 24, 36, 72])
     step = 360.0 / n
@@ -167,7 +174,8 @@ def main():
         want = analyse(rows, threshold, t)
         got = [[None if x == "" else float(x) for x in line.split(",")]
                for line in run.stdout.splitlines()[1:]]
-        if run.returncode != 0 or got != [[None if x is None else float(x) for x in w] for w in want]:
+        want = [[None if x is None else twelvedigits(x) for x in w] for w in want]
+        if run.returncode != 0 or got != want:
             failures += 1
             print("FAIL map %d (threshold %g, %g K): status %d %s\n  got  %s\n  want %s"
                   % (m, threshold, t, run.returncode, run.stderr.strip(), got[:3], want[:3]))
