@@ -39,7 +39,10 @@ void putusage(FILE *fp, const struct usage *u)
 
 [[noreturn]] void eversion(const struct usage *u)
 {
-    printf("%s %s\n", u->prog, SUITE_VERSION);
+    printf("%s (torsion map tools) %s\n"
+           "Copyright (c) 2026 the torsion map tools authors\n"
+           "License: MIT\n",
+           u->prog, SUITE_VERSION);
     exit(0);
 }
 

@@ -15,9 +15,10 @@ struct usage {
  * --version added to longopts (which may be NULL). Options may stand before
  * or after the operands and "--" ends them; once it returns -1, optind
  * indexes the first operand. Ends the program: after --help (usage and
- * description on standard output) or --version ("prog VERSION") with status
- * 0, and after an unknown option or a missing value with "prog: OPTION:
- * what" and the usage on standard error, status 2.
+ * description on standard output) or --version (the program, the suite and
+ * its version, the copyright and the licence) with status 0, and after an
+ * unknown option or a missing value with "prog: OPTION: what" and the usage
+ * on standard error, status 2.
  */
 int enextoption(int argc, char **argv, const char *shortopts, const struct option *longopts,
                 const struct usage *u);
