@@ -26,6 +26,7 @@ static const char prog[] = "basinmeter";
 
 static const struct usage USAGE = {
     prog, "\n[--csv | --json] MAP CUTOFF...",
+    "Measures the region of a phi/psi energy map below an energy cutoff.",
     "Measures the region of a phi/psi energy map (a UNIRAS map file) below a\n"
     "relative energy cutoff in kcal/mol: its area, the occupied fraction, the\n"
     "volume under it and the shares of that volume in three ranges of phi.\n"
@@ -34,7 +35,7 @@ static const struct usage USAGE = {
     "\n"
     "      --csv      one line per cutoff, comma-separated, after a header line\n"
     "      --json     one JSON object\n"
-    "      --help     show this text\n"
+    "  -h, --help     show this text\n"
     "      --version  show the version\n"};
 
 /* In the dialogue, points at the 360-degree edge repeat those at 0

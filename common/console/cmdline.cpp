@@ -16,16 +16,18 @@ namespace
 
 enum { HELP = 1000, VERSION };
 
+/* The usage lines as help2man takes them for a synopsis: "Usage: " before
+ * the first, "  or:  " before each further one. */
 void putusage(FILE *fp, const struct usage *u)
 {
-    const char *lead = "usage: ";
+    const char *lead = "Usage: ";
 
     for (const char *line = u->synopsis; *line != '\0';) {
         const char *end = strchr(line, '\n');
         size_t len = end != NULL ? (size_t)(end - line) : strlen(line);
 
         fprintf(fp, "%s%s%s%.*s\n", lead, u->prog, len > 0 ? " " : "", (int)len, line);
-        lead = "       ";
+        lead = "  or:  ";
         line += len + (end != NULL);
     }
 }
@@ -33,7 +35,7 @@ void putusage(FILE *fp, const struct usage *u)
 [[noreturn]] void ehelp(const struct usage *u)
 {
     putusage(stdout, u);
-    printf("\n%s", u->about);
+    printf("%s\n\n%s", u->summary, u->about);
     exit(0);
 }
 
@@ -67,7 +69,7 @@ void echooseform(enum resultform *form, enum resultform chosen, const char *opti
 
 void helporversion(const char *arg, const struct usage *u)
 {
-    if (strcmp(arg, "--help") == 0)
+    if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0)
         ehelp(u);
     if (strcmp(arg, "--version") == 0)
         eversion(u);
@@ -77,7 +79,7 @@ int enextoption(int argc, char **argv, const char *shortopts, const struct optio
                 const struct usage *u)
 {
     static std::vector<struct option> all;
-    std::string shorts = std::string(":") + shortopts;
+    std::string shorts = std::string(":h") + shortopts;
     int opt;
 
     if (all.empty()) {
@@ -90,6 +92,7 @@ int enextoption(int argc, char **argv, const char *shortopts, const struct optio
     opterr = 0;
     opt = getopt_long(argc, argv, shorts.c_str(), all.data(), NULL);
     switch (opt) {
+    case 'h':
     case HELP:
         ehelp(u);
     case VERSION:
