@@ -36,7 +36,8 @@ static const struct usage USAGE = {
     "      --csv      one line per cutoff, comma-separated, after a header line\n"
     "      --json     one JSON object\n"
     "  -h, --help     show this text\n"
-    "      --version  show the version\n"};
+    "      --version  show the version\n",
+    true};
 
 /* In the dialogue, points at the 360-degree edge repeat those at 0
  * degrees, and each counted point stands for one 10 by 10 degree cell. */

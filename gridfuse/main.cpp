@@ -35,7 +35,8 @@ static const struct usage USAGE = {
     "  -q, --quiet          do not print the minimum line of the merged map\n"
     "      --precision N    write the energies with N decimals, 0 to 9 (2)\n"
     "  -h, --help           show this text\n"
-    "      --version        show the version\n"};
+    "      --version        show the version\n",
+    false};
 
 static void putminimum(FILE *fp, int console, const struct mapminimum *min)
 {

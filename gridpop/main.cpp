@@ -39,7 +39,8 @@ static const struct usage USAGE = {
     "The first line of the input is free text and is copied.\n"
     "\n"
     "  -h, --help     show this text\n"
-    "      --version  show the version\n"};
+    "      --version  show the version\n",
+    false};
 
 /* The points as read, four numbers each: three coordinates, then the
  * energy. */

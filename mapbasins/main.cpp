@@ -43,7 +43,8 @@ static const struct usage USAGE = {
     "  -c, --cells FILE     also write each cell's basin to FILE (- for standard\n"
     "                       output, instead of the basins)\n"
     "  -h, --help           show this text\n"
-    "      --version        show the version\n"};
+    "      --version        show the version\n",
+    false};
 
 struct settings {
     double barrier = 0.5, temperature = TDEFAULT, step = 0.0;

@@ -48,7 +48,8 @@ static const struct usage USAGE = {
     "  -b, --barrier B   merge basins whose barrier is below B kcal/mol (0.5)\n"
     "  -T, --temperature T  the temperature in kelvin (298.0)\n"
     "  -h, --help      show this text\n"
-    "      --version   show the version\n"};
+    "      --version   show the version\n",
+    true};
 
 /* What the command line asks for; which picture is drawn follows from it
  * and from the file. */

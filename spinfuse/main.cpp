@@ -43,7 +43,8 @@ static const struct usage USAGE = {
     "  -q, --quiet          do not print the minimum line of the merged file\n"
     "      --precision N    write the energies with N decimals, 0 to 9 (2)\n"
     "  -h, --help           show this text\n"
-    "      --version        show the version\n"};
+    "      --version        show the version\n",
+    false};
 
 /* The table's fourth column, and the minimum's, hold the optical rotation. */
 static void putminimum(FILE *fp, int console, const struct mapminimum *min)

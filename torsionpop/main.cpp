@@ -36,7 +36,8 @@ static const struct usage USAGE = {
     "and the trans (|angle| above 120 degrees) and gauche fractions in percent.\n"
     "\n"
     "  -h, --help     show this text\n"
-    "      --version  show the version\n"};
+    "      --version  show the version\n",
+    false};
 
 static const float EMINSTART = 1.0e6f;  /* kcal/mol */
 static const float TRANSLIMIT = 120.0f; /* degrees */

@@ -1,11 +1,13 @@
 #include "console/cmdline.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,19 @@ void putusage(FILE *fp, const struct usage *u)
     exit(0);
 }
 
+/* A word that getopt, held to the order given, would stop at. */
+bool operand(const char *word, const struct usage *u)
+{
+    double v;
+
+    if (word[0] != '-' || word[1] == '\0')
+        return true;
+    return u->numbers &&
+           (isdigit((unsigned char)word[1]) ||
+            (word[1] == '.' && isdigit((unsigned char)word[2]))) &&
+           numberarg(word, &v) == 0;
+}
+
 } // namespace
 
 void eusage(const struct usage *u)
@@ -75,11 +90,20 @@ void helporversion(const char *arg, const struct usage *u)
         eversion(u);
 }
 
+/*
+ * getopt is held to the order given ("+"), and each operand it would stop at
+ * is moved behind the words still to read, to argv[end..argc): the operands
+ * end up last and in their order, as getopt's own permuting leaves them,
+ * and a negative number among them is never taken for options. An option's
+ * value is still whatever word follows it ("-g -20").
+ */
 int enextoption(int argc, char **argv, const char *shortopts, const struct option *longopts,
                 const struct usage *u)
 {
     static std::vector<struct option> all;
-    std::string shorts = std::string(":h") + shortopts;
+    static int end;
+    static bool ended;
+    std::string shorts = std::string("+:h") + shortopts;
     int opt;
 
     if (all.empty()) {
@@ -88,10 +112,23 @@ int enextoption(int argc, char **argv, const char *shortopts, const struct optio
         all.push_back({"help", no_argument, NULL, HELP});
         all.push_back({"version", no_argument, NULL, VERSION});
         all.push_back({NULL, 0, NULL, 0});
+        end = argc;
+    }
+    if (ended)
+        return -1;
+    while (optind < end && operand(argv[optind], u)) {
+        std::rotate(argv + optind, argv + optind + 1, argv + argc);
+        end--;
     }
     opterr = 0;
-    opt = getopt_long(argc, argv, shorts.c_str(), all.data(), NULL);
+    opt = getopt_long(end, argv, shorts.c_str(), all.data(), NULL);
     switch (opt) {
+    case -1:
+        /* After "--", the operands moved before it come first. */
+        if (optind < end)
+            std::rotate(argv + optind, argv + end, argv + argc);
+        ended = true;
+        return -1;
     case 'h':
     case HELP:
         ehelp(u);
