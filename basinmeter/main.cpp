@@ -26,6 +26,7 @@ static const char prog[] = "basinmeter";
 
 static const struct usage USAGE = {
     prog, "\n[--csv | --json] MAP CUTOFF...",
+    "Measures the region of a phi/psi energy map below an energy cutoff.",
     "Measures the region of a phi/psi energy map (a UNIRAS map file) below a\n"
     "relative energy cutoff in kcal/mol: its area, the occupied fraction, the\n"
     "volume under it and the shares of that volume in three ranges of phi.\n"
@@ -34,8 +35,9 @@ static const struct usage USAGE = {
     "\n"
     "      --csv      one line per cutoff, comma-separated, after a header line\n"
     "      --json     one JSON object\n"
-    "      --help     show this text\n"
-    "      --version  show the version\n"};
+    "  -h, --help     show this text\n"
+    "      --version  show the version\n",
+    true};
 
 /* In the dialogue, points at the 360-degree edge repeat those at 0
  * degrees, and each counted point stands for one 10 by 10 degree cell. */

@@ -158,6 +158,12 @@ suite_script_test(mapplot/conventions-repeats-range-basins mapplot/conventions.s
 # One surface in both angle conventions and at bin centres, at 10, 5 and 1
 # degrees, through every command line.
 suite_script_test(suite/any-map anymap.py ${bin} ${src})
+# -h is --help in every program.
+suite_script_test(suite/help-option helpoption.sh ${bin} ${SUITE_PROGRAMS})
+# A man page of every program made by help2man from --help and --version:
+# the usage lines, the summary and the version where it takes them.
+suite_script_test(suite/help2man help2man.sh ${bin} ${PROJECT_VERSION} ${SUITE_PROGRAMS})
+set_tests_properties(suite/help2man PROPERTIES SKIP_RETURN_CODE 77)
 # The bound on the rows of a map past the dialogue, in every program.
 suite_script_test(suite/row-bound rowbound.sh ${bin})
 set_tests_properties(suite/row-bound PROPERTIES TIMEOUT 300)

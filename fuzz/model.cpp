@@ -671,8 +671,8 @@ job basinargsjob(rng &r)
         good = good && wholenumber(cut);
         operands.push_back(cut);
     }
-    /* A negative cutoff would read as an option. */
-    if (std::find(operands.begin(), operands.end(), "-1") != operands.end())
+    /* A negative cutoff is a cutoff, with or without "--" before it. */
+    if (std::find(operands.begin(), operands.end(), "-1") != operands.end() && r.chance(50))
         j.args.push_back("--");
     j.args.insert(j.args.end(), operands.begin(), operands.end());
     j.silent = true;

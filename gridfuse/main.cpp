@@ -25,6 +25,7 @@ static const double ECAP = 10.0;
 
 static const struct usage USAGE = {
     prog, "\n[-q] [--precision N] -o TARGET MAP...",
+    "Merges phi/psi energy maps point by point by lowest energy.",
     "Merges phi/psi energy maps (UNIRAS map files) point by point, keeping the\n"
     "lowest energy at each grid point, and writes the merged map with absolute\n"
     "and relative energies, the relative ones capped at 10 kcal/mol.\n"
@@ -33,8 +34,9 @@ static const struct usage USAGE = {
     "  -o, --output TARGET  the merged map to write (- for standard output)\n"
     "  -q, --quiet          do not print the minimum line of the merged map\n"
     "      --precision N    write the energies with N decimals, 0 to 9 (2)\n"
-    "      --help           show this text\n"
-    "      --version        show the version\n"};
+    "  -h, --help           show this text\n"
+    "      --version        show the version\n",
+    false};
 
 static void putminimum(FILE *fp, int console, const struct mapminimum *min)
 {

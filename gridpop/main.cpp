@@ -31,14 +31,16 @@ static const char prog[] = "gridpop";
 
 static const struct usage USAGE = {
     prog, "input_file output_file [temperature]",
+    "Computes the cumulative thermal weights of the points of a grid table.",
     "Computes the thermal weight exp(-E/RT) of every point of a table whose\n"
     "fourth column is an energy in kcal/mol, at the temperature in kelvin\n"
     "(default 298.0), and writes the table again with the cumulative weight of\n"
     "each point: the running sum of the weights up to it over the sum of all.\n"
     "The first line of the input is free text and is copied.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"};
+    "  -h, --help     show this text\n"
+    "      --version  show the version\n",
+    false};
 
 /* The points as read, four numbers each: three coordinates, then the
  * energy. */

@@ -28,6 +28,7 @@ static const char prog[] = "mapbasins";
 
 static const struct usage USAGE = {
     prog, "[-b B] [-T T] [--step S] [--csv | --json] [-c FILE] MAP",
+    "Finds the basins of a phi/psi energy map and the barriers between them.",
     "Finds the basins (conformers) of a phi/psi energy map (a UNIRAS map file of\n"
     "any grid step, angles in any convention): each with its minimum, its cells,\n"
     "its population and free energy at the temperature, the lowest barrier out\n"
@@ -41,8 +42,9 @@ static const struct usage USAGE = {
     "      --json           one JSON object\n"
     "  -c, --cells FILE     also write each cell's basin to FILE (- for standard\n"
     "                       output, instead of the basins)\n"
-    "      --help           show this text\n"
-    "      --version        show the version\n"};
+    "  -h, --help           show this text\n"
+    "      --version        show the version\n",
+    false};
 
 struct settings {
     double barrier = 0.5, temperature = TDEFAULT, step = 0.0;

@@ -28,6 +28,7 @@ static const char prog[] = "mapplot";
 
 static const struct usage USAGE = {
     prog, "[-r | --energy] [--range -180] [--basins [-b B] [-T T]] MAP OUTPUT.svg [MAX]",
+    "Draws a phi/psi energy map as an SVG picture.",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
     "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol;\n"
     "the merged optical rotation file of spinfuse (its second line the columns\n"
@@ -46,8 +47,9 @@ static const struct usage USAGE = {
     "                  its population, as mapbasins finds them:\n"
     "  -b, --barrier B   merge basins whose barrier is below B kcal/mol (0.5)\n"
     "  -T, --temperature T  the temperature in kelvin (298.0)\n"
-    "      --help      show this text\n"
-    "      --version   show the version\n"};
+    "  -h, --help      show this text\n"
+    "      --version   show the version\n",
+    true};
 
 /* What the command line asks for; which picture is drawn follows from it
  * and from the file. */

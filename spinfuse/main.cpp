@@ -30,6 +30,7 @@ static const double ORCAP = -200.0;
 
 static const struct usage USAGE = {
     prog, "\n[-q] [--precision N] -g EMIN -o TARGET MAP...",
+    "Merges optical rotation maps point by point by lowest energy.",
     "Merges optical rotation maps point by point, keeping at each grid point the\n"
     "line of lowest energy with its angles and optical rotation, and writes the\n"
     "merged optical rotation file with energies relative to the lowest one.\n"
@@ -41,8 +42,9 @@ static const struct usage USAGE = {
     "  -o, --output TARGET  the merged file to write (- for standard output)\n"
     "  -q, --quiet          do not print the minimum line of the merged file\n"
     "      --precision N    write the energies with N decimals, 0 to 9 (2)\n"
-    "      --help           show this text\n"
-    "      --version        show the version\n"};
+    "  -h, --help           show this text\n"
+    "      --version        show the version\n",
+    false};
 
 /* The table's fourth column, and the minimum's, hold the optical rotation. */
 static void putminimum(FILE *fp, int console, const struct mapminimum *min)

@@ -28,14 +28,16 @@ static const char prog[] = "torsionpop";
 
 static const struct usage USAGE = {
     prog, "input output [temperature]",
+    "Computes the thermal populations of a one-torsion energy profile.",
     "Computes the thermal populations of the points of a one-torsion energy\n"
     "profile (records: label, angle in degrees, energy in kcal/mol, after a\n"
     "free-text first line) at the temperature in kelvin (default 298.0), writes\n"
     "each point's angle and population, and reports the sum of the populations\n"
     "and the trans (|angle| above 120 degrees) and gauche fractions in percent.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"};
+    "  -h, --help     show this text\n"
+    "      --version  show the version\n",
+    false};
 
 static const float EMINSTART = 1.0e6f;  /* kcal/mol */
 static const float TRANSLIMIT = 120.0f; /* degrees */

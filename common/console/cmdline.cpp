@@ -1,11 +1,13 @@
 #include "console/cmdline.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,16 +18,18 @@ namespace
 
 enum { HELP = 1000, VERSION };
 
+/* The usage lines as help2man takes them for a synopsis: "Usage: " before
+ * the first, "  or:  " before each further one. */
 void putusage(FILE *fp, const struct usage *u)
 {
-    const char *lead = "usage: ";
+    const char *lead = "Usage: ";
 
     for (const char *line = u->synopsis; *line != '\0';) {
         const char *end = strchr(line, '\n');
         size_t len = end != NULL ? (size_t)(end - line) : strlen(line);
 
         fprintf(fp, "%s%s%s%.*s\n", lead, u->prog, len > 0 ? " " : "", (int)len, line);
-        lead = "       ";
+        lead = "  or:  ";
         line += len + (end != NULL);
     }
 }
@@ -33,14 +37,30 @@ void putusage(FILE *fp, const struct usage *u)
 [[noreturn]] void ehelp(const struct usage *u)
 {
     putusage(stdout, u);
-    printf("\n%s", u->about);
+    printf("%s\n\n%s", u->summary, u->about);
     exit(0);
 }
 
 [[noreturn]] void eversion(const struct usage *u)
 {
-    printf("%s %s\n", u->prog, SUITE_VERSION);
+    printf("%s (torsion map tools) %s\n"
+           "Copyright (c) 2026 the torsion map tools authors\n"
+           "License: MIT\n",
+           u->prog, SUITE_VERSION);
     exit(0);
+}
+
+/* A word that getopt, held to the order given, would stop at. */
+bool operand(const char *word, const struct usage *u)
+{
+    double v;
+
+    if (word[0] != '-' || word[1] == '\0')
+        return true;
+    return u->numbers &&
+           (isdigit((unsigned char)word[1]) ||
+            (word[1] == '.' && isdigit((unsigned char)word[2]))) &&
+           numberarg(word, &v) == 0;
 }
 
 } // namespace
@@ -64,17 +84,26 @@ void echooseform(enum resultform *form, enum resultform chosen, const char *opti
 
 void helporversion(const char *arg, const struct usage *u)
 {
-    if (strcmp(arg, "--help") == 0)
+    if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0)
         ehelp(u);
     if (strcmp(arg, "--version") == 0)
         eversion(u);
 }
 
+/*
+ * getopt is held to the order given ("+"), and each operand it would stop at
+ * is moved behind the words still to read, to argv[end..argc): the operands
+ * end up last and in their order, as getopt's own permuting leaves them,
+ * and a negative number among them is never taken for options. An option's
+ * value is still whatever word follows it ("-g -20").
+ */
 int enextoption(int argc, char **argv, const char *shortopts, const struct option *longopts,
                 const struct usage *u)
 {
     static std::vector<struct option> all;
-    std::string shorts = std::string(":") + shortopts;
+    static int end;
+    static bool ended;
+    std::string shorts = std::string("+:h") + shortopts;
     int opt;
 
     if (all.empty()) {
@@ -83,10 +112,24 @@ int enextoption(int argc, char **argv, const char *shortopts, const struct optio
         all.push_back({"help", no_argument, NULL, HELP});
         all.push_back({"version", no_argument, NULL, VERSION});
         all.push_back({NULL, 0, NULL, 0});
+        end = argc;
+    }
+    if (ended)
+        return -1;
+    while (optind < end && operand(argv[optind], u)) {
+        std::rotate(argv + optind, argv + optind + 1, argv + argc);
+        end--;
     }
     opterr = 0;
-    opt = getopt_long(argc, argv, shorts.c_str(), all.data(), NULL);
+    opt = getopt_long(end, argv, shorts.c_str(), all.data(), NULL);
     switch (opt) {
+    case -1:
+        /* After "--", the operands moved before it come first. */
+        if (optind < end)
+            std::rotate(argv + optind, argv + end, argv + argc);
+        ended = true;
+        return -1;
+    case 'h':
     case HELP:
         ehelp(u);
     case VERSION:

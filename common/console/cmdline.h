@@ -6,18 +6,25 @@
 /* How a program is called, for --help and for usage errors. */
 struct usage {
     const char *prog;
-    const char *synopsis; /* one or more lines, each a way to call it, without "usage: " */
+    const char *synopsis; /* one or more lines, each a way to call it, without "Usage: " */
+    const char *summary;  /* what it does in one line, help2man's NAME */
     const char *about;    /* a few lines for --help */
+    /* Whether its operands include numbers, which may be negative: a word
+     * of a dash and a digit or a point that reads wholly as a number (-1,
+     * -.5, -1e3) is then an operand, also where an option could stand. */
+    bool numbers;
 };
 
 /*
- * The next option of argv, as getopt_long returns it, with --help and
- * --version added to longopts (which may be NULL). Options may stand before
- * or after the operands and "--" ends them; once it returns -1, optind
- * indexes the first operand. Ends the program: after --help (usage and
- * description on standard output) or --version ("prog VERSION") with status
- * 0, and after an unknown option or a missing value with "prog: OPTION:
- * what" and the usage on standard error, status 2.
+ * The next option of argv, as getopt_long returns it, with -h, --help and
+ * --version added to shortopts and longopts (which may be NULL). Options may
+ * stand before or after the operands and "--" ends them; once it returns
+ * -1, optind indexes the first operand, the operands in the order given.
+ * Ends the program: after -h or --help (usage, summary and description on
+ * standard output) or --version (the program, the suite and its version,
+ * the copyright and the licence) with status 0, and after an unknown option
+ * or a missing value with "prog: OPTION: what" and the usage on standard
+ * error, status 2. One command line per run: it reorders argv.
  */
 int enextoption(int argc, char **argv, const char *shortopts, const struct option *longopts,
                 const struct usage *u);
@@ -34,8 +41,8 @@ enum resultform { PLAIN, CSV, JSON };
 void echooseform(enum resultform *form, enum resultform chosen, const char *option,
                  const struct usage *u);
 
-/* Answers a lone --help or --version argument as enextoption does, which
- * ends the program; returns for any other argument. */
+/* Answers a lone -h, --help or --version argument as enextoption does,
+ * which ends the program; returns for any other argument. */
 void helporversion(const char *arg, const struct usage *u);
 
 /* Reads a whole argument as a number, as the programs read numbers.
