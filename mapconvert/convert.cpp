@@ -271,6 +271,30 @@ problem setgrid(const sourcetable &t, const struct request &r, std::vector<point
     return {};
 }
 
+/* The step of the grid that the angles give: 360 / n for the whole n
+ * nearest 360 over the smallest gap between two values of an angle, where
+ * that gap lies within ONNODE of it, as angles written with a few decimals
+ * of a radian do; else 0, for placerows to find the step and tell what is
+ * wrong with it. */
+double columnstep(const std::vector<point> &pts, int angles)
+{
+    double gap = INFINITY;
+
+    for (int k = 0; k < angles; k++) {
+        std::vector<double> v;
+        for (const point &p : pts)
+            v.push_back(reduce(p.angle[k]));
+        std::sort(v.begin(), v.end());
+        for (size_t i = 1; i < v.size(); i++)
+            if (v[i] - v[i - 1] > ONNODE)
+                gap = std::min(gap, v[i] - v[i - 1]);
+    }
+    if (!isfinite(gap))
+        return 0.0;
+    const double n = round(360.0 / gap);
+    return n >= 1.0 && fabs(360.0 / n - gap) <= ONNODE ? 360.0 / n : 0.0;
+}
+
 /* The grid that the angles give, as on a map: a cell given twice with one
  * value (a repeated edge) is kept once. */
 problem rowgrid(const struct request &r, std::vector<point> &pts, struct convgrid *g)
@@ -283,7 +307,7 @@ problem rowgrid(const struct request &r, std::vector<point> &pts, struct convgri
     rows.reserve(pts.size());
     for (const point &p : pts)
         rows.push_back({p.angle[0], p.angle[1], p.value, 0.0, false, p.line});
-    std::string bad = placerows(rows, 0.0, &grid, place, &badline);
+    std::string bad = placerows(rows, columnstep(pts, r.angles), &grid, place, &badline);
     if (!bad.empty())
         return {bad, badline};
     /* The angle of each node as first written, so that a node has one. */
