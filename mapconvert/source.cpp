@@ -76,13 +76,16 @@ std::vector<int> chosen(const struct request &r)
     return {r.column[0] + 1, r.column[r.angles == 2 ? 1 : 0] + 1, r.column[2] + 1};
 }
 
-/* The name of column c (from 1) in messages. */
+/* Column c (from 1) in messages: "column 3 (ff)", or "column 3" where
+ * no header names it. */
 std::string columnname(const struct request &r, int c)
 {
+    std::string label = "column " + std::to_string(c);
+
     for (int k = 0; k < 3; k++)
-        if (r.column[k] + 1 == c)
-            return r.name[k];
-    return "";
+        if (r.column[k] + 1 == c && r.name[k] != label)
+            return label + " (" + r.name[k] + ")";
+    return label;
 }
 
 void tooshort(const char *name, long line, size_t found, const struct request &r)
@@ -90,8 +93,8 @@ void tooshort(const char *name, long line, size_t found, const struct request &r
     const std::vector<int> c = chosen(r);
     const int last = *std::max_element(c.begin(), c.end());
 
-    complain(name, line, "%zu column%s: too few for column %d (%s)", found, found == 1 ? "" : "s",
-             last, columnname(r, last).c_str());
+    complain(name, line, "%zu column%s: too few for %s", found, found == 1 ? "" : "s",
+             columnname(r, last).c_str());
 }
 
 int toomany(const char *name, long line)
@@ -189,8 +192,8 @@ int sourcefile::readcsvrows(const struct request &r, sourcetable &t)
         sourcetable::row row = {std::vector<double>(3), line};
         for (size_t k = 0; k < 3; k++)
             if (!number(f[(size_t)c[k] - 1], &row.v[k])) {
-                complain(name_, line, "column %d (%s) is not a number: %s", c[k],
-                         columnname(r, c[k]).c_str(), f[(size_t)c[k] - 1].c_str());
+                complain(name_, line, "%s is not a number: %s", columnname(r, c[k]).c_str(),
+                         f[(size_t)c[k] - 1].c_str());
                 return 1;
             }
         if (t.rows.size() >= MAXROWS)
@@ -220,7 +223,7 @@ int sourcefile::readcolumnrows(const struct request &r, sourcetable &t)
             tooshort(name_, line, (size_t)columns_->found(), r);
             return 1;
         case READ_NOTNUMBER:
-            complain(name_, line, "column %d (%s) is not a number", columns_->badcolumn(),
+            complain(name_, line, "%s is not a number",
                      columnname(r, columns_->badcolumn()).c_str());
             return 1;
         case READ_FIELDS:
