@@ -167,3 +167,12 @@ set_tests_properties(suite/help2man PROPERTIES SKIP_RETURN_CODE 77)
 # The bound on the rows of a map past the dialogue, in every program.
 suite_script_test(suite/row-bound rowbound.sh ${bin})
 set_tests_properties(suite/row-bound PROPERTIES TIMEOUT 300)
+
+# mapconvert on the bundled PLUMED grids: the minima of the 60 x 60 grid
+# through mapbasins and the one-angle profile through torsionpop, the same
+# cells from radians and degrees, PLUMED files and columns, either range,
+# and a converted 10-degree grid read by the dialogues of basinmeter and
+# gridfuse as the suite's own complete map.
+foreach(mode bundled conventions dialogues)
+  suite_script_test(mapconvert/${mode} mapconvert/evidence.py ${bin} ${src} ${mode})
+endforeach()

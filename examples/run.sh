@@ -54,5 +54,11 @@ step "torsionpop: populations of the n-butane MP2 torsion scan at 298 K"
 cp "$top"/torsionpop/examples/butane_mp2_rigid_scan.tor .
 "$bin/torsionpop" butane_mp2_rigid_scan.tor butane_mp2_rigid_scan.pop 298
 
+step "mapconvert: the PLUMED free-energy grid of alanine dipeptide in vacuum as a map, and its conformers"
+cp "$top"/mapconvert/examples/*.dat .
+"$bin/mapconvert" -o ala2_vac_fes.map ala2_vac_fes_phipsi_60x60.dat
+head -3 ala2_vac_fes.map
+"$bin/mapbasins" -b 0 ala2_vac_fes.map
+
 printf '\nFiles written, in %s:\n' "$out"
 ls -l

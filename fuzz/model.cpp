@@ -845,6 +845,93 @@ job basinsjob(rng &r)
     return j;
 }
 
+/* mapconvert: small PLUMED grids of one or two angles, their nodes in
+ * radians, and the same numbers as plain or comma-separated columns in
+ * degrees, damaged at times, with odd options. Which files it refuses is
+ * not modelled; a success must write the output complete, from finite
+ * numbers only finite ones, and a refusal leave the old file alone. */
+job convertjob(rng &r)
+{
+    job j;
+    const int angles = r.chance(70) ? 2 : 1;
+    const unsigned nbins = 1 + r.below(8);
+    const bool periodic = r.chance(80), columns = r.chance(30), csv = columns && r.chance(50);
+    const unsigned nodes = periodic ? nbins : nbins + 1;
+    string content;
+    char buf[160];
+
+    if (!columns) {
+        content = angles == 2 ? "#! FIELDS phi psi ff der_phi\n" : "#! FIELDS phi ff\n";
+        for (int k = 0; k < angles; k++) {
+            const char *n = k == 0 ? "phi" : "psi";
+            snprintf(buf, sizeof buf,
+                     "#! SET min_%s -pi\n#! SET max_%s pi\n#! SET nbins_%s %u\n"
+                     "#! SET periodic_%s %s\n",
+                     n, n, n, r.chance(95) ? nbins : nbins + 1, n, periodic ? "true" : "false");
+            content += buf;
+        }
+    } else if (csv && r.chance(50)) {
+        content = "phi,psi,F\n";
+    }
+    const double width = (columns ? 360.0 : 2.0 * M_PI) / nbins;
+    const double lo = columns ? 0.0 : -M_PI;
+    for (unsigned jj = 0; jj < (angles == 2 ? nodes : 1); jj++) {
+        for (unsigned i = 0; i < nodes; i++) {
+            const double f = r.chance(2) ? NAN : -100.0 + r.below(100000) / 100.0;
+            if (angles == 2)
+                snprintf(buf, sizeof buf, csv ? "%g,%g,%g\n" : " %f %f %f 0.0\n", lo + i * width,
+                         lo + jj * width, f);
+            else
+                snprintf(buf, sizeof buf, csv ? "%g,%g\n" : " %f %f\n", lo + i * width, f);
+            if (!r.chance(3))
+                content += buf;
+        }
+        if (!columns)
+            content += "\n";
+    }
+    if (r.chance(30))
+        mutate(r, content);
+    j.files["m0"] = content;
+    j.files["out.map"] = OLDFILE;
+    if (columns || r.chance(10)) {
+        j.args.push_back("-c");
+        j.args.push_back(r.pick(vector<string>{angles == 2 ? "1,2,3" : "1,2", "phi,psi,F", "1,2",
+                                               "0,1,2", "1,,3", "2,1,3"}));
+    }
+    if (r.chance(20)) {
+        j.args.push_back("--unit");
+        j.args.push_back(r.pick(vector<string>{"kj", "kcal", "ev"}));
+    }
+    if (r.chance(20)) {
+        j.args.push_back("--angles");
+        j.args.push_back(r.pick(vector<string>{"rad", "deg", "x"}));
+    }
+    if (r.chance(30)) {
+        j.args.push_back("--range");
+        j.args.push_back(r.pick(vector<string>{"0", "-180", "90"}));
+    }
+    if (r.chance(30))
+        j.args.push_back("--complete");
+    if (r.chance(20))
+        j.args.push_back("--absolute");
+    j.args.push_back("-o");
+    j.args.push_back("out.map");
+    j.args.push_back(r.chance(95) ? "m0" : "missing.dat");
+    j.output = "out.map";
+    j.mustwrite = true;
+    j.unmodelled = true;
+    j.silent = true;
+    string all = lower(content);
+    j.mustnotfinite = all.find("nan") == string::npos && all.find("inf") == string::npos;
+    /* A unit, angles or range it does not take are a usage error. */
+    bool usage = false;
+    for (const string &a : j.args)
+        usage = usage || a == "ev" || a == "x" || a == "90";
+    j.status = usage ? 2 : 0;
+    j.kind = "mapconvert run";
+    return j;
+}
+
 job makejob(const string &name, rng &r)
 {
     job j;
@@ -864,7 +951,9 @@ job makejob(const string &name, rng &r)
         if (streams == STDOUT_CLOSED || streams == STDOUT_FULL)
             streams = STREAMS_NORMAL;
         j = basinsjob(r);
-    } else
+    } else if (name == "mapconvert")
+        j = convertjob(r);
+    else
         j = popjob(r, name == "torsionpop");
     j.streams = streams;
     return j;

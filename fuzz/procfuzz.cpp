@@ -6,8 +6,8 @@
  *   procfuzz [--runs N] [--first R] [--seconds S] [--seed S] [--inject PERCENT]
  *            [--timeout S] [--save DIR] name=path ...
  *
- * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop, mapbasins; path
- * is the program to run (built with the sanitizers, for their reports to
+ * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop, mapbasins,
+ * mapconvert; path is the program to run (built with the sanitizers, for their reports to
  * count). Runs go round the programs until each has made N runs, or until S
  * seconds have passed when --seconds is given. Run r of a program with seed
  * s is always the same run: --first r --runs 1 --seed s repeats it (with the
@@ -434,8 +434,8 @@ void savecase(const string &dir, const string &name, uint64_t seed, long run, co
     writefile(c + "/got-status", std::to_string(o.signal ? 128 + o.signal : o.status) + "\n");
 }
 
-const std::set<string> known = {"gridfuse", "basinmeter", "spinfuse",
-                                "gridpop",  "torsionpop", "mapbasins"};
+const std::set<string> known = {"gridfuse",   "basinmeter", "spinfuse",  "gridpop",
+                                "torsionpop", "mapbasins",  "mapconvert"};
 
 } // namespace
 } // namespace procfuzz

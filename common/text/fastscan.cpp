@@ -369,3 +369,43 @@ int scanrecords(FILE *fp, bool label, long limit, std::vector<double> &values)
         return -1;
     }
 }
+
+/* The token at p, which ends at white space, a NUL byte or end, as strtod
+ * reads it whole; returns its end, or NULL when it is no number. */
+static const char *columntoken(const char *p, const char *end, double *v)
+{
+    const char *after = shortdecimal(p, v), *stop;
+
+    if (after != nullptr && (after == end || *after != '\0'))
+        return after;
+    for (stop = p; stop < end && !space(*stop); stop++)
+        ;
+    char *read;
+    double d = strtod(p, &read);
+
+    if (read != stop)
+        return nullptr;
+    *v = d;
+    return stop;
+}
+
+int scancolumns(const char *text, const char *end, const int *slot, int last, double *values)
+{
+    const char *p = text;
+    int column = 0;
+
+    while (column < last) {
+        p = skipspace(p, false);
+        if (p >= end)
+            break;
+        if (slot[column] >= 0) {
+            if ((p = columntoken(p, end, &values[slot[column]])) == nullptr)
+                return -(column + 1);
+        } else {
+            while (p < end && !space(*p))
+                p++;
+        }
+        column++;
+    }
+    return column;
+}

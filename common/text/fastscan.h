@@ -50,6 +50,17 @@ inline int readrow(linereader &in, double *values, int n)
     return readrowwhole(in, values, n);
 }
 
+/* The numbers of chosen columns of one line [text, end), a linereader's
+ * line (it ends in a NUL byte and the pad): the white-space separated
+ * tokens are columns 1, 2, ... and column c goes to values[slot[c - 1]]
+ * where that is 0 or more; tokens past column last are not looked at, nor
+ * are the others converted. A chosen token must be a number whole, as
+ * strtod reads it (plain decimals by shortdecimal's integer path, exact to
+ * the bit as strtod; hex floats, inf and nan too); a NUL byte in it makes it
+ * none. Returns the number of columns the line has, up to last; when a
+ * chosen column is no number, -c for its column c. */
+int scancolumns(const char *text, const char *end, const int *slot, int last, double *values);
+
 /* Reads the records of the rest of the stream as the loop
  *     while (fscanf(fp, "%lf%lf%lf%lf") == 4)     for a table (label false),
  *     while (fscanf(fp, "%*s%lf%lf") == 2)        for a profile (label true)

@@ -1,0 +1,177 @@
+#include "files/columnfile.h"
+
+#include <algorithm>
+
+#include "text/fastscan.h"
+#include "text/readresult.h"
+
+/* White space as the C locale has it, which the programs never leave. */
+static bool space(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+/* The next white-space separated word of [*p, end), moving *p past it; an
+ * empty view at the end. */
+static std::string_view word(const char **p, const char *end)
+{
+    const char *q = *p, *start;
+
+    while (q < end && space(*q))
+        q++;
+    for (start = q; q < end && !space(*q); q++)
+        ;
+    *p = q;
+    return std::string_view(start, (size_t)(q - start));
+}
+
+int columnfile::column(std::string_view name) const
+{
+    auto at = std::find(fields_.begin(), fields_.end(), name);
+
+    return at == fields_.end() ? 0 : (int)(at - fields_.begin()) + 1;
+}
+
+const std::string *columnfile::setting(std::string_view key) const
+{
+    for (auto s = settings_.rbegin(); s != settings_.rend(); ++s)
+        if (s->first == key)
+            return &s->second;
+    return nullptr;
+}
+
+void columnfile::choose(const std::vector<int> &columns)
+{
+    last_ = 0;
+    for (int c : columns)
+        last_ = std::max(last_, c);
+    slot_.assign((size_t)last_, -1);
+    copies_.clear();
+    chosen_ = (int)columns.size();
+    for (int k = 0; k < chosen_; k++) {
+        int &slot = slot_[(size_t)columns[(size_t)k] - 1];
+
+        if (slot < 0)
+            slot = k;
+        else
+            copies_.emplace_back(k, slot);
+    }
+}
+
+/* "#! FIELDS a b c" and "#! SET key value"; any other line of no data
+ * says nothing the reader keeps. */
+void columnfile::headerline(const char *text, const char *end)
+{
+    const char *p = text;
+    std::string_view kind = word(&p, end);
+
+    if (kind == "FIELDS") {
+        std::vector<std::string> names;
+
+        for (std::string_view w; !(w = word(&p, end)).empty();)
+            names.emplace_back(w);
+        if (fieldsline_ > 0 && names != fields_)
+            changed_ = true;
+        fields_ = std::move(names);
+        fieldsline_ = line_;
+    } else if (kind == "SET") {
+        std::string_view key = word(&p, end), value = word(&p, end);
+
+        if (!key.empty())
+            settings_.emplace_back(std::string(key), std::string(value));
+    }
+}
+
+enum linekind { DATA, NODATA, BLANK };
+
+/* What the line is; reads it when it is a header line. */
+static linekind kindof(const char *text, long len)
+{
+    const char *p = text, *end = text + len;
+
+    while (p < end && space(*p))
+        p++;
+    if (p == end)
+        return BLANK;
+    return *p == '#' || *p == '@' || *p == '&' ? NODATA : DATA;
+}
+
+void columnfile::nodata(const char *text, long len)
+{
+    const char *p = text, *end = text + len;
+
+    while (p < end && space(*p))
+        p++;
+    if (end - p >= 2 && p[0] == '#' && p[1] == '!')
+        headerline(p + 2, end);
+}
+
+int columnfile::header()
+{
+    for (;;) {
+        long len = in_.next(&held_);
+
+        if (len == WHOLELINE_ERROR)
+            return READ_ERROR;
+        if (len >= 0)
+            line_++;
+        heldlen_ = len;
+        holding_ = true;
+        if (len < 0 || kindof(held_, len) != NODATA)
+            return 0;
+        nodata(held_, len);
+        /* The header's names are those of its last FIELDS line. */
+        changed_ = false;
+        holding_ = false;
+    }
+}
+
+int columnfile::row(const char *text, long len, double *values)
+{
+    int r = scancolumns(text, text + len, slot_.data(), last_, values);
+
+    if (r < 0) {
+        bad_ = -r;
+        return READ_NOTNUMBER;
+    }
+    if (r < last_) {
+        found_ = r;
+        return READ_SHORT;
+    }
+    for (const auto &c : copies_)
+        values[c.first] = values[c.second];
+    return chosen_;
+}
+
+int columnfile::next(double *values)
+{
+    for (;;) {
+        char *text;
+        long len;
+
+        if (holding_) {
+            text = held_;
+            len = heldlen_;
+            holding_ = false;
+        } else {
+            if ((len = in_.next(&text)) == WHOLELINE_ERROR)
+                return READ_ERROR;
+            if (len >= 0)
+                line_++;
+        }
+        if (len < 0)
+            return READ_END;
+        switch (kindof(text, len)) {
+        case DATA:
+            return row(text, len, values);
+        case BLANK:
+            return READ_BLANK;
+        case NODATA:
+            nodata(text, len);
+            if (changed_) {
+                changed_ = false;
+                return READ_FIELDS;
+            }
+        }
+    }
+}
