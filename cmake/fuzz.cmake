@@ -7,7 +7,9 @@
 #   generated and mutated input files, command lines and dialogues, one run
 #   in five with a read error or a signal injected by strace where strace is
 #   found: all but mapplot, whose pictures it has no model of (its own tests
-#   draw the maps procfuzz's merges write).
+#   draw the maps procfuzz's merges write), and samplemap, whose column files
+#   it has no generator of (fuzz_columnfile reads them, and the program's
+#   golden cases cover its refusals).
 #
 # With the tests on, a bounded run of both is part of CTest (label "fuzz").
 # fuzz/long.sh runs them for longer.
@@ -25,7 +27,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 # are the programs themselves, with whatever sanitizers they were built with.
 add_executable(procfuzz fuzz/procfuzz.cpp fuzz/generate.cpp fuzz/model.cpp)
 set(fuzzed ${SUITE_PROGRAMS})
-list(REMOVE_ITEM fuzzed mapplot)
+list(REMOVE_ITEM fuzzed mapplot samplemap)
 foreach(program IN LISTS fuzzed)
   suite_fuzz_test(fuzz/process/${program}
                   COMMAND procfuzz --runs ${SUITE_PROCFUZZ_SMOKE_RUNS} --seed 1
