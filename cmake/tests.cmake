@@ -167,3 +167,8 @@ set_tests_properties(suite/help2man PROPERTIES SKIP_RETURN_CODE 77)
 # The bound on the rows of a map past the dialogue, in every program.
 suite_script_test(suite/row-bound rowbound.sh ${bin})
 set_tests_properties(suite/row-bound PROPERTIES TIMEOUT 300)
+
+# samplemap on samples of known densities, biased and not, in every angle
+# convention, on the bundled COLVAR file, and torsionpop on its profile.
+suite_script_test(samplemap/statistics samplemap/statistics.py ${bin} ${src})
+set_tests_properties(samplemap/statistics PROPERTIES TIMEOUT 300)
