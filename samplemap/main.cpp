@@ -110,8 +110,18 @@ static void addweighted(histogram &h, size_t bin, double lw)
  * modulo 360. */
 static size_t binof(double a, double step, int n)
 {
-    double k = fmod(floor(a / step + 0.5), (double)n);
+    const double x = a / step + 0.5;
 
+    /* Angles within a turn of 0, as nearly all are, are binned by integer
+     * arithmetic: fmod and the library's floor (a call, in a build for any
+     * x86-64) took a fifth of a run on 10^7 samples. */
+    if (x > -n && x < n) {
+        long k = (long)x;
+
+        k -= x < (double)k; /* floor */
+        return (size_t)(k < 0 ? k + n : k);
+    }
+    double k = fmod(floor(x), (double)n);
     if (k < 0)
         k += n;
     return (size_t)k;
