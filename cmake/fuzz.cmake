@@ -1,8 +1,8 @@
 # Bad-input runs.
 #
 # - libFuzzer targets for the parsing routines of the common library
-#   (fuzz_get_line, fuzz_maprow), built when the compiler is Clang and the
-#   build uses the sanitizers (the test preset);
+#   (fuzz_get_line, fuzz_maprow, fuzz_columnfile), built when the compiler
+#   is Clang and the build uses the sanitizers (the test preset);
 # - procfuzz, a driver that runs the programs as whole processes on
 #   generated and mutated input files, command lines and dialogues, one run
 #   in five with a read error or a signal injected by strace where strace is
@@ -43,7 +43,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND SUITE_SANITIZE)
   target_compile_definitions(common_fuzz PRIVATE SUITE_VERSION="${PROJECT_VERSION}")
   target_compile_options(common_fuzz PRIVATE -fsanitize=fuzzer-no-link)
 
-  foreach(target get_line maprow)
+  foreach(target get_line maprow columnfile)
     add_executable(fuzz_${target} fuzz/fuzz_${target}.cpp)
     target_link_libraries(fuzz_${target} PRIVATE common_fuzz)
     target_compile_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
