@@ -1,13 +1,15 @@
 # Bad-input runs.
 #
 # - libFuzzer targets for the parsing routines of the common library
-#   (fuzz_get_line, fuzz_maprow), built when the compiler is Clang and the
-#   build uses the sanitizers (the test preset);
+#   (fuzz_get_line, fuzz_maprow, fuzz_columnfile), built when the compiler
+#   is Clang and the build uses the sanitizers (the test preset);
 # - procfuzz, a driver that runs the programs as whole processes on
 #   generated and mutated input files, command lines and dialogues, one run
 #   in five with a read error or a signal injected by strace where strace is
 #   found: all but mapplot, whose pictures it has no model of (its own tests
-#   draw the maps procfuzz's merges write).
+#   draw the maps procfuzz's merges write), and samplemap, whose column files
+#   it has no generator of (fuzz_columnfile reads them, and the program's
+#   golden cases cover its refusals).
 #
 # With the tests on, a bounded run of both is part of CTest (label "fuzz").
 # fuzz/long.sh runs them for longer.
@@ -25,7 +27,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 # are the programs themselves, with whatever sanitizers they were built with.
 add_executable(procfuzz fuzz/procfuzz.cpp fuzz/generate.cpp fuzz/model.cpp)
 set(fuzzed ${SUITE_PROGRAMS})
-list(REMOVE_ITEM fuzzed mapplot)
+list(REMOVE_ITEM fuzzed mapplot samplemap)
 foreach(program IN LISTS fuzzed)
   suite_fuzz_test(fuzz/process/${program}
                   COMMAND procfuzz --runs ${SUITE_PROCFUZZ_SMOKE_RUNS} --seed 1
@@ -41,7 +43,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND SUITE_SANITIZE)
   target_compile_definitions(common_fuzz PRIVATE SUITE_VERSION="${PROJECT_VERSION}")
   target_compile_options(common_fuzz PRIVATE -fsanitize=fuzzer-no-link)
 
-  foreach(target get_line maprow)
+  foreach(target get_line maprow columnfile)
     add_executable(fuzz_${target} fuzz/fuzz_${target}.cpp)
     target_link_libraries(fuzz_${target} PRIVATE common_fuzz)
     target_compile_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)

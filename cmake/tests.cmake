@@ -176,3 +176,7 @@ set_tests_properties(suite/row-bound PROPERTIES TIMEOUT 300)
 foreach(mode bundled conventions dialogues)
   suite_script_test(mapconvert/${mode} mapconvert/evidence.py ${bin} ${src} ${mode})
 endforeach()
+# samplemap on samples of known densities, biased and not, in every angle
+# convention, on the bundled COLVAR file, and torsionpop on its profile.
+suite_script_test(samplemap/statistics samplemap/statistics.py ${bin} ${src})
+set_tests_properties(samplemap/statistics PROPERTIES TIMEOUT 300)

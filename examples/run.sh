@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The suite's typical job on the bundled example data: merge two energy maps,
 # draw and measure the merged map, merge two optical rotation maps, and turn energies
-# into populations. Usage: examples/run.sh <folder of the built programs>.
+# into populations, and bin a simulation's sampled angles into a map. Usage: examples/run.sh <folder of the built programs>.
 # The files written go to build/example-output/.
 set -eu
 bin=$(cd "$1" && pwd)
@@ -53,6 +53,14 @@ cp "$top"/gridpop/examples/ala2_c7eq.tab .
 step "torsionpop: populations of the n-butane MP2 torsion scan at 298 K"
 cp "$top"/torsionpop/examples/butane_mp2_rigid_scan.tor .
 "$bin/torsionpop" butane_mp2_rigid_scan.tor butane_mp2_rigid_scan.pop 298
+
+step "samplemap: the free-energy map of 4000 samples of an unbiased alanine dipeptide run"
+cp "$top"/samplemap/examples/ala2_vac_unbiased_stateA_first4000.colvar .
+"$bin/samplemap" -T 300 -o ala2_sampled.map ala2_vac_unbiased_stateA_first4000.colvar
+printf '\nFirst rows of ala2_sampled.map (the empty bins left out):\n'
+head -4 ala2_sampled.map
+printf '\nIts basins at 300 K:\n'
+"$bin/mapbasins" -T 300 ala2_sampled.map
 
 step "mapconvert: the PLUMED free-energy grid of alanine dipeptide in vacuum as a map, and its conformers"
 cp "$top"/mapconvert/examples/*.dat .

@@ -17,6 +17,15 @@ double thermalenergy(double t)
     return rt;
 }
 
+/* The SI's exact values since 2019. */
+static const double KBOLTZ_SI = 1.380649e-23;    /* J/K */
+static const double AVOGADRO_SI = 6.02214076e23; /* per mole */
+
+double sithermalenergy(double t)
+{
+    return KBOLTZ_SI * t * AVOGADRO_SI / 1000.0;
+}
+
 double boltzmann(double e, double ref, double rt)
 {
     double rel = e - ref;
