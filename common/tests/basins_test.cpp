@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -27,6 +30,95 @@ struct basinanalysis analyse(const std::vector<std::vector<double>> &values, dou
 
     EXPECT_EQ(findbasins(rowsof(values), 0.0, threshold, 298.0, &a, &badline), "");
     return a;
+}
+
+/* The phi of the minimum of the basin of each cell, by the cell's phi:
+ * for maps along psi 0. */
+std::map<long, long> minimumbyphi(const struct basinanalysis &a)
+{
+    std::map<long, long> to;
+
+    for (const gridcell &c : a.cells)
+        to[c.i * 10] = a.cells[a.basins[(size_t)c.basin].minimum].i * 10;
+    return to;
+}
+
+/* Plateaus along psi 0 between two wells, each cell's basin by hand from
+ * its steps to the plateau's cells with a lower neighbour. The first cells
+ * in order used to take the plateau's cells that came after them, and a
+ * plateau without a lower neighbour shaped against the order of its cells
+ * split into minima of its own. */
+TEST(FindBasins, PlateauCellsGoTheWayOfTheirNearestLowerEdge)
+{
+    const struct {
+        const char *what;
+        std::vector<std::vector<double>> rows;
+        std::map<long, long> minimum; /* by phi */
+    } cases[] = {
+        {"a plateau of four, each half to its own side (was 0 0 0 0 50 50)",
+         {{0, 0, 0}, {10, 0, 5}, {20, 0, 5}, {30, 0, 5}, {40, 0, 5}, {50, 0, 1}},
+         {{0, 0}, {10, 0}, {20, 0}, {30, 50}, {40, 50}, {50, 50}}},
+        {"a plateau of three: the middle cell's two nearer cells tie, the first in order wins",
+         {{0, 0, 1}, {10, 0, 5}, {20, 0, 5}, {30, 0, 5}, {40, 0, 0}},
+         {{0, 0}, {10, 0}, {20, 0}, {30, 40}, {40, 40}}},
+        {"a plateau of five, steps 0 1 2 1 0: the middle by the tie, the rest by their side",
+         {{0, 0, 0}, {10, 0, 3}, {20, 0, 3}, {30, 0, 3}, {40, 0, 3}, {50, 0, 3}, {60, 0, 2}},
+         {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 60}, {50, 60}, {60, 60}}},
+        {"a plateau across 0/360: 0 reaches the edge at 350 (0 and 10 were a minimum)",
+         {{340, 0, 0}, {350, 0, 4}, {0, 0, 4}, {10, 0, 4}, {20, 0, 4}, {30, 0, 1}},
+         {{340, 340}, {350, 340}, {0, 340}, {10, 30}, {20, 30}, {30, 30}}},
+    };
+
+    for (const auto &k : cases)
+        EXPECT_EQ(minimumbyphi(analyse(k.rows, 0.0)), k.minimum) << k.what;
+}
+
+/* A minimum plateau of three cells joined corner to corner, (0, 20) after
+ * (10, 10) in the order, whose only plateau neighbour comes after it: one
+ * minimum at the first cell, also with no threshold (it was two basins
+ * with a barrier of 0). */
+TEST(FindBasins, PlateauWithoutALowerNeighbourIsOneMinimum)
+{
+    struct basinanalysis a =
+        analyse({{0, 20, 1}, {10, 10, 1}, {0, 0, 1}, {20, 20, 3}, {20, 0, 2}}, 0.0);
+    ASSERT_EQ(a.basins.size(), 1u);
+    EXPECT_EQ(a.basins[0].cells, 5);
+    EXPECT_EQ(a.cells[a.basins[0].minimum].i, 0);
+    EXPECT_EQ(a.cells[a.basins[0].minimum].j, 0);
+}
+
+/* A double well mirror-symmetric in phi (wells at -90 and 90) under a flat
+ * cap of 10: every cell off the mirror columns (phi 0 and 180, which the
+ * first basin takes) lies in the other basin from its mirror image. The
+ * cap's cells all went to the first basin's side before: 930 : 366. */
+TEST(FindBasins, MirrorSymmetricWellsUnderACapSplitSymmetrically)
+{
+    std::vector<std::vector<double>> rows;
+    const auto away = [](int a, int b) {
+        const int d = std::abs(a - b) % 360;
+        return (double)std::min(d, 360 - d);
+    };
+    for (int phi = -180; phi < 180; phi += 10)
+        for (int psi = -180; psi < 180; psi += 10) {
+            const double well = std::min(away(phi, -90), away(phi, 90));
+            const double e = 0.004 * well * well + 0.0005 * away(psi, 180) * away(psi, 180);
+            rows.push_back({(double)phi, (double)psi, std::round(std::min(10.0, e) * 100) / 100});
+        }
+    struct basinanalysis a = analyse(rows, 0.5);
+    ASSERT_EQ(a.basins.size(), 2u);
+    std::map<std::pair<long, long>, int> basinat;
+    for (const gridcell &c : a.cells)
+        basinat[{c.i, c.j}] = c.basin;
+    for (const auto &[place, b] : basinat) {
+        const long mirror = (36 - place.first) % 36;
+        const int across = basinat[std::make_pair(mirror, place.second)];
+        if (mirror == place.first)
+            EXPECT_EQ(b, 0) << place.first;
+        else
+            EXPECT_NE(b, across) << place.first << " " << place.second;
+    }
+    EXPECT_EQ(a.basins[0].cells, 612 + 72);
+    EXPECT_EQ(a.basins[1].cells, 612);
 }
 
 TEST(FindBasins, PlateauIsOneBasinAtItsFirstCell)

@@ -23,6 +23,64 @@ def reduce(a):
     return 0.0 if r >= 360.0 else r
 
 
+def plateaus(count, energy, around):
+    """Each cell's plateau: the cells of its energy joined to it through
+    neighbours of that energy, as a list of cells, by a flood fill."""
+    of = [None] * count
+    for r in range(count):
+        if of[r] is None:
+            members, todo = {r}, [r]
+            while todo:
+                x = todo.pop()
+                for y in around(x):
+                    if energy[y] == energy[r] and y not in members:
+                        members.add(y)
+                        todo.append(y)
+            for x in members:
+                of[x] = sorted(members)
+    return of
+
+
+def descent(order, energy, around):
+    """The raw basin (its minimum's rank) of each cell: a cell with a lower
+    neighbour goes to the lowest, the first on a tie; a cell of a plateau
+    with none goes to the plateau's cell d - 1 steps from one that has, d
+    its own steps, measured by a breadth-first search from all of those at
+    once; a plateau without a lower neighbour is one minimum, its first
+    cell. Each cell's target is found first, then the chains followed."""
+    count = len(order)
+    of = plateaus(count, energy, around)
+    target = [None] * count
+    for r in range(count):
+        plateau = of[r]
+        exits = [x for x in plateau if any(energy[y] < energy[x] for y in around(x))]
+        if not exits:
+            target[r] = plateau[0]
+            continue
+        steps = {x: 0 for x in exits}
+        frontier = exits
+        while frontier:
+            nxt = []
+            for x in frontier:
+                for y in around(x):
+                    if y in plateau and y not in steps:
+                        steps[y] = steps[x] + 1
+                        nxt.append(y)
+            frontier = nxt
+        if steps[r] == 0:
+            lowest = min(energy[y] for y in around(r))
+            target[r] = min(y for y in around(r) if energy[y] == lowest)
+        else:
+            target[r] = min(y for y in around(r) if y in plateau and steps[y] == steps[r] - 1)
+    raw = []
+    for r in range(count):
+        x = r
+        while target[x] != x:
+            x = target[x]
+        raw.append(x)
+    return raw
+
+
 def analyse(rows, threshold=0.5, t=298.0):
     """rows: (phi, psi, energy, fourth or None). Returns the basins as CSV
     fields (numbers or None), in output order."""
@@ -49,10 +107,7 @@ def analyse(rows, threshold=0.5, t=298.0):
                     out.add(rank[k])
         return out
 
-    raw = [None] * len(order)
-    for r in range(len(order)):
-        best = min(around(r), default=r)
-        raw[r] = raw[best] if best < r else r
+    raw = descent(order, energy, around)
     saddle = {}
     for p in range(len(order)):
         for q in around(p):
