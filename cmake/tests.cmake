@@ -148,8 +148,17 @@ suite_script_test(mapplot/render-chromium-basins mapplot/render.sh $<TARGET_FILE
 # pixels that Chromium renders, from 0 and from -180.
 suite_script_test(mapplot/bin-centred-placement-chromium mapplot/placement.py
                   $<TARGET_FILE:mapplot>)
+# The path of --path on the cells mapbasins gives it, in the pixels that
+# Chromium renders, from 0 and from -180: through the C5 region and across
+# both edges on the vacuum map, and across 0/360 on a map of one row.
+suite_script_test(mapplot/path-placement-chromium mapplot/pathpixels.py $<TARGET_FILE:mapplot>
+                  $<TARGET_FILE:mapbasins> ${src}/gridfuse/examples/ala2_c36m_vacuum_10deg.map 1:3)
+suite_script_test(mapplot/path-across-the-edge-chromium mapplot/pathpixels.py
+                  $<TARGET_FILE:mapplot> $<TARGET_FILE:mapbasins>
+                  ${src}/mapplot/tests/path-across-the-edge/in/edge.map 340,30:10,30)
 set_tests_properties(mapplot/render-chromium mapplot/render-chromium-basins
-                     mapplot/bin-centred-placement-chromium
+                     mapplot/bin-centred-placement-chromium mapplot/path-placement-chromium
+                     mapplot/path-across-the-edge-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 suite_script_test(mapplot/extremes-drawn-finite mapplot/extremes.sh $<TARGET_FILE:mapplot>)
 suite_script_test(mapplot/conventions-repeats-range-basins mapplot/conventions.sh

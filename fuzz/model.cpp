@@ -791,7 +791,8 @@ job popjob(rng &r, bool torsion)
 }
 
 /* mapbasins: generated and damaged maps of several grid steps and both
- * conventions, odd options, a cells file. Which maps it refuses is not
+ * conventions, odd options (ranges of temperatures, saddles and paths
+ * among them), a cells file. Which maps it refuses is not
  * modelled; a success must write the cells file complete, with a row per
  * cell, and a refusal leave the old one alone. */
 job basinsjob(rng &r)
@@ -826,6 +827,18 @@ job basinsjob(rng &r)
     if (r.chance(10)) {
         j.args.push_back("--step");
         j.args.push_back(r.pick(vector<string>{"10", "5", "7", "0", "360"}));
+    }
+    if (r.chance(15)) {
+        j.args.push_back(r.chance(50) ? "-T" : "--temperature");
+        j.args.push_back(r.pick(vector<string>{"290:300:5", "1e-300:1:0.5", "300:290:1", "1:2:0",
+                                               "77:77:1", "1:1e9:1e-3"}));
+    }
+    if (r.chance(15))
+        j.args.push_back("--saddles");
+    else if (r.chance(15)) {
+        j.args.push_back("--path");
+        j.args.push_back(r.pick(
+            vector<string>{"1:2", "1:1", "2:1", "-80,70:2", "1:370,-10", "1:99", "x", "1:nan,0"}));
     }
     j.args.push_back("-c");
     j.args.push_back("cells.map");

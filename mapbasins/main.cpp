@@ -1,9 +1,12 @@
 /*
  * mapbasins: the conformers of a phi/psi map: its basins, their
  * populations at a temperature, the barriers between them, and the fourth
- * number (an optical rotation, say) averaged over the populations.
+ * number (an optical rotation, say) averaged over the populations; or the
+ * saddles between touching basins, or the path between two of them.
  *
- *   mapbasins [-b B] [-T T] [--step S] [--csv | --json] [-c FILE] MAP
+ *   mapbasins [-b B] [-T T | -T T1:T2:STEP] [--step S] [--csv | --json] [-c FILE] MAP
+ *   mapbasins --saddles [-b B] [--step S] [--csv | --json] [-c FILE] MAP
+ *   mapbasins --path FROM:TO [-b B] [--step S] [--csv | --json] [-c FILE] MAP
  */
 #include <float.h>
 #include <math.h>
@@ -11,6 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "analysis/maptable.h"
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
+#include "console/pathends.h"
 #include "files/complain.h"
 #include "files/mapfile.h"
 #include "files/outfile.h"
@@ -27,7 +32,10 @@
 static const char prog[] = "mapbasins";
 
 static const struct usage USAGE = {
-    prog, "[-b B] [-T T] [--step S] [--csv | --json] [-c FILE] MAP",
+    prog,
+    "[-b B] [-T T | -T T1:T2:STEP] [--step S] [--csv | --json] [-c FILE] MAP\n"
+    "--saddles [-b B] [--step S] [--csv | --json] [-c FILE] MAP\n"
+    "--path FROM:TO [-b B] [--step S] [--csv | --json] [-c FILE] MAP",
     "Finds the basins of a phi/psi energy map and the barriers between them.",
     "Finds the basins (conformers) of a phi/psi energy map (a UNIRAS map file of\n"
     "any grid step, angles in any convention): each with its minimum, its cells,\n"
@@ -36,20 +44,34 @@ static const struct usage USAGE = {
     "rotation, say) averaged over the populations.\n"
     "\n"
     "  -b, --barrier B      merge basins whose barrier is below B kcal/mol (0.5)\n"
-    "  -T, --temperature T  the temperature in kelvin (298.0)\n"
+    "  -T, --temperature T  the temperature in kelvin (298.0); T1:T2:STEP gives\n"
+    "                       the populations at T1, T1 + STEP, ... up to T2\n"
     "      --step S         the grid step in degrees (found from the angles)\n"
     "      --csv            one row per basin, comma-separated, after a header\n"
     "      --json           one JSON object\n"
+    "      --saddles        the saddle between each two touching basins instead\n"
+    "      --path FROM:TO   the path of the lowest barrier from one basin's\n"
+    "                       minimum to another's instead, each end a basin number\n"
+    "                       or PHI,PSI (the basin there)\n"
     "  -c, --cells FILE     also write each cell's basin to FILE (- for standard\n"
     "                       output, instead of the basins)\n"
     "  -h, --help           show this text\n"
     "      --version        show the version\n",
     false};
 
+/* The most temperatures a range gives, and how near to a whole number of
+ * steps the last temperature must lie to be reached. */
+enum { MAXTEMPERATURES = 100000 };
+static const double REACHED = 1e-9;
+
 struct settings {
     double barrier = 0.5, temperature = TDEFAULT, step = 0.0;
+    std::vector<double> temperatures; /* of -T T1:T2:STEP; empty for one */
     enum resultform form = PLAIN;
     const char *cells = nullptr;
+    bool saddles = false;
+    const char *path = nullptr; /* FROM:TO as given */
+    struct pathend ends[2];
 };
 
 static double population(const struct basinanalysis *a, const struct basin &b)
@@ -85,19 +107,17 @@ static long double freeenergy(const struct basinanalysis *a, const struct basin 
     return fabsl(g) <= DBL_MAX ? (double)g : g;
 }
 
-static double minphi(const struct basinanalysis *a, const struct basin &b)
+/* The phi (k 0) or psi (k 1) of a cell, in -180..180. */
+static double angleof(const struct basinanalysis *a, size_t cell, int k)
 {
-    return ramachandran(gridangle(*a, 0, a->cells[b.minimum].i));
+    const gridcell &c = a->cells[cell];
+
+    return ramachandran(gridangle(*a, k, k == 0 ? c.i : c.j));
 }
 
-static double minpsi(const struct basinanalysis *a, const struct basin &b)
+static long double erelof(const struct basinanalysis *a, size_t cell)
 {
-    return ramachandran(gridangle(*a, 1, a->cells[b.minimum].j));
-}
-
-static long double erel(const struct basinanalysis *a, const struct basin &b)
-{
-    return difference(a->cells[b.minimum].energy, a->emin);
+    return difference(a->cells[cell].energy, a->emin);
 }
 
 static long double barrier(const struct basinanalysis *a, const struct basin &b)
@@ -105,26 +125,39 @@ static long double barrier(const struct basinanalysis *a, const struct basin &b)
     return difference(b.saddle, a->cells[b.minimum].energy);
 }
 
-static void putplain(const char *name, const struct basinanalysis *a, const struct settings *s)
+static void putplainheader(const char *name, const struct basinanalysis *a,
+                           const struct settings *s, double t)
 {
     printf("%s: %zu basin%s, %zu cells on a %g-degree grid, %.2f K (RT %.5f kcal/mol), "
            "barriers below %.2f kcal/mol merged\n\n",
-           name, a->basins.size(), a->basins.size() == 1 ? "" : "s", a->cells.size(), a->step,
-           s->temperature, a->rt, s->barrier);
-    printf("basin     phi     psi     Erel   cells  population     dG   barrier  to      fourth\n");
+           name, a->basins.size(), a->basins.size() == 1 ? "" : "s", a->cells.size(), a->step, t,
+           a->rt, s->barrier);
+}
+
+static void putplain(const char *name, const struct basinanalysis *a, const struct settings *s,
+                     double t)
+{
+    putplainheader(name, a, s, t);
+    printf("basin     phi     psi     Erel   cells  population     dG   barrier  to      fourth"
+           "    sphi    spsi\n");
     for (size_t k = 0; k < a->basins.size(); k++) {
         const struct basin &b = a->basins[k];
 
-        printf("%5zu  %6.1f  %6.1f  %7.2Lf  %6ld  %8.2f %%  %6.2Lf", k + 1, minphi(a, b),
-               minpsi(a, b), erel(a, b), b.cells, 100.0 * population(a, b), freeenergy(a, b));
+        printf("%5zu  %6.1f  %6.1f  %7.2Lf  %6ld  %8.2f %%  %6.2Lf", k + 1,
+               angleof(a, b.minimum, 0), angleof(a, b.minimum, 1), erelof(a, b.minimum), b.cells,
+               100.0 * population(a, b), freeenergy(a, b));
         if (b.barrier)
             printf("  %8.2Lf  %2d", barrier(a, b), b.to + 1);
         else
             printf("  %8s  %2s", "-", "-");
         if (b.fourthwt > 0.0)
-            printf("  %10.2f\n", b.fourthw / b.fourthwt);
+            printf("  %10.2f", b.fourthw / b.fourthwt);
         else
-            printf("  %10s\n", "-");
+            printf("  %10s", "-");
+        if (b.barrier)
+            printf("  %6.1f  %6.1f\n", angleof(a, b.saddlecell, 0), angleof(a, b.saddlecell, 1));
+        else
+            printf("  %6s  %6s\n", "-", "-");
     }
     if (a->fourthwt > 0.0)
         printf("\nfourth number averaged over the map: %.2f\n", a->fourthw / a->fourthwt);
@@ -136,27 +169,12 @@ static std::string value(bool present, double v, const char *none)
     return present ? computednumber(v, none) : none;
 }
 
-static std::string basinfields(const struct basinanalysis *a, size_t k, const char *none,
-                               const char *const *keys)
+/* Fields as CSV (keys NULL) or as the members of a JSON object. */
+static std::string joined(const std::string *v, const char *const *keys, int count)
 {
-    const struct basin &b = a->basins[k];
-    /* The minimum's angles are grid values, origin + i x step, and so
-     * computed numbers, though on most maps they are the angles as read. */
-    const std::string v[10] = {
-        std::to_string(k + 1),
-        computednumber(minphi(a, b), none),
-        computednumber(minpsi(a, b), none),
-        widenumber(erel(a, b), none),
-        std::to_string(b.cells),
-        computednumber(population(a, b), none),
-        widenumber(freeenergy(a, b), none),
-        b.barrier ? widenumber(barrier(a, b), none) : none,
-        b.barrier ? std::to_string(b.to + 1) : none,
-        value(b.fourthwt > 0.0, b.fourthw / b.fourthwt, none),
-    };
     std::string out;
 
-    for (int f = 0; f < 10; f++) {
+    for (int f = 0; f < count; f++) {
         if (keys != nullptr)
             out += std::string(f > 0 ? ", " : "") + "\"" + keys[f] + "\": " + v[f];
         else
@@ -165,14 +183,61 @@ static std::string basinfields(const struct basinanalysis *a, size_t k, const ch
     return out;
 }
 
-static const char *const KEYS[10] = {"basin",      "phi",         "psi",     "erel",     "cells",
-                                     "population", "free_energy", "barrier", "to_basin", "fourth"};
-
-static void putcsv(const struct basinanalysis *a)
+/* The phi and psi of a cell, which are grid values, origin + i x step, and
+ * so computed numbers, though on most maps they are the angles as read. */
+static std::string anglefield(const struct basinanalysis *a, size_t cell, int k, const char *none)
 {
-    puts("basin,phi,psi,erel,cells,population,free_energy,barrier,to_basin,fourth");
+    return computednumber(angleof(a, cell, k), none);
+}
+
+static const int BASINFIELDS = 13;
+
+static std::string basinfields(const struct basinanalysis *a, size_t k, const char *none,
+                               const char *const *keys)
+{
+    const struct basin &b = a->basins[k];
+    const std::string v[BASINFIELDS] = {
+        std::to_string(k + 1),
+        anglefield(a, b.minimum, 0, none),
+        anglefield(a, b.minimum, 1, none),
+        widenumber(erelof(a, b.minimum), none),
+        std::to_string(b.cells),
+        computednumber(population(a, b), none),
+        widenumber(freeenergy(a, b), none),
+        b.barrier ? widenumber(barrier(a, b), none) : none,
+        b.barrier ? std::to_string(b.to + 1) : none,
+        value(b.fourthwt > 0.0, b.fourthw / b.fourthwt, none),
+        b.barrier ? anglefield(a, b.saddlecell, 0, none) : none,
+        b.barrier ? anglefield(a, b.saddlecell, 1, none) : none,
+        b.barrier ? widenumber(erelof(a, b.saddlecell), none) : none,
+    };
+    return joined(v, keys, BASINFIELDS);
+}
+
+static const char *const KEYS[BASINFIELDS] = {
+    "basin",   "phi",      "psi",    "erel",       "cells",      "population", "free_energy",
+    "barrier", "to_basin", "fourth", "saddle_phi", "saddle_psi", "saddle_erel"};
+
+static const char BASINSHEADER[] = "basin,phi,psi,erel,cells,population,free_energy,barrier,"
+                                   "to_basin,fourth,saddle_phi,saddle_psi,saddle_erel";
+
+/* The rows of the basins, each after lead. */
+static void putcsvrows(const struct basinanalysis *a, const std::string &lead)
+{
     for (size_t k = 0; k < a->basins.size(); k++)
-        puts(basinfields(a, k, "", nullptr).c_str());
+        puts((lead + basinfields(a, k, "", nullptr)).c_str());
+}
+
+/* The basins' objects, each on a line of its own after a line break. */
+static void putjsonbasins(const struct basinanalysis *a, const char *indent)
+{
+    for (size_t k = 0; k < a->basins.size(); k++)
+        printf("%s\n%s{%s}", k > 0 ? "," : "", indent, basinfields(a, k, "null", KEYS).c_str());
+}
+
+static std::string averagefourth(const struct basinanalysis *a)
+{
+    return value(a->fourthwt > 0.0, a->fourthw / a->fourthwt, "null");
 }
 
 /* The temperature and the threshold as given; the step is 360 / n, given
@@ -184,11 +249,139 @@ static void putjson(const char *name, const struct basinanalysis *a, const struc
         " \"cells\": %zu, \"fourth\": %s,\n \"basins\": [",
         jsonstring(name).c_str(), computednumber(a->step, "null").c_str(),
         machinenumber(s->temperature, "null").c_str(), computednumber(a->rt, "null").c_str(),
-        machinenumber(s->barrier, "null").c_str(), a->cells.size(),
-        value(a->fourthwt > 0.0, a->fourthw / a->fourthwt, "null").c_str());
-    for (size_t k = 0; k < a->basins.size(); k++)
-        printf("%s\n  {%s}", k > 0 ? "," : "", basinfields(a, k, "null", KEYS).c_str());
+        machinenumber(s->barrier, "null").c_str(), a->cells.size(), averagefourth(a).c_str());
+    putjsonbasins(a, "  ");
     printf("\n ]}\n");
+}
+
+/* The basins at each temperature of a range, which are computed numbers. */
+static void puttemperatures(const char *name, struct basinanalysis *a, const struct settings *s)
+{
+    const std::vector<double> &ts = s->temperatures;
+
+    if (s->form == CSV)
+        printf("temperature,%s\n", BASINSHEADER);
+    else if (s->form == JSON)
+        printf("{\"map\": %s, \"step\": %s, \"barrier_threshold\": %s, \"cells\": %zu,\n"
+               " \"temperatures\": [",
+               jsonstring(name).c_str(), computednumber(a->step, "null").c_str(),
+               machinenumber(s->barrier, "null").c_str(), a->cells.size());
+    for (size_t k = 0; k < ts.size(); k++) {
+        weighbasins(ts[k], a);
+        if (s->form == CSV)
+            putcsvrows(a, computednumber(ts[k], "") + ",");
+        else if (s->form == JSON) {
+            printf("%s\n  {\"temperature\": %s, \"rt\": %s, \"fourth\": %s,\n   \"basins\": [",
+                   k > 0 ? "," : "", computednumber(ts[k], "null").c_str(),
+                   computednumber(a->rt, "null").c_str(), averagefourth(a).c_str());
+            putjsonbasins(a, "    ");
+            printf("\n   ]}");
+        } else {
+            printf("%s", k > 0 ? "\n" : "");
+            putplain(name, a, s, ts[k]);
+        }
+    }
+    if (s->form == JSON)
+        printf("\n ]}\n");
+}
+
+static const char *const SADDLEKEYS[5] = {"basin_a", "basin_b", "phi", "psi", "erel"};
+
+static std::string saddlefields(const struct basinanalysis *a, const basinsaddle &t,
+                                const char *none, const char *const *keys)
+{
+    const std::string v[5] = {std::to_string(t.a + 1), std::to_string(t.b + 1),
+                              anglefield(a, t.cell, 0, none), anglefield(a, t.cell, 1, none),
+                              widenumber(erelof(a, t.cell), none)};
+    return joined(v, keys, 5);
+}
+
+static void putsaddles(const char *name, const struct basinanalysis *a, const struct settings *s)
+{
+    const std::vector<basinsaddle> &all = a->touching;
+
+    if (s->form == CSV) {
+        puts("basin_a,basin_b,phi,psi,erel");
+        for (const basinsaddle &t : all)
+            puts(saddlefields(a, t, "", nullptr).c_str());
+    } else if (s->form == JSON) {
+        printf("{\"map\": %s, \"barrier_threshold\": %s, \"basins\": %zu,\n \"saddles\": [",
+               jsonstring(name).c_str(), machinenumber(s->barrier, "null").c_str(),
+               a->basins.size());
+        for (size_t k = 0; k < all.size(); k++)
+            printf("%s\n  {%s}", k > 0 ? "," : "",
+                   saddlefields(a, all[k], "null", SADDLEKEYS).c_str());
+        printf("\n ]}\n");
+    } else {
+        printf("%s: %zu saddle%s between %zu basin%s, barriers below %.2f kcal/mol merged\n\n",
+               name, all.size(), all.size() == 1 ? "" : "s", a->basins.size(),
+               a->basins.size() == 1 ? "" : "s", s->barrier);
+        printf("basin  basin     phi     psi     Erel\n");
+        for (const basinsaddle &t : all)
+            printf("%5d  %5d  %6.1f  %6.1f  %7.2Lf\n", t.a + 1, t.b + 1, angleof(a, t.cell, 0),
+                   angleof(a, t.cell, 1), erelof(a, t.cell));
+    }
+}
+
+/* The highest energy of a path above the lowest of the map and above its
+ * first and its last cell. */
+struct pathheights {
+    long double highest, forward, back;
+};
+
+static pathheights heightsof(const struct basinanalysis *a, const std::vector<size_t> &path)
+{
+    size_t top = path[0];
+
+    for (size_t c : path)
+        top = std::max(top, c);
+    const double e = a->cells[top].energy;
+    return {erelof(a, top), difference(e, a->cells[path.front()].energy),
+            difference(e, a->cells[path.back()].energy)};
+}
+
+static std::string pathrow(const struct basinanalysis *a, size_t k, size_t cell, const char *none,
+                           const char *const *keys)
+{
+    const std::string v[4] = {std::to_string(k), anglefield(a, cell, 0, none),
+                              anglefield(a, cell, 1, none), widenumber(erelof(a, cell), none)};
+    return joined(v, keys, 4);
+}
+
+static const char *const PATHKEYS[4] = {"step", "phi", "psi", "erel"};
+
+static void putpath(const char *name, const struct basinanalysis *a, const struct settings *s,
+                    const std::vector<size_t> &path)
+{
+    const pathheights h = heightsof(a, path);
+    const int from = a->cells[path.front()].basin + 1, to = a->cells[path.back()].basin + 1;
+
+    if (s->form == CSV) {
+        puts("step,phi,psi,erel");
+        for (size_t k = 0; k < path.size(); k++)
+            puts(pathrow(a, k, path[k], "", nullptr).c_str());
+    } else if (s->form == JSON) {
+        printf("{\"map\": %s, \"barrier_threshold\": %s, \"from_basin\": %d, \"to_basin\": %d,\n"
+               " \"highest_erel\": %s, \"barrier_forward\": %s, \"barrier_back\": %s,\n"
+               " \"path\": [",
+               jsonstring(name).c_str(), machinenumber(s->barrier, "null").c_str(), from, to,
+               widenumber(h.highest, "null").c_str(), widenumber(h.forward, "null").c_str(),
+               widenumber(h.back, "null").c_str());
+        for (size_t k = 0; k < path.size(); k++)
+            printf("%s\n  {%s}", k > 0 ? "," : "",
+                   pathrow(a, k, path[k], "null", PATHKEYS).c_str());
+        printf("\n ]}\n");
+    } else {
+        printf("%s: path from basin %d to basin %d, %zu step%s, barriers below %.2f kcal/mol "
+               "merged\n\n step     phi     psi     Erel\n",
+               name, from, to, path.size() - 1, path.size() == 2 ? "" : "s", s->barrier);
+        for (size_t k = 0; k < path.size(); k++)
+            printf("%5zu  %6.1f  %6.1f  %7.2Lf\n", k, angleof(a, path[k], 0),
+                   angleof(a, path[k], 1), erelof(a, path[k]));
+        printf("\nhighest Erel      %7.2Lf kcal/mol\nbarrier forward   %7.2Lf kcal/mol\n"
+               "barrier back      %7.2Lf kcal/mol\n",
+               h.highest, h.forward, h.back);
+    }
 }
 
 /* Each cell's basin, as a map file that the map tools read: phi and psi of
@@ -208,14 +401,17 @@ static int writecells(const char *file, const char *name, const struct basinanal
     return out.close() != 0 ? 1 : 0;
 }
 
-static void putbasins(const char *name, const struct basinanalysis *a, const struct settings *s)
+static void putbasins(const char *name, struct basinanalysis *a, const struct settings *s)
 {
-    if (s->form == CSV)
-        putcsv(a);
-    else if (s->form == JSON)
+    if (!s->temperatures.empty())
+        puttemperatures(name, a, s);
+    else if (s->form == CSV) {
+        puts(BASINSHEADER);
+        putcsvrows(a, "");
+    } else if (s->form == JSON)
         putjson(name, a, s);
     else
-        putplain(name, a, s);
+        putplain(name, a, s, s->temperature);
 }
 
 /* With -c -, the cells are what standard output holds. */
@@ -224,7 +420,76 @@ static bool cellsonstdout(const struct settings *s)
     return s->cells != nullptr && strcmp(s->cells, "-") == 0;
 }
 
-int main(int argc, char **argv)
+/* -T T1:T2:STEP: T1 + k x STEP for k = 0, 1, ... up to T2, which ends the
+ * range where it lies within REACHED steps of one of them. Returns 0, or 1
+ * after a message. */
+static int temperaturerange(const char *text, struct settings *s)
+{
+    const char *colon1 = strchr(text, ':'), *colon2 = colon1 ? strchr(colon1 + 1, ':') : nullptr;
+    if (colon2 == nullptr || strchr(colon2 + 1, ':') != nullptr) {
+        complain(text, 0, "a range of temperatures is T1:T2:STEP");
+        return 1;
+    }
+    const std::string first(text, (size_t)(colon1 - text)), last(colon1 + 1, colon2);
+    double t1, t2, step;
+    if (temperaturearg(first.c_str(), &t1) != 0 || temperaturearg(last.c_str(), &t2) != 0)
+        return 1;
+    if (numberarg(colon2 + 1, &step) != 0 || !(step > 0.0) || !isfinite(step)) {
+        complain(colon2 + 1, 0, "the temperature step must be a number above 0");
+        return 1;
+    }
+    if (t1 > t2) {
+        complain(text, 0, "the first temperature is above the last");
+        return 1;
+    }
+    const double steps = (t2 - t1) / step;
+    if (!(steps < MAXTEMPERATURES)) {
+        complain(text, 0, "more than %d temperatures", MAXTEMPERATURES);
+        return 1;
+    }
+    const long whole = (long)floor(steps + REACHED);
+    for (long k = 0; k <= whole; k++)
+        s->temperatures.push_back(t1 + (double)k * step);
+    if (fabs(steps - (double)whole) <= REACHED)
+        s->temperatures.back() = t2;
+    return 0;
+}
+
+/* The values of the options, checked before the map is read. Returns 0, or
+ * 1 after a message. */
+static int readvalues(const char *barrier, const char *temperature, const char *step,
+                      struct settings *s)
+{
+    if (barrier != nullptr && barrierarg(barrier, &s->barrier) != 0)
+        return 1;
+    if (temperature != nullptr && strchr(temperature, ':') != nullptr) {
+        if (temperaturerange(temperature, s) != 0)
+            return 1;
+    } else if (temperature != nullptr && temperaturearg(temperature, &s->temperature) != 0)
+        return 1;
+    if (step != nullptr &&
+        (numberarg(step, &s->step) != 0 || !(s->step > 0.0) || !isfinite(s->step))) {
+        complain(step, 0, "the grid step must be a number above 0");
+        return 1;
+    }
+    return s->path != nullptr ? pathendsarg(s->path, s->ends) : 0;
+}
+
+/* --saddles and --path ask for other results than the basins: one of them. */
+static void chooseresult(struct settings *s, const char *option, const char *path)
+{
+    if ((path != nullptr && s->saddles) || (path == nullptr && s->path != nullptr)) {
+        complain(option, 0, "only one of --saddles and --path");
+        eusage(&USAGE);
+    }
+    if (path != nullptr)
+        s->path = path;
+    else
+        s->saddles = true;
+}
+
+/* The options and the map's name; a wrong command line ends the program. */
+static int readoptions(int argc, char **argv, struct settings *s)
 {
     static const struct option longopts[] = {{"barrier", required_argument, NULL, 'b'},
                                              {"temperature", required_argument, NULL, 'T'},
@@ -232,16 +497,12 @@ int main(int argc, char **argv)
                                              {"csv", no_argument, NULL, 'C'},
                                              {"json", no_argument, NULL, 'J'},
                                              {"cells", required_argument, NULL, 'c'},
+                                             {"saddles", no_argument, NULL, 'S'},
+                                             {"path", required_argument, NULL, 'P'},
                                              {}};
-    struct settings s;
-    struct basinanalysis a;
-    std::vector<maprow> rows;
     const char *barrier = nullptr, *temperature = nullptr, *step = nullptr;
-    std::string bad;
-    long badline;
     int opt;
 
-    startprogram(prog);
     while ((opt = enextoption(argc, argv, "b:T:c:", longopts, &USAGE)) != -1)
         switch (opt) {
         case 'b':
@@ -254,42 +515,76 @@ int main(int argc, char **argv)
             step = optarg;
             break;
         case 'c':
-            s.cells = optarg;
+            s->cells = optarg;
+            break;
+        case 'S':
+        case 'P':
+            chooseresult(s, argv[optind - 1], opt == 'P' ? optarg : nullptr);
             break;
         default:
-            echooseform(&s.form, opt == 'C' ? CSV : JSON, argv[optind - 1], &USAGE);
+            echooseform(&s->form, opt == 'C' ? CSV : JSON, argv[optind - 1], &USAGE);
         }
     if (argc - optind != 1)
         eusage(&USAGE);
-    if ((barrier != nullptr && barrierarg(barrier, &s.barrier) != 0) ||
-        (temperature != nullptr && temperaturearg(temperature, &s.temperature) != 0))
+    if (readvalues(barrier, temperature, step, s) != 0)
         return 1;
-    if (step != nullptr &&
-        (numberarg(step, &s.step) != 0 || !(s.step > 0.0) || !isfinite(s.step))) {
-        complain(step, 0, "the grid step must be a number above 0");
-        return 1;
-    }
-
-    if (cellsonstdout(&s) && s.form != PLAIN) {
+    if (cellsonstdout(s) && s->form != PLAIN) {
         complain("-c -", 0, "the cells take standard output: no --csv or --json");
         eusage(&USAGE);
     }
-    if (s.cells != nullptr && sameoutput(s.cells, true, argv[optind])) {
-        complain(s.cells, 0, "is the map to read; not replaced");
+    if (cellsonstdout(s) && (s->saddles || s->path != nullptr)) {
+        complain("-c -", 0, "the cells take standard output: no --saddles or --path");
+        eusage(&USAGE);
+    }
+    if (s->cells != nullptr && sameoutput(s->cells, true, argv[optind])) {
+        complain(s->cells, 0, "is the map to read; not replaced");
         return 1;
     }
+    return 0;
+}
 
-    if (readmaprows(argv[optind], rows, NULL) != 0)
+/* What standard output is to hold: the basins, their saddles or a path. */
+static int putresults(const char *name, struct basinanalysis *a, const struct settings *s)
+{
+    std::vector<size_t> path;
+
+    if (s->path != nullptr && pathbetween(*a, s->ends, &path) != 0)
         return 1;
-    bad = findbasins(rows, s.step, s.barrier, s.temperature, &a, &badline);
+    if (cellsonstdout(s))
+        return 0;
+    if (s->path != nullptr)
+        putpath(name, a, s, path);
+    else if (s->saddles)
+        putsaddles(name, a, s);
+    else
+        putbasins(name, a, s);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    struct settings s;
+    struct basinanalysis a;
+    std::vector<maprow> rows;
+    long badline;
+
+    startprogram(prog);
+    if (readoptions(argc, argv, &s) != 0)
+        return 1;
+    const char *map = argv[optind];
+
+    if (readmaprows(map, rows, NULL) != 0)
+        return 1;
+    const double t = s.temperatures.empty() ? s.temperature : s.temperatures[0];
+    std::string bad = findbasins(rows, s.step, s.barrier, t, &a, &badline);
     if (!bad.empty()) {
-        complain(argv[optind], badline, "%s%s", bad.c_str(), bad == NOSTEP ? " (give --step)" : "");
+        complain(map, badline, "%s%s", bad.c_str(), bad == NOSTEP ? " (give --step)" : "");
         return 1;
     }
 
-    if (!cellsonstdout(&s))
-        putbasins(argv[optind], &a, &s);
-    if (s.cells != nullptr && writecells(s.cells, argv[optind], &a) != 0)
+    if (putresults(map, &a, &s) != 0)
+        return 1;
+    if (s.cells != nullptr && writecells(s.cells, map, &a) != 0)
         return 1;
     return 0;
 }

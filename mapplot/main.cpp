@@ -2,7 +2,8 @@
  * mapplot: draws a phi/psi map as one self-contained SVG picture: a heat map
  * of the energy above the global minimum with contour lines every 1 kcal/mol,
  * or, for spinfuse's merged optical rotation file, the optical rotation with
- * the energy contours laid over it.
+ * the energy contours laid over it; the basins, their saddles and the
+ * path between two of them over either.
  */
 #include <ctype.h>
 #include <errno.h>
@@ -16,6 +17,7 @@
 #include "analysis/maptable.h"
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
+#include "console/pathends.h"
 #include "files/complain.h"
 #include "files/mapfile.h"
 #include "files/outfile.h"
@@ -27,7 +29,9 @@
 static const char prog[] = "mapplot";
 
 static const struct usage USAGE = {
-    prog, "[-r | --energy] [--range -180] [--basins [-b B] [-T T]] MAP OUTPUT.svg [MAX]",
+    prog,
+    "[-r | --energy] [--range -180] [--basins [-b B] [-T T]] [--path FROM:TO] MAP OUTPUT.svg "
+    "[MAX]",
     "Draws a phi/psi energy map as an SVG picture.",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
     "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol;\n"
@@ -47,6 +51,10 @@ static const struct usage USAGE = {
     "                  its population, as mapbasins finds them:\n"
     "  -b, --barrier B   merge basins whose barrier is below B kcal/mol (0.5)\n"
     "  -T, --temperature T  the temperature in kelvin (298.0)\n"
+    "      --path FROM:TO  draw the path of the lowest barrier from one basin's\n"
+    "                  minimum to another's, as mapbasins --path finds it, each\n"
+    "                  end a basin number or PHI,PSI; --basins also marks each\n"
+    "                  basin's saddle\n"
     "  -h, --help      show this text\n"
     "      --version   show the version\n",
     true};
@@ -54,8 +62,9 @@ static const struct usage USAGE = {
 /* What the command line asks for; which picture is drawn follows from it
  * and from the file. */
 struct request {
-    bool rotation, energy; /* -r, --energy */
-    const char *max;       /* the argument MAX, or NULL */
+    bool rotation, energy;  /* -r, --energy */
+    const char *max;        /* the argument MAX, or NULL */
+    struct pathend ends[2]; /* with --path */
 };
 
 static int parsemax(const char *text, struct plotmode *mode)
@@ -92,13 +101,11 @@ static void choosepicture(bool *chosen, bool *other, const char *option)
 static int readoptions(int argc, char **argv, struct request *req, struct plotmode *mode,
                        const char **map, const char **out)
 {
-    static const struct option longopts[] = {{"rotation", no_argument, NULL, 'r'},
-                                             {"energy", no_argument, NULL, 'E'},
-                                             {"range", required_argument, NULL, 'R'},
-                                             {"basins", no_argument, NULL, 'B'},
-                                             {"barrier", required_argument, NULL, 'b'},
-                                             {"temperature", required_argument, NULL, 'T'},
-                                             {}};
+    static const struct option longopts[] = {
+        {"rotation", no_argument, NULL, 'r'},      {"energy", no_argument, NULL, 'E'},
+        {"range", required_argument, NULL, 'R'},   {"basins", no_argument, NULL, 'B'},
+        {"barrier", required_argument, NULL, 'b'}, {"temperature", required_argument, NULL, 'T'},
+        {"path", required_argument, NULL, 'P'},    {}};
     int opt;
 
     while ((opt = enextoption(argc, argv, "rb:T:", longopts, &USAGE)) != -1)
@@ -108,8 +115,12 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             choosepicture(&req->energy, &req->rotation, "--energy");
         else if (opt == 'B')
             mode->basins = 1;
-        else if (opt == 'R' &&
-                 (numberarg(optarg, &mode->lo) != 0 || (mode->lo != 0.0 && mode->lo != -180.0))) {
+        else if (opt == 'P') {
+            if (pathendsarg(optarg, req->ends) != 0)
+                return 1;
+            mode->path = 1;
+        } else if (opt == 'R' &&
+                   (numberarg(optarg, &mode->lo) != 0 || (mode->lo != 0.0 && mode->lo != -180.0))) {
             complain(optarg, 0, "the range starts at 0 or at -180");
             return 1;
         } else if ((opt == 'b' && barrierarg(optarg, &mode->barrier) != 0) ||
@@ -189,11 +200,17 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
         choosemode(name, req, isrotationfile(header2), mode) != 0 ||
         checkrows(name, *mode, rows) != 0)
         return 1;
-    std::string bad = makemodel(rows, *mode, model, &badline);
+    basinanalysis analysis;
+    std::string bad = makemodel(rows, *mode, model, &analysis, &badline);
     if (!bad.empty()) {
         complain(name, badline, "%s", bad.c_str());
         return 1;
     }
+    std::vector<size_t> path;
+    if (mode->path && pathbetween(analysis, req.ends, &path) != 0)
+        return 1;
+    if (mode->path)
+        addpath(analysis, path, model);
     return 0;
 }
 
@@ -214,8 +231,8 @@ static int writesvg(const char *out, const char *name, const char *header, const
 
 int main(int argc, char **argv)
 {
-    struct plotmode mode = {0, EDEFAULT, 0, 0.0, 0, 0.5, TDEFAULT};
-    struct request req = {false, false, NULL};
+    struct plotmode mode = {0, EDEFAULT, 0, 0.0, 0, 0.5, TDEFAULT, 0};
+    struct request req = {false, false, NULL, {}};
     const char *map, *out;
     plotmodel model;
     char header[LINELENGTH];

@@ -3,6 +3,8 @@
 #include <float.h>
 #include <math.h>
 
+#include <algorithm>
+
 #include "analysis/basins.h"
 
 static const int ORCONTOURS = 9; /* energy contours over a rotation map: 1 to 9 kcal/mol */
@@ -154,13 +156,63 @@ static std::vector<basinlabel> labelsof(const basinanalysis &a, double lo)
     return labels;
 }
 
-std::string makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
-                      long *badline)
+/* Where a cell lies on the axes. */
+static axispoint placeof(const basinanalysis &a, size_t cell, double lo)
 {
-    basinanalysis analysis;
+    const gridcell &c = a.cells[cell];
+
+    return {axisplace(gridangle(a, 0, c.i), lo), axisplace(gridangle(a, 1, c.j), lo)};
+}
+
+/* The saddles of the basins, a cell that is the saddle of several once. */
+static std::vector<axispoint> saddlesof(const basinanalysis &a, double lo)
+{
+    std::vector<size_t> cells;
+    std::vector<axispoint> out;
+
+    for (const basin &b : a.basins)
+        if (b.barrier && std::find(cells.begin(), cells.end(), b.saddlecell) == cells.end()) {
+            cells.push_back(b.saddlecell);
+            out.push_back(placeof(a, b.saddlecell, lo));
+        }
+    return out;
+}
+
+/* The step from x to y along an axis, the shorter way round. */
+static double stepto(double x, double y)
+{
+    const double d = y - x;
+
+    return d > 180.0 ? d - 360.0 : d < -180.0 ? d + 360.0 : d;
+}
+
+void addpath(const struct basinanalysis &a, const std::vector<size_t> &cells, plotmodel *model)
+{
+    const double lo = model->mode.lo;
+    std::vector<std::vector<axispoint>> &pieces = model->path;
+
+    pieces.assign(1, {placeof(a, cells[0], lo)});
+    for (size_t k = 1; k < cells.size(); k++) {
+        const axispoint p = pieces.back().back(), q = placeof(a, cells[k], lo);
+        const double du = stepto(p.u, q.u), dv = stepto(p.v, q.v);
+
+        if (p.u + du != q.u || p.v + dv != q.v) {
+            pieces.back().push_back({p.u + du, p.v + dv});
+            pieces.push_back({{q.u - du, q.v - dv}});
+        }
+        pieces.back().push_back(q);
+    }
+    model->pathfrom = a.cells[cells.front()].basin;
+    model->pathto = a.cells[cells.back()].basin;
+}
+
+std::string makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
+                      struct basinanalysis *a, long *badline)
+{
+    basinanalysis &analysis = *a;
     std::string bad;
 
-    if (mode.basins)
+    if (mode.basins || mode.path)
         bad = findbasins(rows, 0.0, mode.barrier, mode.t, &analysis, badline);
     else
         bad = findcells(rows, 0.0, &analysis, badline);
@@ -181,7 +233,9 @@ std::string makemodel(const std::vector<maprow> &rows, const plotmode &mode, plo
         model->scale = {ENERGYSCALE, 6, 0.0, model->mode.max};
     model->levels = mode.rotation ? ORCONTOURS : (int)ceil(model->mode.max) - 1;
     model->plateaukey = mode.rotation && onplateau(model->g);
-    if (mode.basins)
+    if (mode.basins) {
         model->labels = labelsof(analysis, mode.lo);
+        model->saddles = saddlesof(analysis, mode.lo);
+    }
     return "";
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/basins.h"
 #include "analysis/maptable.h"
 
 /* The finest grid drawn: 0.5 degrees, 721 x 721 squares. */
@@ -26,6 +27,7 @@ struct plotmode {
     double lo;         /* the first angle of both axes: 0 or -180 */
     int basins;        /* outline the basins */
     double barrier, t; /* their threshold and temperature */
+    int path;          /* draw a path between two basins */
 };
 
 struct colourstop {
@@ -80,6 +82,11 @@ struct basinlabel {
     double u, v, percent;
 };
 
+/* A place on the axes, degrees from their first angle. */
+struct axispoint {
+    double u, v;
+};
+
 struct plotmodel {
     plotmode mode; /* the maximum set, with -r, from the rotations */
     grid g;
@@ -89,11 +96,24 @@ struct plotmodel {
     double minu, minv;              /* where it lies on the axes */
     bool plateaukey;                /* some cell is on spinfuse's plateau */
     std::vector<basinlabel> labels; /* with --basins only */
+    std::vector<axispoint> saddles; /* with --basins: each basin's saddle, each cell once */
+    /* With --path: its cells' places, in pieces split where a step crosses
+     * an edge of the view; a piece's first and last point lie beyond the
+     * edge where a step crosses it, one step from the cell on the other
+     * side. */
+    std::vector<std::vector<axispoint>> path;
+    int pathfrom, pathto; /* the basins at its ends, from 0 */
 };
 
-/* Makes the model of the rows. Returns "" or why the map is not drawn, with
- * the line it concerns (0 for the whole map) in badline. */
+/* Makes the model of the rows, with the analysis it is made from (its
+ * basins where the mode asks for basins or a path). Returns "" or why the
+ * map is not drawn, with the line it concerns (0 for the whole map) in
+ * badline. */
 std::string makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
-                      long *badline);
+                      struct basinanalysis *analysis, long *badline);
+
+/* Adds the path of the cells of the analysis to the model. */
+void addpath(const struct basinanalysis &analysis, const std::vector<size_t> &cells,
+             plotmodel *model);
 
 #endif

@@ -302,6 +302,55 @@ static void putborders(FILE *fp, const grid &g)
     out.str("\"><title>basin borders</title></path>\n");
 }
 
+/* Each basin's saddle as a small white diamond. */
+static void putsaddles(FILE *fp, const plotmodel &model)
+{
+    for (const axispoint &p : model.saddles)
+        fprintf(
+            fp,
+            "<path d=\"M%s %sl2.5 2.5l-2.5 2.5l-2.5 -2.5z\" fill=\"#ffffff\" stroke=\"#000000\" "
+            "stroke-width=\"0.6\"><title>saddle</title></path>\n",
+            decimals(p.u, 2).text, decimals(p.v - 2.5, 2).text);
+}
+
+/* The path as a line through its cells, a piece at a time; the step of a
+ * piece that crosses an edge is cut there, and a point cut onto the cell
+ * it came from is left out. A path of one cell is a dot. */
+static void putpath(FILE *fp, const plotmodel &model)
+{
+    linebuf out(fp, linebuf::BLOCKS);
+
+    out.str("<path id=\"path\" fill=\"none\" stroke=\"#d81b60\" stroke-width=\"1.6\" "
+            "stroke-linejoin=\"round\" stroke-linecap=\"round\" d=\"");
+    for (const std::vector<axispoint> &piece : model.path) {
+        std::vector<axispoint> p = piece;
+        const size_t n = p.size();
+
+        if (n < 2)
+            continue;
+        for (size_t end : {(size_t)0, n - 1}) {
+            const size_t other = end == 0 ? 1 : n - 2;
+            double x[2] = {p[other].u, p[end].u}, y[2] = {p[other].v, p[end].v};
+
+            p[end] = cuttoplot(x, y) ? axispoint{x[1], y[1]} : p[other];
+        }
+        for (size_t k = 0; k < n; k++)
+            if (k == 0 || p[k].u != p[k - 1].u || p[k].v != p[k - 1].v)
+                out.str(k == 0 ? "M" : "L")
+                    .str(fixedpieceof(p[k].u, 2))
+                    .str(" ")
+                    .str(fixedpieceof(p[k].v, 2));
+    }
+    out.str("\"><title>path from basin ")
+        .integer(model.pathfrom + 1)
+        .str(" to basin ")
+        .integer(model.pathto + 1)
+        .str("</title></path>\n");
+    if (model.path.size() == 1 && model.path[0].size() == 1)
+        fprintf(fp, "<circle cx=\"%s\" cy=\"%s\" r=\"2\" fill=\"#d81b60\"/>\n",
+                decimals(model.path[0][0].u, 2).text, decimals(model.path[0][0].v, 2).text);
+}
+
 /* The plot, where one unit is one degree, psi upwards: the cells over the
  * pattern of no data, the contours, the basins' borders, the minimum and
  * the frame. */
@@ -316,8 +365,12 @@ static void putplot(FILE *fp, const plotmodel &model)
 
     putcells(fp, model);
     putcontours(fp, model);
-    if (model.mode.basins)
+    if (model.mode.basins) {
         putborders(fp, model.g);
+        putsaddles(fp, model);
+    }
+    if (model.mode.path)
+        putpath(fp, model);
     fprintf(fp,
             "<circle cx=\"%s\" cy=\"%s\" r=\"4\" fill=\"#ffffff\" stroke=\"#000000\" "
             "stroke-width=\"1.2\"/>\n"

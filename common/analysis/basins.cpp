@@ -1,12 +1,15 @@
 #include "analysis/basins.h"
 
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "analysis/gridplaces.h"
@@ -128,26 +131,100 @@ void saddlesat(size_t c, const size_t around[8], const std::vector<size_t> &raw,
             saddles.push_back(found[f]);
 }
 
+/* Whether cell c has a neighbour of its own energy. */
+bool onplateau(const std::vector<gridcell> &cells, size_t c, const size_t around[8])
+{
+    for (int k = 0; k < 8; k++)
+        if (around[k] != NOCELL && around[k] != c && cells[around[k]].energy == cells[c].energy)
+            return true;
+    return false;
+}
+
+/*
+ * The raw basins of the plateau of cell c, the first of its cells: its
+ * cells are found from c, those with a lower neighbour (which comes before
+ * all of them) descend to their first neighbour, and the others, taken by
+ * their steps d from those within the plateau, to the first of their
+ * plateau neighbours with d - 1. A plateau without a lower neighbour is a
+ * minimum, its raw basin named by c.
+ */
+void descendplateau(const std::vector<gridcell> &cells, size_t c, long n, const gridplaces &at,
+                    std::vector<size_t> &raw)
+{
+    const double e = cells[c].energy;
+    std::unordered_map<size_t, size_t> steps; /* of each cell of the plateau, NOCELL until known */
+    std::vector<size_t> members = {c}, level;
+    size_t around[8];
+
+    steps[c] = NOCELL;
+    for (size_t k = 0; k < members.size(); k++) {
+        const size_t first = neighbours(cells[members[k]], n, at, around);
+
+        if (first != NOCELL && cells[first].energy < e) {
+            raw[members[k]] = raw[first];
+            steps[members[k]] = 0;
+            level.push_back(members[k]);
+        }
+        for (size_t q : around)
+            if (q != NOCELL && cells[q].energy == e && steps.emplace(q, NOCELL).second)
+                members.push_back(q);
+    }
+    if (level.empty()) {
+        for (size_t m : members)
+            raw[m] = c;
+        return;
+    }
+    for (size_t d = 1; !level.empty(); d++) {
+        std::vector<size_t> next;
+
+        for (size_t m : level) {
+            neighbours(cells[m], n, at, around);
+            for (size_t q : around)
+                if (q != NOCELL && cells[q].energy == e && steps[q] == NOCELL) {
+                    steps[q] = d;
+                    next.push_back(q);
+                }
+        }
+        for (size_t m : next) {
+            size_t best = NOCELL;
+
+            neighbours(cells[m], n, at, around);
+            for (size_t q : around)
+                if (q != NOCELL && cells[q].energy == e && steps[q] == d - 1)
+                    best = std::min(best, q);
+            raw[m] = raw[best];
+        }
+        level.swap(next);
+    }
+}
+
 /*
  * Steepest descent, and the saddles with it, in one pass over the cells in
- * their order. Each cell moves to the first of its neighbours when that
- * comes before it, so the cell moved to has its raw basin (named by its
- * minimum's cell) already. The saddle of two adjacent raw basins is the
- * first of the later cells of the neighbouring pairs across them: met first
- * when the cells are taken in order, so the saddles come in the order of
- * their cells.
+ * their order. A cell off every plateau moves to the first of its
+ * neighbours when that comes before it, so the cell moved to has its raw
+ * basin (named by its minimum's cell) already; the first cell of a plateau
+ * settles the whole plateau, whose cells descend only to one another and to
+ * cells before them. The saddle of two adjacent raw basins is the first of
+ * the later cells of the neighbouring pairs across them: met first when the
+ * cells are taken in order, so the saddles come in the order of their
+ * cells.
  */
 void descend(const std::vector<gridcell> &cells, long n, const gridplaces &at,
              std::vector<size_t> &raw, std::vector<saddle> &saddles)
 {
     std::unordered_set<uint64_t> seen;
 
-    raw.resize(cells.size());
+    raw.assign(cells.size(), NOCELL);
     for (size_t c = 0; c < cells.size(); c++) {
         size_t around[8];
 
         const size_t best = std::min(c, neighbours(cells[c], n, at, around));
-        raw[c] = best < c ? raw[best] : c;
+        if (raw[c] == NOCELL) {
+            if (onplateau(cells, c, around))
+                descendplateau(cells, c, n, at, raw);
+            else
+                raw[c] = best < c ? raw[best] : c;
+        }
         saddlesat(c, around, raw, seen, saddles);
     }
 }
@@ -230,6 +307,11 @@ void weigh(double t, struct basinanalysis *a)
     a->rt = thermalenergy(t);
     a->emin = cells[0].energy;
     a->weight = a->fourthw = a->fourthwt = 0.0;
+    for (struct basin &b : a->basins) {
+        b.cells = 0;
+        b.weight = b.fourthw = b.fourthwt = 0.0;
+        b.ownweight = 0.0L;
+    }
     for (size_t c = 0; c < cells.size(); c++) {
         struct basin &b = a->basins[(size_t)cells[c].basin];
         const double e = cells[c].energy, own = cells[b.minimum].energy;
@@ -257,9 +339,13 @@ void weigh(double t, struct basinanalysis *a)
 }
 
 /* The first saddle out of each basin; of the basins across one saddle
- * cell, the one whose minimum comes first. */
+ * cell, the one whose minimum comes first. The saddle of two touching
+ * basins is the first of the saddles of their raw basins, every
+ * neighbouring pair across them lying across two of those. */
 void waysout(const std::vector<saddle> &saddles, struct basinanalysis *a)
 {
+    std::map<std::pair<int, int>, size_t> touching;
+
     std::vector<size_t> saddlecell(a->basins.size(), NOCELL);
 
     for (const saddle &s : saddles) {
@@ -267,6 +353,7 @@ void waysout(const std::vector<saddle> &saddles, struct basinanalysis *a)
 
         if (x == y)
             continue;
+        touching.emplace(std::make_pair(std::min(x, y), std::max(x, y)), s.cell);
         for (int k = 0; k < 2; k++) {
             const int own = k == 0 ? x : y, other = k == 0 ? y : x;
             struct basin &b = a->basins[(size_t)own];
@@ -276,10 +363,90 @@ void waysout(const std::vector<saddle> &saddles, struct basinanalysis *a)
                 cell = s.cell;
                 b.barrier = true;
                 b.saddle = a->cells[s.cell].energy;
+                b.saddlecell = s.cell;
                 b.to = other;
             }
         }
     }
+    a->touching.clear();
+    for (const auto &[pair, cell] : touching)
+        a->touching.push_back({pair.first, pair.second, cell});
+}
+
+/* A sum of doubles held exactly, as nonoverlapping parts of increasing
+ * magnitude (Shewchuk's expansions), in long double: a sum of finite
+ * doubles of some length stays far below its overflow. */
+struct exactsum {
+    std::vector<long double> parts;
+
+    void add(long double x)
+    {
+        std::vector<long double> out;
+
+        for (long double p : parts) {
+            const long double s = x + p, big = s - x, err = (x - (s - big)) + (p - big);
+
+            if (err != 0.0L)
+                out.push_back(err);
+            x = s;
+        }
+        if (x != 0.0L)
+            out.push_back(x);
+        parts.swap(out);
+    }
+    /* -1, 0 or 1 as this sum is below, equal to or above other. */
+    int compare(const exactsum &other) const
+    {
+        exactsum d = *this;
+
+        for (long double p : other.parts)
+            d.add(-p);
+        return d.parts.empty() ? 0 : d.parts.back() < 0.0L ? -1 : 1;
+    }
+};
+
+/* The first cell at which from and to are joined when the cells are taken
+ * in their order (the lowest highest energy of a path between them), or
+ * NOCELL. */
+size_t joiningcell(const std::vector<gridcell> &cells, long n, const gridplaces &at, size_t from,
+                   size_t to)
+{
+    sets joined(cells.size());
+
+    for (size_t c = 0; c < cells.size(); c++) {
+        size_t around[8];
+
+        neighbours(cells[c], n, at, around);
+        for (size_t q : around)
+            if (q < c)
+                joined.parent[joined.find(q)] = joined.find(c);
+        if (c >= std::max(from, to) && joined.find(from) == joined.find(to))
+            return c;
+    }
+    return NOCELL;
+}
+
+/* The steps from cell from to each cell before limit, through those only
+ * (NOCELL where none reaches), and the cells reached in the order met. */
+std::vector<size_t> stepsfrom(const std::vector<gridcell> &cells, long n, const gridplaces &at,
+                              size_t from, size_t limit, std::vector<size_t> *order)
+{
+    std::vector<size_t> steps(limit, NOCELL);
+
+    steps[from] = 0;
+    order->assign(1, from);
+    for (size_t k = 0; k < order->size(); k++) {
+        const size_t c = (*order)[k];
+        size_t around[8];
+
+        neighbours(cells[c], n, at, around);
+        for (size_t q : around)
+            if (q < limit && steps[q] == NOCELL) {
+                steps[q] = steps[c] + 1;
+                order->push_back(q);
+            }
+    }
+    return steps;
 }
 
 } // namespace
@@ -316,4 +483,98 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
     weigh(t, a);
     waysout(saddles, a);
     return "";
+}
+
+void weighbasins(double t, struct basinanalysis *a)
+{
+    weigh(t, a);
+}
+
+size_t nearestcell(const struct basinanalysis &a, double phi, double psi)
+{
+    const double want[2] = {fmod(phi, 360.0), fmod(psi, 360.0)};
+    size_t best = NOCELL;
+    double bestdistance = 0.0;
+
+    for (size_t c = 0; c < a.cells.size(); c++) {
+        const long index[2] = {a.cells[c].i, a.cells[c].j};
+        double distance = 0.0;
+
+        for (int k = 0; k < 2; k++) {
+            double d = fabs(fmod(gridangle(a, k, index[k]) - want[k], 360.0));
+
+            d = fmin(d, 360.0 - d);
+            distance += d * d;
+        }
+        if (best == NOCELL || distance < bestdistance) {
+            best = c;
+            bestdistance = distance;
+        }
+    }
+    return best;
+}
+
+/*
+ * The highest energy is that of the cell at which the two ends are first
+ * joined, the cells taken in their order; the path keeps to the cells of
+ * that energy or less. Of the shortest paths there, the least exact sum of
+ * energies onwards from each cell is found from the last step back, and the
+ * path is then taken from the first cell, each step to the first cell that
+ * keeps that least sum.
+ */
+bool findpath(const struct basinanalysis &a, size_t from, size_t to, std::vector<size_t> *path)
+{
+    const std::vector<gridcell> &cells = a.cells;
+    std::vector<uint64_t> place;
+
+    for (const gridcell &c : cells)
+        place.push_back((uint64_t)c.i * (uint64_t)a.n + (uint64_t)c.j);
+    const uint64_t places = (uint64_t)a.n * (uint64_t)a.n;
+    const gridplaces at(place, places, gridplaces::tablefits(places, cells.size()));
+    const size_t joining = joiningcell(cells, a.n, at, from, to);
+    if (joining == NOCELL)
+        return false;
+    size_t limit = joining + 1;
+    while (limit < cells.size() && cells[limit].energy == cells[joining].energy)
+        limit++;
+
+    std::vector<size_t> order, back;
+    const std::vector<size_t> ahead = stepsfrom(cells, a.n, at, from, limit, &order);
+    const std::vector<size_t> behind = stepsfrom(cells, a.n, at, to, limit, &back);
+    const size_t length = ahead[to];
+    const auto onward = [&](size_t c, size_t q) {
+        return q < limit && ahead[q] == ahead[c] + 1 && behind[q] + ahead[q] == length;
+    };
+    std::unordered_map<size_t, exactsum> least;
+    size_t around[8];
+
+    for (size_t k = order.size(); k-- > 0;) {
+        const size_t c = order[k];
+        if (ahead[c] + behind[c] != length)
+            continue;
+        const exactsum *best = nullptr;
+        neighbours(cells[c], a.n, at, around);
+        for (size_t q : around)
+            if (onward(c, q) && (best == nullptr || least[q].compare(*best) < 0))
+                best = &least[q];
+        exactsum sum = best != nullptr ? *best : exactsum();
+        sum.add(cells[c].energy);
+        least[c] = sum;
+    }
+    path->assign(1, from);
+    for (size_t c = from; c != to;) {
+        size_t next = NOCELL;
+
+        neighbours(cells[c], a.n, at, around);
+        for (size_t q : around) {
+            if (!onward(c, q) || q >= next)
+                continue;
+            exactsum sum = least[q];
+            sum.add(cells[c].energy);
+            if (sum.compare(least[c]) == 0)
+                next = q;
+        }
+        path->push_back(c = next);
+    }
+    return true;
 }

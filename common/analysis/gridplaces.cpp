@@ -31,3 +31,18 @@ gridplaces::gridplaces(const std::vector<maprow> &rows, const std::vector<uint64
     held_.resize(kept);
     count_ = kept;
 }
+
+gridplaces::gridplaces(const std::vector<uint64_t> &place, uint64_t places, bool table)
+    : table_(table), count_(place.size())
+{
+    if (table_) {
+        at_.assign((size_t)places, NOCELL);
+        for (size_t k = 0; k < place.size(); k++)
+            at_[(size_t)place[k]] = k;
+        return;
+    }
+    held_.reserve(place.size());
+    for (size_t k = 0; k < place.size(); k++)
+        held_.emplace_back(place[k], k);
+    std::sort(held_.begin(), held_.end());
+}

@@ -35,6 +35,8 @@ class gridplaces
      * places places, or searched. */
     gridplaces(const std::vector<maprow> &rows, const std::vector<uint64_t> &place, uint64_t places,
                bool table);
+    /* Each place of place, which holds none twice, with its index there. */
+    gridplaces(const std::vector<uint64_t> &place, uint64_t places, bool table);
 
     /* The number at place p, NOCELL where there is none. */
     size_t find(uint64_t p) const

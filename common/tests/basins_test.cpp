@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -27,6 +30,95 @@ struct basinanalysis analyse(const std::vector<std::vector<double>> &values, dou
 
     EXPECT_EQ(findbasins(rowsof(values), 0.0, threshold, 298.0, &a, &badline), "");
     return a;
+}
+
+/* The phi of the minimum of the basin of each cell, by the cell's phi:
+ * for maps along psi 0. */
+std::map<long, long> minimumbyphi(const struct basinanalysis &a)
+{
+    std::map<long, long> to;
+
+    for (const gridcell &c : a.cells)
+        to[c.i * 10] = a.cells[a.basins[(size_t)c.basin].minimum].i * 10;
+    return to;
+}
+
+/* Plateaus along psi 0 between two wells, each cell's basin by hand from
+ * its steps to the plateau's cells with a lower neighbour. The first cells
+ * in order used to take the plateau's cells that came after them, and a
+ * plateau without a lower neighbour shaped against the order of its cells
+ * split into minima of its own. */
+TEST(FindBasins, PlateauCellsGoTheWayOfTheirNearestLowerEdge)
+{
+    const struct {
+        const char *what;
+        std::vector<std::vector<double>> rows;
+        std::map<long, long> minimum; /* by phi */
+    } cases[] = {
+        {"a plateau of four, each half to its own side (was 0 0 0 0 50 50)",
+         {{0, 0, 0}, {10, 0, 5}, {20, 0, 5}, {30, 0, 5}, {40, 0, 5}, {50, 0, 1}},
+         {{0, 0}, {10, 0}, {20, 0}, {30, 50}, {40, 50}, {50, 50}}},
+        {"a plateau of three: the middle cell's two nearer cells tie, the first in order wins",
+         {{0, 0, 1}, {10, 0, 5}, {20, 0, 5}, {30, 0, 5}, {40, 0, 0}},
+         {{0, 0}, {10, 0}, {20, 0}, {30, 40}, {40, 40}}},
+        {"a plateau of five, steps 0 1 2 1 0: the middle by the tie, the rest by their side",
+         {{0, 0, 0}, {10, 0, 3}, {20, 0, 3}, {30, 0, 3}, {40, 0, 3}, {50, 0, 3}, {60, 0, 2}},
+         {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 60}, {50, 60}, {60, 60}}},
+        {"a plateau across 0/360: 0 reaches the edge at 350 (0 and 10 were a minimum)",
+         {{340, 0, 0}, {350, 0, 4}, {0, 0, 4}, {10, 0, 4}, {20, 0, 4}, {30, 0, 1}},
+         {{340, 340}, {350, 340}, {0, 340}, {10, 30}, {20, 30}, {30, 30}}},
+    };
+
+    for (const auto &k : cases)
+        EXPECT_EQ(minimumbyphi(analyse(k.rows, 0.0)), k.minimum) << k.what;
+}
+
+/* A minimum plateau of three cells joined corner to corner, (0, 20) after
+ * (10, 10) in the order, whose only plateau neighbour comes after it: one
+ * minimum at the first cell, also with no threshold (it was two basins
+ * with a barrier of 0). */
+TEST(FindBasins, PlateauWithoutALowerNeighbourIsOneMinimum)
+{
+    struct basinanalysis a =
+        analyse({{0, 20, 1}, {10, 10, 1}, {0, 0, 1}, {20, 20, 3}, {20, 0, 2}}, 0.0);
+    ASSERT_EQ(a.basins.size(), 1u);
+    EXPECT_EQ(a.basins[0].cells, 5);
+    EXPECT_EQ(a.cells[a.basins[0].minimum].i, 0);
+    EXPECT_EQ(a.cells[a.basins[0].minimum].j, 0);
+}
+
+/* A double well mirror-symmetric in phi (wells at -90 and 90) under a flat
+ * cap of 10: every cell off the mirror columns (phi 0 and 180, which the
+ * first basin takes) lies in the other basin from its mirror image. The
+ * cap's cells all went to the first basin's side before: 930 : 366. */
+TEST(FindBasins, MirrorSymmetricWellsUnderACapSplitSymmetrically)
+{
+    std::vector<std::vector<double>> rows;
+    const auto away = [](int a, int b) {
+        const int d = std::abs(a - b) % 360;
+        return (double)std::min(d, 360 - d);
+    };
+    for (int phi = -180; phi < 180; phi += 10)
+        for (int psi = -180; psi < 180; psi += 10) {
+            const double well = std::min(away(phi, -90), away(phi, 90));
+            const double e = 0.004 * well * well + 0.0005 * away(psi, 180) * away(psi, 180);
+            rows.push_back({(double)phi, (double)psi, std::round(std::min(10.0, e) * 100) / 100});
+        }
+    struct basinanalysis a = analyse(rows, 0.5);
+    ASSERT_EQ(a.basins.size(), 2u);
+    std::map<std::pair<long, long>, int> basinat;
+    for (const gridcell &c : a.cells)
+        basinat[{c.i, c.j}] = c.basin;
+    for (const auto &[place, b] : basinat) {
+        const long mirror = (36 - place.first) % 36;
+        const int across = basinat[std::make_pair(mirror, place.second)];
+        if (mirror == place.first)
+            EXPECT_EQ(b, 0) << place.first;
+        else
+            EXPECT_NE(b, across) << place.first << " " << place.second;
+    }
+    EXPECT_EQ(a.basins[0].cells, 612 + 72);
+    EXPECT_EQ(a.basins[1].cells, 612);
 }
 
 TEST(FindBasins, PlateauIsOneBasinAtItsFirstCell)
@@ -275,6 +367,136 @@ TEST(BasinsGridPlaces, TableAndSearchAgree)
         EXPECT_EQ(g->find(seen[0].first), expected[seen[0].first]);
         EXPECT_EQ(g->find(seen[2].first), expected[seen[2].first]);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+/* The cell at phi and psi (multiples of 10 from 0) of an analysis. */
+size_t cellat(const struct basinanalysis &a, long phi, long psi)
+{
+    for (size_t c = 0; c < a.cells.size(); c++)
+        if (a.cells[c].i * 10 == phi && a.cells[c].j * 10 == psi)
+            return c;
+    return NOCELL;
+}
+
+/* The places of a path's cells as phi, psi pairs. */
+std::vector<std::pair<long, long>> placesof(const struct basinanalysis &a,
+                                            const std::vector<size_t> &path)
+{
+    std::vector<std::pair<long, long>> out;
+    for (size_t c : path)
+        out.push_back({a.cells[c].i * 10, a.cells[c].j * 10});
+    return out;
+}
+
+/* Two ways between (0, 0) and (40, 0): four steps over a pass of 5 at
+ * (20, 0), or eight round by psi 30 over passes of the height given. */
+TEST(FindPath, TheLowerOfTwoPassesThenTheShorterWay)
+{
+    const struct {
+        double round;                            /* the energy at psi 30 */
+        std::vector<std::pair<long, long>> path; /* phi, psi */
+    } cases[] = {
+        {2.0,
+         {{0, 0}, {0, 10}, {0, 20}, {10, 30}, {20, 30}, {30, 30}, {40, 20}, {40, 10}, {40, 0}}},
+        {6.0, {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}},
+        /* passes of one height: the fewer steps */
+        {5.0, {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}},
+    };
+    for (const auto &k : cases) {
+        struct basinanalysis a = analyse({{0, 0, 0},
+                                          {10, 0, 1},
+                                          {20, 0, 5},
+                                          {30, 0, 1},
+                                          {40, 0, 0.5},
+                                          {0, 10, 1},
+                                          {0, 20, 1},
+                                          {10, 30, k.round},
+                                          {20, 30, k.round},
+                                          {30, 30, k.round},
+                                          {40, 20, 1},
+                                          {40, 10, 1}},
+                                         0.0);
+        std::vector<size_t> path;
+        ASSERT_TRUE(findpath(a, cellat(a, 0, 0), cellat(a, 40, 0), &path));
+        EXPECT_EQ(placesof(a, path), k.path) << k.round;
+    }
+}
+
+/* From (340, 0) to (10, 0): across 0/360 over a pass of 3, not the long
+ * way round over cells of 3.5; and no path where the cells at 350 and 0
+ * are missing. */
+TEST(FindPath, AcrossThePeriodicEdge)
+{
+    std::vector<std::vector<double>> rows = {{340, 0, 0}, {350, 0, 2}, {0, 0, 3}, {10, 0, 1}};
+    for (int phi = 20; phi < 340; phi += 10)
+        rows.push_back({(double)phi, 0, 3.5});
+    struct basinanalysis a = analyse(rows, 0.0);
+    std::vector<size_t> path;
+    ASSERT_TRUE(findpath(a, cellat(a, 340, 0), cellat(a, 10, 0), &path));
+    const std::vector<std::pair<long, long>> across = {{340, 0}, {350, 0}, {0, 0}, {10, 0}};
+    EXPECT_EQ(placesof(a, path), across);
+
+    struct basinanalysis apart = analyse({{340, 0, 0}, {10, 0, 1}, {100, 0, 2}, {110, 0, 2}}, 0.0);
+    EXPECT_FALSE(findpath(apart, cellat(apart, 340, 0), cellat(apart, 10, 0), &path));
+    ASSERT_TRUE(findpath(apart, cellat(apart, 10, 0), cellat(apart, 10, 0), &path));
+    EXPECT_EQ(path.size(), 1u);
+}
+
+/* From (0, 0) to (20, 0) by one of three cells between, at psi 0, 10 and
+ * 350: the lowest highest energy, then the least sum, then the first cell
+ * in order (the lower psi index on one energy). */
+TEST(FindPath, TiesByTheSumThenByTheOrderOfTheCells)
+{
+    const struct {
+        double at0, at10, at350;
+        long psi; /* of the cell taken */
+    } cases[] = {
+        {1, 1, 1, 0}, {1, 0.5, 1, 10}, {1, 1, 0.5, 350}, {0.7, 0.5, 0.5, 10}, {3, 2, 2.5, 10}};
+    for (const auto &k : cases) {
+        struct basinanalysis a = analyse(
+            {{0, 0, 0}, {20, 0, 0.2}, {10, 0, k.at0}, {10, 10, k.at10}, {10, 350, k.at350}}, 0.0);
+        std::vector<size_t> path;
+        ASSERT_TRUE(findpath(a, cellat(a, 0, 0), cellat(a, 20, 0), &path));
+        ASSERT_EQ(path.size(), 3u);
+        EXPECT_EQ(a.cells[path[1]].j * 10, k.psi) << k.at0 << " " << k.at10 << " " << k.at350;
+    }
+}
+
+/* The saddle of each basin is the lowest of those between it and the
+ * basins it touches, and each pair's is the first of the higher cells of
+ * the pairs of neighbours across them, on a map of three wells. */
+TEST(FindBasins, SaddlesOfTouchingBasins)
+{
+    /* Wells at phi 0, 40 and 80 along psi 0, a cell of 4 between the first
+     * two and of 3 then 2 between the others, which also touch across
+     * (60, 10) at 2.5. */
+    struct basinanalysis a = analyse({{0, 0, 0},
+                                      {10, 0, 2},
+                                      {20, 0, 4},
+                                      {30, 0, 1},
+                                      {40, 0, 0.5},
+                                      {50, 0, 1},
+                                      {60, 0, 3},
+                                      {70, 0, 2},
+                                      {80, 0, 1.5},
+                                      {60, 10, 2.5}},
+                                     0.0);
+    ASSERT_EQ(a.basins.size(), 3u);
+    ASSERT_EQ(a.touching.size(), 2u);
+    EXPECT_EQ(a.touching[0].a, 0);
+    EXPECT_EQ(a.touching[0].b, 1);
+    EXPECT_EQ(a.touching[0].cell, cellat(a, 20, 0));
+    EXPECT_EQ(a.touching[1].a, 1);
+    EXPECT_EQ(a.touching[1].b, 2);
+    EXPECT_EQ(a.touching[1].cell, cellat(a, 60, 10));
+    EXPECT_EQ(a.basins[0].saddlecell, cellat(a, 20, 0));
+    EXPECT_EQ(a.basins[1].saddlecell, cellat(a, 60, 10));
+    EXPECT_EQ(a.basins[2].saddlecell, cellat(a, 60, 10));
 }
 
 } // namespace
