@@ -28,6 +28,10 @@ echo "ala2_merged.svg and ala2_basins.svg (the basins, axes from -180) written: 
 
 step "mapbasins: the conformers of the merged map at 298 K"
 "$bin/mapbasins" ala2_merged.map
+printf '\nThe lowest path from alpha-R (basin 1) to PPII/beta (basin 2):\n'
+"$bin/mapbasins" --path 1:2 ala2_merged.map
+printf '\nThe populations from 250 to 400 K:\n'
+"$bin/mapbasins" -T 250:400:50 --csv ala2_merged.map
 
 step "basinmeter: measure the merged map below 5 kcal/mol"
 "$bin/basinmeter" ala2_merged.map 5
