@@ -68,7 +68,7 @@ static void putframe(FILE *fp, const char *what, const char *name, const char *h
     fprintf(fp,
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
-            "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\">\n<title>%s: ",
+            "viewBox=\"0 0 %d %d\" font-family=\"DejaVu Sans, sans-serif\">\n<title>%s: ",
             WIDTH, HEIGHT, WIDTH, HEIGHT, what);
     putxmltext(fp, name);
     fputs("</title>\n<defs>\n"
