@@ -45,6 +45,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Depends as dpkg-shlibdeps finds it: nothing for the static release
 # programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# mapplot runs rsvg-convert for its PDF and PNG pictures, in the font its
+# SVG names; the SVG needs neither.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "librsvg2-bin, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

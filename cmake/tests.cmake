@@ -160,6 +160,13 @@ set_tests_properties(mapplot/render-chromium mapplot/render-chromium-basins
                      mapplot/bin-centred-placement-chromium mapplot/path-placement-chromium
                      mapplot/path-across-the-edge-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# PDF and PNG pictures as pdfinfo, pdffonts and a PNG reader read them, and
+# the old picture kept where rsvg-convert is missing or fails.
+suite_script_test(mapplot/pdf-png-rendered mapplot/pictures.sh $<TARGET_FILE:mapplot> ${example}
+                  rendered)
+set_tests_properties(mapplot/pdf-png-rendered PROPERTIES SKIP_RETURN_CODE 77)
+suite_script_test(mapplot/pdf-png-converter-fails mapplot/pictures.sh $<TARGET_FILE:mapplot>
+                  ${example} failures)
 suite_script_test(mapplot/extremes-drawn-finite mapplot/extremes.sh $<TARGET_FILE:mapplot>)
 suite_script_test(mapplot/conventions-repeats-range-basins mapplot/conventions.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:spinfuse> ${example}

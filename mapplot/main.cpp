@@ -22,22 +22,23 @@
 #include "files/mapfile.h"
 #include "files/outfile.h"
 #include "files/stdstreams.h"
+#include "picture.h"
 #include "plotmodel.h"
-#include "svg.h"
 #include "text/linereader.h"
 
 static const char prog[] = "mapplot";
 
 static const struct usage USAGE = {
     prog,
-    "[-r | --energy] [--range -180] [--basins [-b B] [-T T]] [--path FROM:TO] MAP OUTPUT.svg "
-    "[MAX]",
-    "Draws a phi/psi energy map as an SVG picture.",
+    "[-r | --energy] [--range -180] [--basins [-b B] [-T T]] [--path FROM:TO] [--scale F] MAP "
+    "OUTPUT.svg|.pdf|.png [MAX]",
+    "Draws a phi/psi energy map as an SVG, PDF or PNG picture.",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
     "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol;\n"
     "the merged optical rotation file of spinfuse (its second line the columns\n"
     "phi psi Erel OR) is drawn as its optical rotation, as -r draws it.\n"
-    "OUTPUT.svg - writes the picture to standard output.\n"
+    "OUTPUT.svg - writes the picture to standard output. A PDF or PNG is drawn\n"
+    "from the SVG by rsvg-convert (Debian package librsvg2-bin).\n"
     "\n"
     "  -r, --rotation  draw the optical rotation (fourth column) of a merged\n"
     "                  optical rotation file, colours from -MAX to MAX\n"
@@ -55,6 +56,7 @@ static const struct usage USAGE = {
     "                  minimum to another's, as mapbasins --path finds it, each\n"
     "                  end a basin number or PHI,PSI; --basins also marks each\n"
     "                  basin's saddle\n"
+    "      --scale F   a PNG at F times the SVG's size, 0 < F <= 10 (2)\n"
     "  -h, --help      show this text\n"
     "      --version   show the version\n",
     true};
@@ -64,7 +66,14 @@ static const struct usage USAGE = {
 struct request {
     bool rotation, energy;  /* -r, --energy */
     const char *max;        /* the argument MAX, or NULL */
+    const char *scale;      /* --scale, or NULL */
     struct pathend ends[2]; /* with --path */
+};
+
+/* The picture the output's name asks for. */
+struct output {
+    enum picturetype type;
+    double scale; /* of a PNG */
 };
 
 static int parsemax(const char *text, struct plotmode *mode)
@@ -95,17 +104,48 @@ static void choosepicture(bool *chosen, bool *other, const char *option)
     *chosen = true;
 }
 
-/* The options and the arguments MAP OUTPUT.svg [MAX]; an output that is the
- * map itself is refused before the map is read. Returns 0 or 1 after a
- * message; a wrong number of arguments ends the program. */
-static int readoptions(int argc, char **argv, struct request *req, struct plotmode *mode,
-                       const char **map, const char **out)
+/* The scale of a PNG, a number above 0 and up to SCALELIMIT; --scale for
+ * a picture it cannot change, an SVG or a PDF, is refused rather than left
+ * without effect. */
+static int parsescale(const char *text, const char *out, enum picturetype type, double *scale)
 {
-    static const struct option longopts[] = {
-        {"rotation", no_argument, NULL, 'r'},      {"energy", no_argument, NULL, 'E'},
-        {"range", required_argument, NULL, 'R'},   {"basins", no_argument, NULL, 'B'},
-        {"barrier", required_argument, NULL, 'b'}, {"temperature", required_argument, NULL, 'T'},
-        {"path", required_argument, NULL, 'P'},    {}};
+    char *end;
+    double v;
+
+    if (text == NULL) {
+        *scale = SCALEDEFAULT;
+        return 0;
+    }
+    errno = 0;
+    v = strtod(text, &end);
+    if (end == text || *end != '\0' || errno != 0 || !(v > 0.0 && v <= SCALELIMIT)) {
+        complain(text, 0, "not a scale: give a number above 0 and up to %.0f", SCALELIMIT);
+        return 1;
+    }
+    if (type != PNGPICTURE) {
+        complain(out, 0, "--scale is for a PNG picture only");
+        return 1;
+    }
+    *scale = v;
+    return 0;
+}
+
+/* The options and the arguments MAP OUTPUT [MAX]; an output that is the map
+ * itself, or one of a type that is not drawn, is refused before the map is
+ * read. Returns 0 or 1 after a message; a wrong number of arguments ends
+ * the program. */
+static int readoptions(int argc, char **argv, struct request *req, struct plotmode *mode,
+                       const char **map, const char **out, struct output *o)
+{
+    static const struct option longopts[] = {{"rotation", no_argument, NULL, 'r'},
+                                             {"energy", no_argument, NULL, 'E'},
+                                             {"range", required_argument, NULL, 'R'},
+                                             {"basins", no_argument, NULL, 'B'},
+                                             {"barrier", required_argument, NULL, 'b'},
+                                             {"temperature", required_argument, NULL, 'T'},
+                                             {"path", required_argument, NULL, 'P'},
+                                             {"scale", required_argument, NULL, 'S'},
+                                             {}};
     int opt;
 
     while ((opt = enextoption(argc, argv, "rb:T:", longopts, &USAGE)) != -1)
@@ -113,6 +153,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             choosepicture(&req->rotation, &req->energy, "-r");
         else if (opt == 'E')
             choosepicture(&req->energy, &req->rotation, "--energy");
+        else if (opt == 'S')
+            req->scale = optarg;
         else if (opt == 'B')
             mode->basins = 1;
         else if (opt == 'P') {
@@ -135,6 +177,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
         complain(*out, 0, "is the map to draw; not replaced");
         return 1;
     }
+    if (picturetype(*out, &o->type) != 0 || parsescale(req->scale, *out, o->type, &o->scale) != 0)
+        return 1;
     return 0;
 }
 
@@ -214,33 +258,19 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
     return 0;
 }
 
-static int writesvg(const char *out, const char *name, const char *header, const plotmodel &model)
-{
-    outfile svg;
-    FILE *fp = svg.open(out, true);
-
-    if (fp == NULL)
-        return 1;
-    putsvg(fp, name, header, model);
-    if (svg.close() != 0) {
-        complain(out, 0, "not written");
-        return 1;
-    }
-    return 0;
-}
-
 int main(int argc, char **argv)
 {
     struct plotmode mode = {0, EDEFAULT, 0, 0.0, 0, 0.5, TDEFAULT, 0};
-    struct request req = {false, false, NULL, {}};
+    struct request req = {false, false, NULL, NULL, {}};
+    struct output o = {SVGPICTURE, SCALEDEFAULT};
     const char *map, *out;
     plotmodel model;
     char header[LINELENGTH];
 
     startprogram(prog);
-    if (readoptions(argc, argv, &req, &mode, &map, &out) != 0)
+    if (readoptions(argc, argv, &req, &mode, &map, &out, &o) != 0)
         return 1;
     if (modelmap(map, req, &mode, &model, header) != 0)
         return 1;
-    return writesvg(out, map, header, model);
+    return writepicture(out, o.type, o.scale, map, header, model);
 }

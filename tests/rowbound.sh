@@ -38,5 +38,5 @@ expect basinmeter "basinmeter: big.map: line 10000003: more than 10000000 data r
 expect mapbasins "mapbasins: big.map: line 10000003: more than 10000000 data rows" \
     "$bin/mapbasins" big.map
 expect mapplot "mapplot: big.map: line 10000003: more than 10000000 data rows" \
-    "$bin/mapplot" big.map out.map
+    "$bin/mapplot" big.map out.svg
 exit $fail

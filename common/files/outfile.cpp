@@ -215,6 +215,17 @@ bool caughtsignal(int sig)
     }
 }
 
+bool writtendirectly(const char *name, bool dash)
+{
+    struct stat st;
+    int fd;
+
+    if (dash && strcmp(name, "-") == 0)
+        return true;
+    resolve(name, &fd);
+    return fd >= 0 || (stat(name, &st) == 0 && !S_ISREG(st.st_mode));
+}
+
 bool sameoutput(const char *out, bool dash, const char *in)
 {
     struct stat o, i;

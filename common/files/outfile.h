@@ -67,6 +67,11 @@ class outfile
  * temporary file of an outfile. */
 bool caughtsignal(int sig);
 
+/* Whether open writes the name directly instead of replacing a file: "-"
+ * when dash is true, the name of a descriptor, anything but a regular file
+ * that exists. */
+bool writtendirectly(const char *name, bool dash);
+
 /* Whether writing out would change the file in: the same file by device and
  * inode, links followed; "-" is standard output when dash is true. */
 bool sameoutput(const char *out, bool dash, const char *in);

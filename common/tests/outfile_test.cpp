@@ -277,4 +277,31 @@ TEST_F(OutFile, LongNamesAndPlantedLinksAreNoObstacle)
     EXPECT_EQ(get("t.map"), "NEW\n");
 }
 
+/* The names open writes directly, which a caller that would write another
+ * kind of file there must know of beforehand: "-" only when it stands for
+ * standard output, descriptors and links to them, anything but a regular
+ * file; a regular file, a link to one and a new name are replaced. */
+TEST_F(OutFile, WrittenDirectlyAsOpenWritesThem)
+{
+    put("old.pdf", "OLD\n");
+    ASSERT_EQ(symlink("old.pdf", path("link.pdf").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/stdout", path("out.pdf").c_str()), 0);
+    ASSERT_EQ(mkfifo(path("fifo.pdf").c_str(), 0600), 0);
+    static const struct {
+        std::string name;
+        bool dash, direct;
+    } cases[] = {
+        {"-", true, true},          {"-", false, false},        {"/dev/stdout", false, true},
+        {"/dev/fd/1", false, true}, {"/dev/null", false, true}, {"fifo.pdf", false, true},
+        {"out.pdf", false, true},   {"old.pdf", false, false},  {"link.pdf", false, false},
+        {"new.pdf", false, false},
+    };
+
+    for (const auto &c : cases) {
+        std::string name = c.name[0] == '/' || c.name == "-" ? c.name : path(c.name.c_str());
+
+        EXPECT_EQ(writtendirectly(name.c_str(), c.dash), c.direct) << c.name;
+    }
+}
+
 } // namespace

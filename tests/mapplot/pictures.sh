@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# mapplot's PDF and PNG pictures, read back by their own readers.
+#
+#   pictures.sh <mapplot> <map file> rendered
+# rsvg-convert draws them from the SVG: pdfinfo reads a page of the SVG's
+# size in points (96 pixels to the inch), pdffonts the DejaVu Sans the SVG
+# names embedded; the PNG's header holds twice the SVG's width and height,
+# or three times with --scale 3. Ends with status 77 (skipped) where
+# rsvg-convert or poppler's tools are not installed.
+#
+#   pictures.sh <mapplot> <map file> failures
+# Without rsvg-convert on PATH, and with one on PATH that writes part of a
+# picture and fails, mapplot says so, ends with status 1 and leaves the old
+# picture as it was and nothing beside it; a FIFO or a link to standard
+# output named .pdf or .png gets the SVG, rsvg-convert never asked.
+set -u
+mapplot=$1
+map=$2
+mode=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+bad() {
+    echo "$*"
+    fail=1
+}
+
+rendered() {
+    local tool
+    for tool in rsvg-convert pdfinfo pdffonts; do
+        if ! command -v $tool >/dev/null; then
+            echo "skipped: $tool not found (Debian packages librsvg2-bin, poppler-utils)"
+            exit 77
+        fi
+    done
+    "$mapplot" "$map" map.svg && "$mapplot" "$map" map.pdf && "$mapplot" "$map" map.png &&
+        "$mapplot" --scale 3 "$map" map3.png || bad "status of the drawings"
+    local width height
+    read -r width height < <(sed -n 's/^<svg [^>]* width="\([0-9]*\)" height="\([0-9]*\)".*/\1 \2/p' map.svg)
+    [ -n "$width" ] || bad "no width and height in the SVG"
+    local page
+    page=$(pdfinfo map.pdf | sed -n 's/^Page size: *//p')
+    [ "$page" = "$((width * 3 / 4)) x $((height * 3 / 4)) pts" ] ||
+        bad "PDF page of $page, not of the SVG's $width x $height pixels"
+    pdffonts map.pdf | grep -q 'DejaVuSans .* yes' || bad "DejaVu Sans not embedded in the PDF:
+$(pdffonts map.pdf)"
+    local png scale
+    for png in map.png:2 map3.png:3; do
+        scale=${png#*:}
+        png=${png%:*}
+        size=$(python3 -c '
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n", "no PNG signature"
+length, kind = struct.unpack(">I4s", data[8:16])
+assert kind == b"IHDR" and length == 13, "no IHDR first"
+assert zlib.crc32(data[12:29]) == struct.unpack(">I", data[29:33])[0], "IHDR checksum"
+print("%d %d" % struct.unpack(">II", data[16:24]))' "$png") || bad "$png: not a PNG"
+        [ "$size" = "$((width * scale)) $((height * scale))" ] ||
+            bad "$png of $size pixels, not $scale times $width x $height"
+    done
+}
+
+# Runs mapplot on PATH=$1 writing $2, which holds OLD before; checks the
+# status, standard error and that OLD and the map are all that is left.
+keepsold() {
+    local path=$1 out=$2 expected=$3
+    rm -rf keep && mkdir keep && echo OLD >"keep/$out"
+    (cd keep && PATH=$path exec "$mapplot" "$map" "$out") 2>stderr
+    local status=$?
+    [ "$status" = 1 ] || bad "$out on PATH $path: status $status, not 1"
+    [ "$(cat stderr)" = "$expected" ] || bad "$out on PATH $path: standard error holds: $(cat stderr)"
+    [ "$(cat "keep/$out")" = OLD ] || bad "$out on PATH $path: the old picture was changed"
+    [ "$(ls -A keep)" = "$out" ] || bad "$out on PATH $path: left behind: $(ls -A keep)"
+}
+
+failures() {
+    mkdir empty fake
+    keepsold "$tmp/empty" plot.pdf \
+        'mapplot: plot.pdf: cannot make a PDF: rsvg-convert is not installed (Debian package librsvg2-bin)'
+    printf '#!/bin/sh\necho PARTIAL\nexit 3\n' >fake/rsvg-convert
+    chmod +x fake/rsvg-convert
+    keepsold "$tmp/fake" plot.png 'mapplot: plot.png: cannot make a PNG: rsvg-convert failed with status 3'
+    "$mapplot" "$map" ref.svg || bad "status of the SVG"
+    mkfifo fifo.pdf
+    cat fifo.pdf >fromfifo.svg &
+    PATH=$tmp/fake "$mapplot" "$map" fifo.pdf || bad "status of the FIFO fifo.pdf"
+    wait
+    cmp -s fromfifo.svg ref.svg || bad "the FIFO fifo.pdf did not get the SVG"
+    ln -s /dev/stdout stdout.png
+    PATH=$tmp/fake "$mapplot" "$map" stdout.png >fromlink.svg || bad "status of stdout.png"
+    cmp -s fromlink.svg ref.svg || bad "the link stdout.png to /dev/stdout did not get the SVG"
+}
+
+cd "$tmp" || exit 1
+case $mode in
+rendered) rendered ;;
+failures) failures ;;
+*)
+    echo "unknown mode $mode"
+    exit 2
+    ;;
+esac
+exit $fail
