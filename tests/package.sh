@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build folder into a temporary folder and
 # checks that it holds every program in usr/bin and its compressed page in
-# usr/share/man/man1, the copyright and changelog; with "lintian", that
+# usr/share/man/man1, the copyright and changelog, and recommends what
+# mapplot's PDF and PNG pictures take; with "lintian", that
 # lintian finds no error and no warning in it (where lintian is installed).
 #
 #   tests/package.sh BUILD lintian|nolintian PROGRAM...
@@ -24,6 +25,11 @@ for p in "$@"; do
 done
 want usr/share/doc/torsionsuite/copyright
 want usr/share/doc/torsionsuite/changelog.gz
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = "librsvg2-bin, fonts-dejavu-core" ] || {
+    echo "Recommends: $recommends, not librsvg2-bin, fonts-dejavu-core"
+    fail=1
+}
 if [ "$lint" = lintian ]; then
     if command -v lintian >/dev/null; then
         lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail=1
