@@ -3,7 +3,8 @@
  * of the energy above the global minimum with contour lines every 1 kcal/mol,
  * or, for spinfuse's merged optical rotation file, the optical rotation with
  * the energy contours laid over it; the basins, their saddles and the
- * path between two of them over either.
+ * path between two of them over either; or the tree of the map's basins; or a
+ * torsion profile's energy against its angle.
  */
 #include <ctype.h>
 #include <errno.h>
@@ -23,20 +24,29 @@
 #include "files/outfile.h"
 #include "files/stdstreams.h"
 #include "plotmodel.h"
+#include "profileplot.h"
 #include "svg.h"
 #include "text/linereader.h"
+#include "treeplot.h"
 
 static const char prog[] = "mapplot";
 
 static const struct usage USAGE = {
     prog,
     "[-r | --energy] [--range -180] [--basins [-b B] [-T T]] [--path FROM:TO] MAP OUTPUT.svg "
-    "[MAX]",
+    "[MAX]\n"
+    "--tree [-b B] [-T T] MAP OUTPUT.svg\n"
+    "--profile [-T T] PROFILE OUTPUT.svg",
     "Draws a phi/psi energy map as an SVG picture.",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
     "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol;\n"
     "the merged optical rotation file of spinfuse (its second line the columns\n"
     "phi psi Erel OR) is drawn as its optical rotation, as -r draws it.\n"
+    "With --tree, draws the tree of the map's basins (as mapbasins finds them):\n"
+    "each a leaf from its minimum up to the saddle where it merges.\n"
+    "With --profile, draws a torsion profile (a first line of text, then\n"
+    "records: label, angle, energy) as its energy against the angle, with its\n"
+    "trans and gauche populations at T.\n"
     "OUTPUT.svg - writes the picture to standard output.\n"
     "\n"
     "  -r, --rotation  draw the optical rotation (fourth column) of a merged\n"
@@ -55,6 +65,8 @@ static const struct usage USAGE = {
     "                  minimum to another's, as mapbasins --path finds it, each\n"
     "                  end a basin number or PHI,PSI; --basins also marks each\n"
     "                  basin's saddle\n"
+    "      --tree      draw the tree of the basins and their saddles instead\n"
+    "      --profile   draw the file as a torsion profile\n"
     "  -h, --help      show this text\n"
     "      --version   show the version\n",
     true};
@@ -65,6 +77,7 @@ struct request {
     bool rotation, energy;  /* -r, --energy */
     const char *max;        /* the argument MAX, or NULL */
     struct pathend ends[2]; /* with --path */
+    bool tree, profile;     /* --tree, --profile */
 };
 
 static int parsemax(const char *text, struct plotmode *mode)
@@ -105,7 +118,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
         {"rotation", no_argument, NULL, 'r'},      {"energy", no_argument, NULL, 'E'},
         {"range", required_argument, NULL, 'R'},   {"basins", no_argument, NULL, 'B'},
         {"barrier", required_argument, NULL, 'b'}, {"temperature", required_argument, NULL, 'T'},
-        {"path", required_argument, NULL, 'P'},    {}};
+        {"path", required_argument, NULL, 'P'},    {"tree", no_argument, NULL, 'G'},
+        {"profile", no_argument, NULL, 'F'},       {}};
     int opt;
 
     while ((opt = enextoption(argc, argv, "rb:T:", longopts, &USAGE)) != -1)
@@ -115,6 +129,10 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             choosepicture(&req->energy, &req->rotation, "--energy");
         else if (opt == 'B')
             mode->basins = 1;
+        else if (opt == 'G')
+            req->tree = true;
+        else if (opt == 'F')
+            req->profile = true;
         else if (opt == 'P') {
             if (pathendsarg(optarg, req->ends) != 0)
                 return 1;
@@ -229,10 +247,28 @@ static int writesvg(const char *out, const char *name, const char *header, const
     return 0;
 }
 
+/* A profile takes -T only, and --tree -b and -T only. Returns 0 or 1 after
+ * a message. */
+static int otheroptions(const struct request &req, const struct plotmode &mode)
+{
+    const bool mapoptions =
+        req.rotation || req.energy || req.max != NULL || mode.basins || mode.path || mode.lo != 0.0;
+
+    if (req.profile && (mapoptions || req.tree)) {
+        complain("--profile", 0, "only -T goes with it");
+        return 1;
+    }
+    if (req.tree && mapoptions) {
+        complain("--tree", 0, "only -b and -T go with it");
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     struct plotmode mode = {0, EDEFAULT, 0, 0.0, 0, 0.5, TDEFAULT, 0};
-    struct request req = {false, false, NULL, {}};
+    struct request req = {false, false, NULL, {}, false, false};
     const char *map, *out;
     plotmodel model;
     char header[LINELENGTH];
@@ -240,6 +276,12 @@ int main(int argc, char **argv)
     startprogram(prog);
     if (readoptions(argc, argv, &req, &mode, &map, &out) != 0)
         return 1;
+    if ((req.profile || req.tree) && otheroptions(req, mode) != 0)
+        return 1;
+    if (req.profile)
+        return profilepicture(map, out, mode.t);
+    if (req.tree)
+        return treepicture(map, out, mode.barrier, mode.t);
     if (modelmap(map, req, &mode, &model, header) != 0)
         return 1;
     return writesvg(out, map, header, model);
