@@ -26,19 +26,14 @@ static int findroot(std::vector<int> &up, int b)
     return b;
 }
 
-/* The basins that merge, by the energy of their saddles, then by number:
- * all with a way out but the first, the global minimum's, which merges into
- * none. */
-static std::vector<int> merging(const basinanalysis &a)
+/* The saddles between touching basins from the lowest: the cells are in
+ * the order of their energies. */
+static std::vector<basinsaddle> merging(const basinanalysis &a)
 {
-    std::vector<int> m;
+    std::vector<basinsaddle> m = a.touching;
 
-    for (size_t b = 1; b < a.basins.size(); b++)
-        if (a.basins[b].barrier)
-            m.push_back((int)b);
-    std::stable_sort(m.begin(), m.end(), [&](int p, int q) {
-        return a.basins[(size_t)p].saddle < a.basins[(size_t)q].saddle;
-    });
+    std::stable_sort(m.begin(), m.end(),
+                     [](const basinsaddle &p, const basinsaddle &q) { return p.cell < q.cell; });
     return m;
 }
 
@@ -87,20 +82,20 @@ void maketree(const basinanalysis &a, double barrier, double t, treemodel *model
         const basin &s = a.basins[b];
 
         model->branches.push_back(
-            {0.0, a.cells[s.minimum].energy - a.emin, 0.0, (int)b, -1, -1, -1});
+            {0.0, a.cells[s.minimum].energy - a.emin, 0.0, (int)b, -1, -1, -1, -1});
         model->percent.push_back(100.0 * s.weight / a.weight);
         up[b] = node[b] = (int)b;
         leaves[b].push_back((int)b);
     }
-    for (int b : merging(a)) {
-        const int p = findroot(up, a.basins[(size_t)b].to), q = findroot(up, b);
+    for (const basinsaddle &saddle : merging(a)) {
+        const int p = findroot(up, saddle.a), q = findroot(up, saddle.b);
         const int elder = std::min(p, q), younger = std::max(p, q);
 
         if (elder == younger)
             continue;
         const int m = (int)model->branches.size();
-        model->branches.push_back({0.0, a.basins[(size_t)b].saddle - a.emin, 0.0, -1,
-                                   node[(size_t)elder], node[(size_t)younger], -1});
+        model->branches.push_back({0.0, a.cells[saddle.cell].energy - a.emin, 0.0, saddle.a,
+                                   saddle.b, node[(size_t)elder], node[(size_t)younger], -1});
         model->branches[(size_t)node[(size_t)elder]].parent = m;
         model->branches[(size_t)node[(size_t)younger]].parent = m;
         node[(size_t)elder] = m;
@@ -115,9 +110,14 @@ void maketree(const basinanalysis &a, double barrier, double t, treemodel *model
     placetree(model);
 }
 
-static int widthof(const treemodel &model)
+/* Room for the leaves and for the title and the header line, at about 9 and
+ * 7 pixels a character. */
+static int widthof(const treemodel &model, const char *name, const char *header)
 {
-    return std::max(MINWIDTH, LEFT + GAP * (int)model.order.size() + 40);
+    const int title = (int)(9 * (strlen("Basins and saddles: ") + strlen(name)));
+
+    return std::max({MINWIDTH, LEFT + GAP * (int)model.order.size() + 40, LEFT + title + 20,
+                     LEFT + 7 * (int)strlen(header) + 20});
 }
 
 static double xof(double place)
@@ -173,15 +173,15 @@ static void putbranches(FILE *fp, const treemodel &model)
         const numbertext x = decimals(xof(b.x), 1);
 
         fprintf(fp, "<line ");
-        if (b.basin >= 0)
+        if (b.left < 0)
             fprintf(fp, "id=\"leaf%d\" ", b.basin + 1);
         fprintf(fp, "x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\"/>\n", x.text,
                 decimals(yof(model, b.low), 1).text, x.text, decimals(yof(model, b.high), 1).text);
         if (b.left >= 0) {
             const numbertext y = decimals(yof(model, b.low), 1);
 
-            fprintf(fp, "<line class=\"join\" x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\"/>\n",
-                    decimals(xof(br[(size_t)b.left].x), 1).text, y.text,
+            fprintf(fp, "<line id=\"saddle%d-%d\" x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\"/>\n",
+                    b.basin + 1, b.other + 1, decimals(xof(br[(size_t)b.left].x), 1).text, y.text,
                     decimals(xof(br[(size_t)b.right].x), 1).text, y.text);
         }
     }
@@ -201,7 +201,7 @@ static void putbranches(FILE *fp, const treemodel &model)
 
 void puttreesvg(FILE *fp, const char *name, const char *header, const treemodel &model)
 {
-    const int width = widthof(model), height = TOP + PLOTH + 84;
+    const int width = widthof(model, name, header), height = TOP + PLOTH + 84;
 
     fprintf(fp,
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -1,9 +1,9 @@
 /*
  * The tree of a map's basins: each basin a leaf from its minimum's energy up
- * to where it merges, two branches joined at the energy of the saddle where
- * the younger basin (the higher minimum) merges into the elder, and the last
- * branch up to the top of the energy axis; the leaves in an order in which
- * no lines cross.
+ * to where it merges, two branches joined at the energy of the lowest saddle
+ * between them, the group of the higher minimum merging into that of the
+ * lower, and the last branch up to the top of the energy axis; the leaves in
+ * an order in which no lines cross.
  */
 #ifndef TREEPLOT_H
 #define TREEPLOT_H
@@ -18,9 +18,10 @@
  * leaves) from energy low to energy high, kcal/mol above the minimum. */
 struct treebranch {
     double x, low, high;
-    int basin;       /* a leaf's basin, from 0; -1 for a branch */
-    int left, right; /* a branch's two parts; -1 for a leaf */
-    int parent;      /* -1 for a root */
+    int basin, other; /* a leaf's basin (other -1), or the two touching basins
+                       * whose saddle a branch starts at, from 0 */
+    int left, right;  /* a branch's two parts; -1 for a leaf */
+    int parent;       /* -1 for a root */
 };
 
 struct treemodel {
