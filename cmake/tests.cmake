@@ -172,6 +172,15 @@ set_tests_properties(mapplot/render-chromium mapplot/render-chromium-basins
                      mapplot/path-across-the-edge-chromium mapplot/tree-boxes-chromium
                      mapplot/tree-boxes-vacuum-chromium mapplot/tree-boxes-gbmv-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# The curve of --profile through its points, halfway between them and
+# across 180, in the pixels that Chromium renders: the butane scan, and a
+# small profile with an angle written as 300 and no point at 180.
+suite_script_test(mapplot/profile-pixels-chromium mapplot/profilepixels.py $<TARGET_FILE:mapplot>
+                  ${src}/torsionpop/examples/butane_mp2_rigid_scan.tor)
+suite_script_test(mapplot/profile-pixels-edge-chromium mapplot/profilepixels.py
+                  $<TARGET_FILE:mapplot> ${src}/mapplot/tests/profile-across-the-edge/in/small.tor)
+set_tests_properties(mapplot/profile-pixels-chromium mapplot/profile-pixels-edge-chromium
+                     PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 # The populations beside the butane profile are torsionpop's.
 suite_script_test(mapplot/profile-populations-as-torsionpop mapplot/profilepop.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:torsionpop>

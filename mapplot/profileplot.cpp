@@ -148,7 +148,7 @@ static double yof(const profilemodel &model, double energy)
     return TOP + PLOTH - PLOTH * energy / model.top;
 }
 
-/* The trans region, the curve and the frame. */
+/* The trans region, the frame and the curve over them. */
 static void putcurve(FILE *fp, const profilemodel &model)
 {
     fprintf(fp,
@@ -160,16 +160,17 @@ static void putcurve(FILE *fp, const profilemodel &model)
             decimals(xof(TRANSLIMIT), 1).text, TOP,
             decimals(LEFT + PLOTW - xof(TRANSLIMIT), 1).text, PLOTH);
     fprintf(fp,
+            "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" "
+            "stroke=\"#000000\" stroke-width=\"0.7\"/>\n",
+            LEFT, TOP, PLOTW, PLOTH);
+    fprintf(fp,
             "<path id=\"profile\" fill=\"none\" stroke=\"#d81b60\" stroke-width=\"1.6\" "
             "stroke-linejoin=\"round\" d=\"M%d %s",
             LEFT, decimals(yof(model, model.edge), 2).text);
     for (const profilepoint &p : model.points)
         fprintf(fp, "L%s %s", decimals(xof(p.angle), 2).text,
                 decimals(yof(model, p.energy), 2).text);
-    fprintf(fp,
-            "L%d %s\"/>\n<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" "
-            "stroke=\"#000000\" stroke-width=\"0.7\"/>\n",
-            LEFT + PLOTW, decimals(yof(model, model.edge), 2).text, LEFT, TOP, PLOTW, PLOTH);
+    fprintf(fp, "L%d %s\"/>\n", LEFT + PLOTW, decimals(yof(model, model.edge), 2).text);
 }
 
 /* The angle axis every 60 degrees, the energy axis every step. */
