@@ -168,7 +168,7 @@ static void putbranches(FILE *fp, const treemodel &model)
 {
     const std::vector<treebranch> &br = model.branches;
 
-    fputs("<g stroke=\"#000000\" stroke-width=\"1.5\">\n", fp);
+    fputs("<g stroke=\"#000000\" stroke-width=\"1.5\" stroke-linecap=\"square\">\n", fp);
     for (const treebranch &b : br) {
         const numbertext x = decimals(xof(b.x), 1);
 
