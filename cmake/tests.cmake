@@ -156,9 +156,21 @@ suite_script_test(mapplot/path-placement-chromium mapplot/pathpixels.py $<TARGET
 suite_script_test(mapplot/path-across-the-edge-chromium mapplot/pathpixels.py
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:mapbasins>
                   ${src}/mapplot/tests/path-across-the-edge/in/edge.map 340,30:10,30)
+# The tree of --tree as Chromium lays it out: leaves at their minima and
+# bars at their saddles on the energy axis, no line through a bar, texts
+# apart and inside the picture; on a small map and on the example maps with
+# every local minimum a basin.
+suite_script_test(mapplot/tree-boxes-chromium mapplot/treeboxes.py $<TARGET_FILE:mapplot>
+                  $<TARGET_FILE:mapbasins> ${src}/mapplot/tests/tree-of-three-basins/in/three.map)
+suite_script_test(mapplot/tree-boxes-vacuum-chromium mapplot/treeboxes.py $<TARGET_FILE:mapplot>
+                  $<TARGET_FILE:mapbasins> ${src}/gridfuse/examples/ala2_c36m_vacuum_10deg.map -b 0)
+suite_script_test(mapplot/tree-boxes-gbmv-chromium mapplot/treeboxes.py $<TARGET_FILE:mapplot>
+                  $<TARGET_FILE:mapbasins> ${src}/gridfuse/examples/ala2_c36m_gbmv_10deg.map -b 0
+                  -T 400)
 set_tests_properties(mapplot/render-chromium mapplot/render-chromium-basins
                      mapplot/bin-centred-placement-chromium mapplot/path-placement-chromium
-                     mapplot/path-across-the-edge-chromium
+                     mapplot/path-across-the-edge-chromium mapplot/tree-boxes-chromium
+                     mapplot/tree-boxes-vacuum-chromium mapplot/tree-boxes-gbmv-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 # PDF and PNG pictures as pdfinfo, pdffonts and a PNG reader read them, and
 # the old picture kept where rsvg-convert is missing or fails.
@@ -167,6 +179,19 @@ suite_script_test(mapplot/pdf-png-rendered mapplot/pictures.sh $<TARGET_FILE:map
 set_tests_properties(mapplot/pdf-png-rendered PROPERTIES SKIP_RETURN_CODE 77)
 suite_script_test(mapplot/pdf-png-converter-fails mapplot/pictures.sh $<TARGET_FILE:mapplot>
                   ${example} failures)
+# The curve of --profile through its points, halfway between them and
+# across 180, in the pixels that Chromium renders: the butane scan, and a
+# small profile with an angle written as 300 and no point at 180.
+suite_script_test(mapplot/profile-pixels-chromium mapplot/profilepixels.py $<TARGET_FILE:mapplot>
+                  ${src}/torsionpop/examples/butane_mp2_rigid_scan.tor)
+suite_script_test(mapplot/profile-pixels-edge-chromium mapplot/profilepixels.py
+                  $<TARGET_FILE:mapplot> ${src}/mapplot/tests/profile-across-the-edge/in/small.tor)
+set_tests_properties(mapplot/profile-pixels-chromium mapplot/profile-pixels-edge-chromium
+                     PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# The populations beside the butane profile are torsionpop's.
+suite_script_test(mapplot/profile-populations-as-torsionpop mapplot/profilepop.sh
+                  $<TARGET_FILE:mapplot> $<TARGET_FILE:torsionpop>
+                  ${src}/torsionpop/examples/butane_mp2_rigid_scan.tor 150 500)
 suite_script_test(mapplot/extremes-drawn-finite mapplot/extremes.sh $<TARGET_FILE:mapplot>)
 suite_script_test(mapplot/conventions-repeats-range-basins mapplot/conventions.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:spinfuse> ${example}

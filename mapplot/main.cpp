@@ -3,7 +3,8 @@
  * of the energy above the global minimum with contour lines every 1 kcal/mol,
  * or, for spinfuse's merged optical rotation file, the optical rotation with
  * the energy contours laid over it; the basins, their saddles and the
- * path between two of them over either.
+ * path between two of them over either; or the tree of the map's basins; or a
+ * torsion profile's energy against its angle.
  */
 #include <ctype.h>
 #include <errno.h>
@@ -24,14 +25,19 @@
 #include "files/stdstreams.h"
 #include "picture.h"
 #include "plotmodel.h"
+#include "profileplot.h"
+#include "svg.h"
 #include "text/linereader.h"
+#include "treeplot.h"
 
 static const char prog[] = "mapplot";
 
 static const struct usage USAGE = {
     prog,
     "[-r | --energy] [--range -180] [--basins [-b B] [-T T]] [--path FROM:TO] [--scale F] MAP "
-    "OUTPUT.svg|.pdf|.png [MAX]",
+    "OUTPUT.svg|.pdf|.png [MAX]\n"
+    "--tree [-b B] [-T T] [--scale F] MAP OUTPUT.svg|.pdf|.png\n"
+    "--profile [-T T] [--scale F] PROFILE OUTPUT.svg|.pdf|.png",
     "Draws a phi/psi energy map as an SVG, PDF or PNG picture.",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
     "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol;\n"
@@ -39,6 +45,11 @@ static const struct usage USAGE = {
     "phi psi Erel OR) is drawn as its optical rotation, as -r draws it.\n"
     "OUTPUT.svg - writes the picture to standard output. A PDF or PNG is drawn\n"
     "from the SVG by rsvg-convert (Debian package librsvg2-bin).\n"
+    "With --tree, draws the tree of the map's basins (as mapbasins finds them):\n"
+    "each a leaf from its minimum up to the saddle where it merges.\n"
+    "With --profile, draws a torsion profile (a first line of text, then\n"
+    "records: label, angle, energy) as its energy against the angle, with its\n"
+    "trans and gauche populations at T.\n"
     "\n"
     "  -r, --rotation  draw the optical rotation (fourth column) of a merged\n"
     "                  optical rotation file, colours from -MAX to MAX\n"
@@ -57,6 +68,8 @@ static const struct usage USAGE = {
     "                  end a basin number or PHI,PSI; --basins also marks each\n"
     "                  basin's saddle\n"
     "      --scale F   a PNG at F times the SVG's size, 0 < F <= 10 (2)\n"
+    "      --tree      draw the tree of the basins and their saddles instead\n"
+    "      --profile   draw the file as a torsion profile\n"
     "  -h, --help      show this text\n"
     "      --version   show the version\n",
     true};
@@ -68,6 +81,7 @@ struct request {
     const char *max;        /* the argument MAX, or NULL */
     const char *scale;      /* --scale, or NULL */
     struct pathend ends[2]; /* with --path */
+    bool tree, profile;     /* --tree, --profile */
 };
 
 /* The picture the output's name asks for. */
@@ -145,6 +159,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
                                              {"temperature", required_argument, NULL, 'T'},
                                              {"path", required_argument, NULL, 'P'},
                                              {"scale", required_argument, NULL, 'S'},
+                                             {"tree", no_argument, NULL, 'G'},
+                                             {"profile", no_argument, NULL, 'F'},
                                              {}};
     int opt;
 
@@ -157,6 +173,10 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             req->scale = optarg;
         else if (opt == 'B')
             mode->basins = 1;
+        else if (opt == 'G')
+            req->tree = true;
+        else if (opt == 'F')
+            req->profile = true;
         else if (opt == 'P') {
             if (pathendsarg(optarg, req->ends) != 0)
                 return 1;
@@ -258,10 +278,28 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
     return 0;
 }
 
+/* A profile takes -T only, and --tree -b and -T only (both --scale for a
+ * PNG). Returns 0 or 1 after a message. */
+static int otheroptions(const struct request &req, const struct plotmode &mode)
+{
+    const bool mapoptions =
+        req.rotation || req.energy || req.max != NULL || mode.basins || mode.path || mode.lo != 0.0;
+
+    if (req.profile && (mapoptions || req.tree)) {
+        complain("--profile", 0, "only -T goes with it");
+        return 1;
+    }
+    if (req.tree && mapoptions) {
+        complain("--tree", 0, "only -b and -T go with it");
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     struct plotmode mode = {0, EDEFAULT, 0, 0.0, 0, 0.5, TDEFAULT, 0};
-    struct request req = {false, false, NULL, NULL, {}};
+    struct request req = {false, false, NULL, NULL, {}, false, false};
     struct output o = {SVGPICTURE, SCALEDEFAULT};
     const char *map, *out;
     plotmodel model;
@@ -270,7 +308,13 @@ int main(int argc, char **argv)
     startprogram(prog);
     if (readoptions(argc, argv, &req, &mode, &map, &out, &o) != 0)
         return 1;
+    if ((req.profile || req.tree) && otheroptions(req, mode) != 0)
+        return 1;
+    if (req.profile)
+        return profilepicture(map, out, o.type, o.scale, mode.t);
+    if (req.tree)
+        return treepicture(map, out, o.type, o.scale, mode.barrier, mode.t);
     if (modelmap(map, req, &mode, &model, header) != 0)
         return 1;
-    return writepicture(out, o.type, o.scale, map, header, model);
+    return writepicture(out, o.type, o.scale, [&](FILE *fp) { putsvg(fp, map, header, model); });
 }

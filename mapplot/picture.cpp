@@ -8,7 +8,6 @@
 #include "files/complain.h"
 #include "files/outfile.h"
 #include "files/runprogram.h"
-#include "svg.h"
 
 int picturetype(const char *out, enum picturetype *type)
 {
@@ -35,14 +34,14 @@ int picturetype(const char *out, enum picturetype *type)
     return 1;
 }
 
-static int writesvg(const char *out, const char *name, const char *header, const plotmodel &model)
+static int writesvg(const char *out, const std::function<void(FILE *)> &draw)
 {
     outfile svg;
     FILE *fp = svg.open(out, true);
 
     if (fp == NULL)
         return 1;
-    putsvg(fp, name, header, model);
+    draw(fp);
     if (svg.close() != 0) {
         complain(out, 0, "not written");
         return 1;
@@ -52,8 +51,7 @@ static int writesvg(const char *out, const char *name, const char *header, const
 
 /* The SVG in a temporary file that has no name, which nothing can leave
  * behind, read from its start. Returns NULL after a message. */
-static FILE *svgscratch(const char *out, const char *what, const char *name, const char *header,
-                        const plotmodel &model)
+static FILE *svgscratch(const char *out, const char *what, const std::function<void(FILE *)> &draw)
 {
     FILE *fp = tmpfile();
 
@@ -61,7 +59,7 @@ static FILE *svgscratch(const char *out, const char *what, const char *name, con
         complain(out, 0, "cannot make a %s: no temporary file: %s", what, strerror(errno));
         return NULL;
     }
-    putsvg(fp, name, header, model);
+    draw(fp);
     if (fflush(fp) != 0 || ferror(fp) || fseek(fp, 0, SEEK_SET) != 0) {
         complain(out, 0, "cannot make a %s: temporary file: %s", what, strerror(errno));
         fclose(fp);
@@ -101,12 +99,12 @@ static int convert(const char *out, enum picturetype type, double scale, FILE *s
     return 0;
 }
 
-int writepicture(const char *out, enum picturetype type, double scale, const char *name,
-                 const char *header, const plotmodel &model)
+int writepicture(const char *out, enum picturetype type, double scale,
+                 const std::function<void(FILE *)> &draw)
 {
     if (type == SVGPICTURE)
-        return writesvg(out, name, header, model);
-    FILE *svg = svgscratch(out, type == PDFPICTURE ? "PDF" : "PNG", name, header, model);
+        return writesvg(out, draw);
+    FILE *svg = svgscratch(out, type == PDFPICTURE ? "PDF" : "PNG", draw);
     if (svg == NULL)
         return 1;
     int status = convert(out, type, scale, svg);

@@ -5,7 +5,9 @@
 #ifndef PICTURE_H
 #define PICTURE_H
 
-#include "plotmodel.h"
+#include <stdio.h>
+
+#include <functional>
 
 enum picturetype { SVGPICTURE, PDFPICTURE, PNGPICTURE };
 
@@ -18,10 +20,10 @@ enum picturetype { SVGPICTURE, PDFPICTURE, PNGPICTURE };
  * with any other extension. */
 int picturetype(const char *out, enum picturetype *type);
 
-/* Writes the picture of the map name, whose first header line is header,
- * to out as a picture of the type, a PNG at scale times the SVG's size.
- * Returns 0, or 1 after a message; out is then left as it was. */
-int writepicture(const char *out, enum picturetype type, double scale, const char *name,
-                 const char *header, const plotmodel &model);
+/* Writes the picture that draw writes as SVG to a stream to out as a
+ * picture of the type, a PNG at scale times the SVG's size. Returns 0, or 1
+ * after a message; out is then left as it was. */
+int writepicture(const char *out, enum picturetype type, double scale,
+                 const std::function<void(FILE *)> &draw);
 
 #endif

@@ -33,10 +33,7 @@ static void colourtext(const colourstop &c, char *out)
  * printf's own conversion of a double takes over a thousand instructions,
  * which for the hundred numbers of the frame came to 5 % of a run on a
  * 10-degree map. */
-struct numbertext {
-    char text[FIXEDTEXT_SIZE];
-};
-static numbertext decimals(double v, int precision)
+numbertext decimals(double v, int precision)
 {
     numbertext n;
 
@@ -44,8 +41,7 @@ static numbertext decimals(double v, int precision)
     return n;
 }
 
-/* Text from the files goes into the picture as printable ASCII only. */
-static void putxmltext(FILE *fp, const char *s)
+void putxmltext(FILE *fp, const char *s)
 {
     for (const char *run = s;; s++) {
         unsigned char c = (unsigned char)*s;

@@ -7,6 +7,16 @@
 #include <stdio.h>
 
 #include "plotmodel.h"
+#include "text/fixedtext.h"
+
+/* The text of v as "%.Pf", by the library's writer of exact numbers. */
+struct numbertext {
+    char text[FIXEDTEXT_SIZE];
+};
+numbertext decimals(double v, int precision);
+
+/* Writes text from the files into the picture as printable ASCII only. */
+void putxmltext(FILE *fp, const char *s);
 
 /* Writes the picture of the map name, whose first header line is header,
  * to the stream. */

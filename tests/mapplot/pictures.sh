@@ -5,7 +5,8 @@
 # rsvg-convert draws them from the SVG: pdfinfo reads a page of the SVG's
 # size in points (96 pixels to the inch), pdffonts the DejaVu Sans the SVG
 # names embedded; the PNG's header holds twice the SVG's width and height,
-# or three times with --scale 3. Ends with status 77 (skipped) where
+# or three times with --scale 3; the tree of the basins (--tree) is made a
+# PDF too. Ends with status 77 (skipped) where
 # rsvg-convert or poppler's tools are not installed.
 #
 #   pictures.sh <mapplot> <map file> failures
@@ -59,6 +60,15 @@ print("%d %d" % struct.unpack(">II", data[16:24]))' "$png") || bad "$png: not a 
         [ "$size" = "$((width * scale)) $((height * scale))" ] ||
             bad "$png of $size pixels, not $scale times $width x $height"
     done
+    # The tree of the map's basins goes the same way, not as an SVG named .pdf.
+    "$mapplot" --tree "$map" tree.svg && "$mapplot" --tree "$map" tree.pdf ||
+        bad "status of the tree's drawings"
+    read -r width height < <(sed -n 's/^<svg [^>]* width="\([0-9]*\)" height="\([0-9]*\)".*/\1 \2/p' tree.svg)
+    page=$(pdfinfo tree.pdf | sed -n 's/^Page size: *//p')
+    want=$(python3 -c 'import sys; print("%g x %g pts" % (int(sys.argv[1]) * 0.75, int(sys.argv[2]) * 0.75))' "$width" "$height")
+    [ -n "$width" ] && [ "$page" = "$want" ] ||
+        bad "the tree's PDF page of $page, not of its SVG's $width x $height pixels"
+    pdffonts tree.pdf | grep -q 'DejaVuSans .* yes' || bad "DejaVu Sans not embedded in the tree's PDF"
 }
 
 # Runs mapplot on PATH=$1 writing $2, which holds OLD before; checks the

@@ -1,0 +1,249 @@
+#include "treeplot.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "files/complain.h"
+#include "files/mapfile.h"
+#include "svg.h"
+#include "text/linereader.h"
+
+/* Picture layout in pixels. */
+static const int LEFT = 90, TOP = 60, PLOTH = 400, GAP = 72, MINWIDTH = 520;
+
+/* The component of basin b, named by its lowest basin (the basins are in
+ * the order of their minima), halving the way to it. */
+static int findroot(std::vector<int> &up, int b)
+{
+    while (up[(size_t)b] != b) {
+        up[(size_t)b] = up[(size_t)up[(size_t)b]];
+        b = up[(size_t)b];
+    }
+    return b;
+}
+
+/* The saddles between touching basins from the lowest: the cells are in
+ * the order of their energies. */
+static std::vector<basinsaddle> merging(const basinanalysis &a)
+{
+    std::vector<basinsaddle> m = a.touching;
+
+    std::stable_sort(m.begin(), m.end(),
+                     [](const basinsaddle &p, const basinsaddle &q) { return p.cell < q.cell; });
+    return m;
+}
+
+/* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps. */
+static double tickstep(double range)
+{
+    for (double s = 1.0;; s *= 10.0) {
+        if (range <= 10.0 * s)
+            return s;
+        if (range <= 20.0 * s)
+            return 2.0 * s;
+        if (range <= 50.0 * s)
+            return 5.0 * s;
+    }
+}
+
+/* Leaves at 0, 1, ... in the order, each branch halfway between its parts
+ * (made after them); the axis reaches a step above the highest energy. */
+static void placetree(treemodel *model)
+{
+    std::vector<treebranch> &br = model->branches;
+    double highest = 0.0;
+
+    for (size_t k = 0; k < model->order.size(); k++)
+        br[(size_t)model->order[k]].x = (double)k;
+    for (treebranch &b : br) {
+        if (b.left >= 0)
+            b.x = (br[(size_t)b.left].x + br[(size_t)b.right].x) / 2;
+        highest = fmax(highest, b.low);
+    }
+    model->step = tickstep(fmax(highest, 1.0));
+    model->top = model->step * (floor(highest / model->step) + 1);
+    for (treebranch &b : br)
+        b.high = b.parent >= 0 ? br[(size_t)b.parent].low : model->top;
+}
+
+void maketree(const basinanalysis &a, double barrier, double t, treemodel *model)
+{
+    const size_t n = a.basins.size();
+    std::vector<int> up(n), node(n);
+    std::vector<std::vector<int>> leaves(n);
+
+    model->barrier = barrier;
+    model->t = t;
+    for (size_t b = 0; b < n; b++) {
+        const basin &s = a.basins[b];
+
+        model->branches.push_back(
+            {0.0, a.cells[s.minimum].energy - a.emin, 0.0, (int)b, -1, -1, -1, -1});
+        model->percent.push_back(100.0 * s.weight / a.weight);
+        up[b] = node[b] = (int)b;
+        leaves[b].push_back((int)b);
+    }
+    for (const basinsaddle &saddle : merging(a)) {
+        const int p = findroot(up, saddle.a), q = findroot(up, saddle.b);
+        const int elder = std::min(p, q), younger = std::max(p, q);
+
+        if (elder == younger)
+            continue;
+        const int m = (int)model->branches.size();
+        model->branches.push_back({0.0, a.cells[saddle.cell].energy - a.emin, 0.0, saddle.a,
+                                   saddle.b, node[(size_t)elder], node[(size_t)younger], -1});
+        model->branches[(size_t)node[(size_t)elder]].parent = m;
+        model->branches[(size_t)node[(size_t)younger]].parent = m;
+        node[(size_t)elder] = m;
+        up[(size_t)younger] = elder;
+        std::vector<int> &to = leaves[(size_t)elder];
+        to.insert(to.end(), leaves[(size_t)younger].begin(), leaves[(size_t)younger].end());
+        leaves[(size_t)younger].clear();
+    }
+    for (size_t b = 0; b < n; b++)
+        if (up[b] == (int)b)
+            model->order.insert(model->order.end(), leaves[b].begin(), leaves[b].end());
+    placetree(model);
+}
+
+/* Room for the leaves and for the title and the header line, at about 9 and
+ * 7 pixels a character. */
+static int widthof(const treemodel &model, const char *name, const char *header)
+{
+    const int title = (int)(9 * (strlen("Basins and saddles: ") + strlen(name)));
+
+    return std::max({MINWIDTH, LEFT + GAP * (int)model.order.size() + 40, LEFT + title + 20,
+                     LEFT + 7 * (int)strlen(header) + 20});
+}
+
+static double xof(double place)
+{
+    return LEFT + GAP / 2.0 + GAP * place;
+}
+
+static double yof(const treemodel &model, double energy)
+{
+    return TOP + PLOTH - PLOTH * energy / model.top;
+}
+
+/* A population to two significant digits, "< 0.01" below 0.01 %. */
+static void putpercent(FILE *fp, double p)
+{
+    char text[32];
+
+    snprintf(text, sizeof text, "%.2g", p);
+    if (p < 0.01)
+        fputs("&lt; 0.01 %", fp);
+    else
+        fprintf(fp, "%s %%", strchr(text, 'e') != NULL ? "100" : text);
+}
+
+/* The energy axis, a tick every step. */
+static void puttreeaxis(FILE *fp, const treemodel &model)
+{
+    fprintf(fp, "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#000000\"/>\n", LEFT, TOP,
+            LEFT, TOP + PLOTH);
+    for (long k = 0; k * model.step <= model.top * (1 + 1e-12); k++) {
+        const double e = k * model.step, y = yof(model, e);
+
+        fprintf(fp,
+                "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"
+                "<text x=\"%d\" y=\"%s\" font-size=\"12\" text-anchor=\"end\">%s</text>\n",
+                LEFT - 6, decimals(y, 1).text, LEFT, decimals(y, 1).text, LEFT - 9,
+                decimals(y + 4, 1).text, decimals(e, 0).text);
+    }
+    fprintf(fp,
+            "<text x=\"%d\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\" "
+            "transform=\"rotate(-90 %d %d)\">energy above the minimum (kcal/mol)</text>\n",
+            LEFT - 50, TOP + PLOTH / 2, LEFT - 50, TOP + PLOTH / 2);
+}
+
+/* The leaves and branches, the bars that join them, and under each leaf
+ * its basin's number and population. */
+static void putbranches(FILE *fp, const treemodel &model)
+{
+    const std::vector<treebranch> &br = model.branches;
+
+    fputs("<g stroke=\"#000000\" stroke-width=\"1.5\" stroke-linecap=\"square\">\n", fp);
+    for (const treebranch &b : br) {
+        const numbertext x = decimals(xof(b.x), 1);
+
+        fprintf(fp, "<line ");
+        if (b.left < 0)
+            fprintf(fp, "id=\"leaf%d\" ", b.basin + 1);
+        fprintf(fp, "x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\"/>\n", x.text,
+                decimals(yof(model, b.low), 1).text, x.text, decimals(yof(model, b.high), 1).text);
+        if (b.left >= 0) {
+            const numbertext y = decimals(yof(model, b.low), 1);
+
+            fprintf(fp, "<line id=\"saddle%d-%d\" x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\"/>\n",
+                    b.basin + 1, b.other + 1, decimals(xof(br[(size_t)b.left].x), 1).text, y.text,
+                    decimals(xof(br[(size_t)b.right].x), 1).text, y.text);
+        }
+    }
+    fputs("</g>\n", fp);
+    for (size_t k = 0; k < model.order.size(); k++) {
+        const int b = model.order[k];
+        const numbertext x = decimals(xof((double)k), 1);
+
+        fprintf(fp,
+                "<text x=\"%s\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\">%d</text>\n"
+                "<text x=\"%s\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\">",
+                x.text, TOP + PLOTH + 20, b + 1, x.text, TOP + PLOTH + 38);
+        putpercent(fp, model.percent[(size_t)b]);
+        fputs("</text>\n", fp);
+    }
+}
+
+void puttreesvg(FILE *fp, const char *name, const char *header, const treemodel &model)
+{
+    const int width = widthof(model, name, header), height = TOP + PLOTH + 84;
+
+    fprintf(fp,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+            "viewBox=\"0 0 %d %d\" font-family=\"DejaVu Sans, sans-serif\">\n<title>Basins and saddles: ",
+            width, height, width, height);
+    putxmltext(fp, name);
+    fprintf(fp,
+            "</title>\n<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n"
+            "<text x=\"%d\" y=\"24\" font-size=\"16\">Basins and saddles: ",
+            width, height, LEFT);
+    putxmltext(fp, name);
+    fprintf(fp, "</text>\n<text x=\"%d\" y=\"42\" font-size=\"12\" fill=\"#555555\">", LEFT);
+    putxmltext(fp, header);
+    fputs("</text>\n", fp);
+    puttreeaxis(fp, model);
+    putbranches(fp, model);
+    fprintf(fp,
+            "<text x=\"%d\" y=\"%d\" font-size=\"12\">Basins merged below a barrier of %s "
+            "kcal/mol; populations at %s K</text>\n</svg>\n",
+            LEFT, height - 14, decimals(model.barrier, 2).text, decimals(model.t, 1).text);
+}
+
+int treepicture(const char *name, const char *out, enum picturetype type, double scale,
+                double barrier, double t)
+{
+    std::vector<maprow> rows;
+    char header[LINELENGTH];
+    basinanalysis a;
+    treemodel model;
+    long badline;
+
+    if (readmaprows(name, rows, header) != 0)
+        return 1;
+    if (rows.empty()) {
+        complain(name, 0, "no data rows");
+        return 1;
+    }
+    const std::string bad = findbasins(rows, 0.0, barrier, t, &a, &badline);
+    if (!bad.empty()) {
+        complain(name, badline, "%s", bad.c_str());
+        return 1;
+    }
+    maketree(a, barrier, t, &model);
+    return writepicture(out, type, scale, [&](FILE *fp) { puttreesvg(fp, name, header, model); });
+}
