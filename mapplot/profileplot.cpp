@@ -94,19 +94,6 @@ static void populations(const std::vector<profilepoint> &points, double emin, pr
     model->gauche = 100.0 * (z - trans) / z;
 }
 
-/* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps. */
-static double tickstep(double range)
-{
-    for (double s = 1.0;; s *= 10.0) {
-        if (range <= 10.0 * s)
-            return s;
-        if (range <= 20.0 * s)
-            return 2.0 * s;
-        if (range <= 50.0 * s)
-            return 5.0 * s;
-    }
-}
-
 int modelprofile(const char *name, double t, profilemodel *model)
 {
     std::vector<profilepoint> points;
@@ -215,11 +202,12 @@ static void putpopulations(FILE *fp, const profilemodel &model)
 
 void putprofilesvg(FILE *fp, const char *name, const profilemodel &model)
 {
-    fprintf(fp,
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
-            "viewBox=\"0 0 %d %d\" font-family=\"DejaVu Sans, sans-serif\">\n<title>Torsion profile: ",
-            WIDTH, HEIGHT, WIDTH, HEIGHT);
+    fprintf(
+        fp,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+        "viewBox=\"0 0 %d %d\" font-family=\"DejaVu Sans, sans-serif\">\n<title>Torsion profile: ",
+        WIDTH, HEIGHT, WIDTH, HEIGHT);
     putxmltext(fp, name);
     fprintf(fp,
             "</title>\n<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n"

@@ -417,8 +417,7 @@ static void putaxes(FILE *fp, double lo)
             LEFT + SIDE / 2, TOP + SIDE + 40, LEFT - 45, TOP + SIDE / 2, LEFT - 45, TOP + SIDE / 2);
 }
 
-/* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps. */
-static double tickstep(double range)
+double tickstep(double range)
 {
     for (double s = 1.0;; s *= 10.0) {
         if (range <= 10.0 * s)

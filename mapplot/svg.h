@@ -15,6 +15,10 @@ struct numbertext {
 };
 numbertext decimals(double v, int precision);
 
+/* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps
+ * over range, for the axes of every picture. */
+double tickstep(double range);
+
 /* Writes text from the files into the picture as printable ASCII only. */
 void putxmltext(FILE *fp, const char *s);
 

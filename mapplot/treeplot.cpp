@@ -36,19 +36,6 @@ static std::vector<basinsaddle> merging(const basinanalysis &a)
     return m;
 }
 
-/* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps. */
-static double tickstep(double range)
-{
-    for (double s = 1.0;; s *= 10.0) {
-        if (range <= 10.0 * s)
-            return s;
-        if (range <= 20.0 * s)
-            return 2.0 * s;
-        if (range <= 50.0 * s)
-            return 5.0 * s;
-    }
-}
-
 /* Leaves at 0, 1, ... in the order, each branch halfway between its parts
  * (made after them); the axis reaches a step above the highest energy. */
 static void placetree(treemodel *model)
@@ -205,7 +192,8 @@ void puttreesvg(FILE *fp, const char *name, const char *header, const treemodel 
     fprintf(fp,
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
-            "viewBox=\"0 0 %d %d\" font-family=\"DejaVu Sans, sans-serif\">\n<title>Basins and saddles: ",
+            "viewBox=\"0 0 %d %d\" font-family=\"DejaVu Sans, sans-serif\">\n<title>Basins and "
+            "saddles: ",
             width, height, width, height);
     putxmltext(fp, name);
     fprintf(fp,
