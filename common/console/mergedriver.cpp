@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "files/complain.h"
 #include "files/fileoper.h"
 #include "files/mapfile.h"
+#include "files/mapwriter.h"
 #include "files/outfile.h"
 #include "text/fastscan.h"
 #include "text/fixedtext.h"
@@ -142,7 +142,7 @@ struct pairhash {
  * degrees of the grid value of the first map's angle at its place, taken
  * round the circle to the angle's side (the first map's angle itself where
  * it is on no grid). Each distinct pair is tried once. */
-int angledecimals(const std::vector<maprow> &merged, const std::vector<maprow> &first)
+int mergeddecimals(const std::vector<maprow> &merged, const std::vector<maprow> &first)
 {
     struct mapgrid g;
     std::vector<uint64_t> place;
@@ -160,12 +160,7 @@ int angledecimals(const std::vector<maprow> &merged, const std::vector<maprow> &
             pairs.insert({angle[k], v + 360.0 * round((angle[k] - v) / 360.0)});
         }
     }
-    for (int d = 1; d < 6; d++)
-        if (std::all_of(pairs.begin(), pairs.end(), [d](const std::pair<double, double> &a) {
-                return readsback(a.first, d, a.second, 1e-6);
-            }))
-            return d;
-    return 6;
+    return fewestdecimals({pairs.begin(), pairs.end()}, ANGLEDECIMALS_MAX, 1e-6);
 }
 
 } // namespace
@@ -302,7 +297,7 @@ int mergemaps(const struct mergeprogram *p, double global, const char *target, c
     }
 
     p->finish(table, &min, global);
-    const struct mergedigits digits = {angledecimals(table, first), precision};
+    const struct mergedigits digits = {mergeddecimals(table, first), precision};
     if (strcmp(target, "-") == 0) {
         p->writemerged(stdout, table, &min, digits);
         return 0;

@@ -9,16 +9,12 @@ static const double ANGLE_WITHIN = 1e-6;
  * repeat their phi along each row. */
 int angledecimals(const std::vector<double> &angles)
 {
-    for (int d = 1; d < ANGLEDECIMALS_MAX; d++) {
-        bool all = true;
+    std::vector<std::pair<double, double>> pairs;
 
-        for (size_t k = 0; k < angles.size() && all; k++)
-            if (k == 0 || angles[k] != angles[k - 1])
-                all = readsback(angles[k], d, angles[k], ANGLE_WITHIN);
-        if (all)
-            return d;
-    }
-    return ANGLEDECIMALS_MAX;
+    for (size_t k = 0; k < angles.size(); k++)
+        if (k == 0 || angles[k] != angles[k - 1])
+            pairs.emplace_back(angles[k], angles[k]);
+    return fewestdecimals(pairs, ANGLEDECIMALS_MAX, ANGLE_WITHIN);
 }
 
 /* + 0.0 writes -0 as 0, the zero every program reads alike. */

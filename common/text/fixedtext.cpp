@@ -225,6 +225,19 @@ bool readsback(double v, int decimals, double target, double within)
     return fabs(back - target) <= within;
 }
 
+int fewestdecimals(const std::vector<std::pair<double, double>> &pairs, int most, double within)
+{
+    for (int d = 1; d < most; d++) {
+        bool all = true;
+
+        for (size_t k = 0; k < pairs.size() && all; k++)
+            all = readsback(pairs[k].first, d, pairs[k].second, within);
+        if (all)
+            return d;
+    }
+    return most;
+}
+
 size_t fixedtext(char *buf, double v, int width, int precision)
 {
     size_t len = exacttext(buf, v, width, precision);

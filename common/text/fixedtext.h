@@ -6,6 +6,8 @@
 #include <string.h>
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 /* Writes v as printf's "%W.Pf" writes it (W the width, P the precision),
  * to the buffer (at least FIXEDTEXT_SIZE bytes), without the C library's
@@ -17,6 +19,11 @@ enum { FIXEDTEXT_SIZE = 512 };
 /* Whether v written as "%.Pf" with P decimals reads back within within of
  * target. */
 bool readsback(double v, int decimals, double target, double within);
+
+/* The fewest decimals, from 1 to most, with which every value of the pairs
+ * (value, target) written "%.Pf" reads back within within of its target;
+ * most where none does. */
+int fewestdecimals(const std::vector<std::pair<double, double>> &pairs, int most, double within);
 
 /* The text of a number written in many places, made once: as "%.Pf"
  * writes it, for a number whose text has at most 15 characters. */
