@@ -93,12 +93,10 @@ struct output {
 static int parsemax(const char *text, struct plotmode *mode)
 {
     double limit = mode->rotation ? ORMAXLIMIT : EMAXLIMIT;
-    char *end;
     double v;
 
-    errno = 0;
-    v = strtod(text, &end);
-    if (end == text || *end != '\0' || errno != 0 || !(v >= 1.0 && v <= limit)) {
+    /* A number out of a double's range (errno) is no maximum either. */
+    if (numberarg(text, &v) != 0 || errno != 0 || !(v >= 1.0 && v <= limit)) {
         complain(text, 0, "not a maximum: give a number from 1 to %.0f", limit);
         return 1;
     }
@@ -123,16 +121,13 @@ static void choosepicture(bool *chosen, bool *other, const char *option)
  * without effect. */
 static int parsescale(const char *text, const char *out, enum picturetype type, double *scale)
 {
-    char *end;
     double v;
 
     if (text == NULL) {
         *scale = SCALEDEFAULT;
         return 0;
     }
-    errno = 0;
-    v = strtod(text, &end);
-    if (end == text || *end != '\0' || errno != 0 || !(v > 0.0 && v <= SCALELIMIT)) {
+    if (numberarg(text, &v) != 0 || errno != 0 || !(v > 0.0 && v <= SCALELIMIT)) {
         complain(text, 0, "not a scale: give a number above 0 and up to %.0f", SCALELIMIT);
         return 1;
     }

@@ -46,7 +46,8 @@ void echooseform(enum resultform *form, enum resultform chosen, const char *opti
 void helporversion(const char *arg, const struct usage *u);
 
 /* Reads a whole argument as a number, as the programs read numbers.
- * Returns 0, or 1 when it is none; nothing is printed. */
+ * Returns 0, or 1 when it is none; nothing is printed. errno is then that
+ * of the conversion: ERANGE for a number beyond the range of a double. */
 int numberarg(const char *text, double *value);
 /* The same, with "nan" in any of its spellings refused as not a number too:
  * for values that must be one, such as a cutoff or an energy. */
