@@ -200,8 +200,10 @@ static void putpopulations(FILE *fp, const profilemodel &model)
             decimals(model.trans, 1).text, KEYX + 16, TOP + 52, decimals(model.gauche, 1).text);
 }
 
-void putprofilesvg(FILE *fp, const char *name, const profilemodel &model)
+void putprofilesvg(FILE *fp, const char *path, const profilemodel &model)
 {
+    const char *name = filepart(path);
+
     fprintf(
         fp,
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -41,6 +41,13 @@ numbertext decimals(double v, int precision)
     return n;
 }
 
+const char *filepart(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+
+    return slash != NULL && slash[1] != '\0' ? slash + 1 : path;
+}
+
 void putxmltext(FILE *fp, const char *s)
 {
     for (const char *run = s;; s++) {
@@ -506,8 +513,8 @@ static void putminimum(FILE *fp, const plotmodel &model)
 
 void putsvg(FILE *fp, const char *name, const char *header, const plotmodel &model)
 {
-    putframe(fp, model.mode.rotation ? "Optical rotation" : "Energy above the minimum", name,
-             header, model.scale);
+    putframe(fp, model.mode.rotation ? "Optical rotation" : "Energy above the minimum",
+             filepart(name), header, model.scale);
     putplot(fp, model);
     putaxes(fp, model.mode.lo);
     putcolourbar(fp, model);

@@ -19,6 +19,10 @@ numbertext decimals(double v, int precision);
  * over range, for the axes of every picture. */
 double tickstep(double range);
 
+/* The file's name in path, without its folders: what a picture's title
+ * shows. */
+const char *filepart(const char *path);
+
 /* Writes text from the files into the picture as printable ASCII only. */
 void putxmltext(FILE *fp, const char *s);
 

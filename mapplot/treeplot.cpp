@@ -185,8 +185,9 @@ static void putbranches(FILE *fp, const treemodel &model)
     }
 }
 
-void puttreesvg(FILE *fp, const char *name, const char *header, const treemodel &model)
+void puttreesvg(FILE *fp, const char *path, const char *header, const treemodel &model)
 {
+    const char *name = filepart(path);
     const int width = widthof(model, name, header), height = TOP + PLOTH + 84;
 
     fprintf(fp,

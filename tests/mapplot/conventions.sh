@@ -10,7 +10,8 @@
 #   both as 180) is drawn as its rotation without -r, also from a pipe,
 #   which can be read only once;
 # - --range -180 labels both axes from -180 to 180 and moves the minimum;
-# - --basins outlines the basins and labels each minimum with its population.
+# - --basins outlines the basins and labels each minimum with its population;
+# - the title names the file without its folders.
 # Usage: conventions.sh <mapplot> <spinfuse> <example map> <optical rotation maps folder>
 set -u
 mapplot=$1
@@ -60,6 +61,10 @@ labels=$(grep -c '%</text>' basins.svg)
 [ "$labels" = 4 ] || bad "$labels population labels, expected the 4 basins of the map"
 grep -q '<title>basin borders</title>' basins.svg || bad "no basin borders"
 grep -q '>57.0%</text>' basins.svg || bad "the largest basin is not labelled 57.0%"
+mkdir -p maps/merged && cp a.map maps/merged/
+"$mapplot" maps/merged/a.map titled.svg || bad "status for a map in a folder"
+grep -q '^<title>Energy above the minimum: a.map</title>$' titled.svg || bad "the title names the folders"
+grep -q 'font-size="16">Energy above the minimum: a.map</text>' titled.svg || bad "the heading names the folders"
 if command -v xmllint >/dev/null; then
     for f in a b c e or plain piped r basins; do
         [ -s $f.svg ] && { xmllint --noout $f.svg || bad "$f.svg is not well-formed"; }
