@@ -130,8 +130,9 @@ suite_script_test(mapbasins/local-minima-of-the-example-maps mapbasins/localmini
 
 # mapplot's pictures: well-formed XML, contours around a basin, nothing left
 # by a failed write, finite numbers from extreme maps, both angle
-# conventions, and a rendering by a browser where one is installed, with the
-# places of a bin-centred map's cells in it.
+# conventions and both views (from -180, the default, and from 0), and a
+# rendering by a browser where one is installed, with the places of a
+# bin-centred map's cells in it.
 set(plots ${src}/tests/mapplot)
 set(example ${src}/mapplot/examples/ala2_merged.map)
 suite_script_test(mapplot/xml-example mapplot/xmlcheck.sh $<TARGET_FILE:mapplot> ${example})
@@ -141,7 +142,8 @@ suite_script_test(mapplot/contours-enclose-basin mapplot/contours.sh $<TARGET_FI
                   ${plots}/contour-basin.map)
 suite_script_test(mapplot/write-failure-leaves-nothing mapplot/writefail.sh
                   $<TARGET_FILE:mapplot> ${example})
-suite_script_test(mapplot/render-chromium mapplot/render.sh $<TARGET_FILE:mapplot> ${example})
+suite_script_test(mapplot/render-chromium mapplot/render.sh $<TARGET_FILE:mapplot> ${example} -
+                  --range 0)
 suite_script_test(mapplot/render-chromium-basins mapplot/render.sh $<TARGET_FILE:mapplot>
                   ${example} - --basins --range -180)
 # A bin-centred map's cells and minimum where their angles are, in the
@@ -156,6 +158,16 @@ suite_script_test(mapplot/path-placement-chromium mapplot/pathpixels.py $<TARGET
 suite_script_test(mapplot/path-across-the-edge-chromium mapplot/pathpixels.py
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:mapbasins>
                   ${src}/mapplot/tests/path-across-the-edge/in/edge.map 340,30:10,30)
+# The basin borders of --basins standing out from the cells beside them, in
+# the pixels that Chromium renders, from 0 and from -180: on the creams at
+# the top of the scale on the example map and the vacuum map, and on the
+# dark blues of the vacuum map with a top of 100 kcal/mol.
+suite_script_test(mapplot/borders-stand-out-chromium mapplot/borderpixels.py $<TARGET_FILE:mapplot>
+                  ${example})
+suite_script_test(mapplot/borders-stand-out-vacuum-chromium mapplot/borderpixels.py
+                  $<TARGET_FILE:mapplot> ${src}/gridfuse/examples/ala2_c36m_vacuum_10deg.map)
+suite_script_test(mapplot/borders-stand-out-dark-chromium mapplot/borderpixels.py
+                  $<TARGET_FILE:mapplot> ${src}/gridfuse/examples/ala2_c36m_vacuum_10deg.map 100)
 # The tree of --tree as Chromium lays it out: leaves at their minima and
 # bars at their saddles on the energy axis, no line through a bar, texts
 # apart and inside the picture; on a small map and on the example maps with
@@ -169,7 +181,9 @@ suite_script_test(mapplot/tree-boxes-gbmv-chromium mapplot/treeboxes.py $<TARGET
                   -T 400)
 set_tests_properties(mapplot/render-chromium mapplot/render-chromium-basins
                      mapplot/bin-centred-placement-chromium mapplot/path-placement-chromium
-                     mapplot/path-across-the-edge-chromium mapplot/tree-boxes-chromium
+                     mapplot/path-across-the-edge-chromium mapplot/borders-stand-out-chromium
+                     mapplot/borders-stand-out-vacuum-chromium mapplot/borders-stand-out-dark-chromium
+                     mapplot/tree-boxes-chromium
                      mapplot/tree-boxes-vacuum-chromium mapplot/tree-boxes-gbmv-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 # PDF and PNG pictures as pdfinfo, pdffonts and a PNG reader read them, and

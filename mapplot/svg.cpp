@@ -295,8 +295,8 @@ static void putborders(FILE *fp, const grid &g)
             shown[a].push_back(s.high > s.low);
         }
     for (int pass = 0; pass < 2; pass++) {
-        out.str(pass == 0 ? "<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"2.4\" d=\""
-                          : "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" d=\"");
+        out.str(pass == 0 ? "<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"2.6\" d=\""
+                          : "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"0.8\" d=\"");
         for (long i = 0; i < g.m[0]; i++)
             for (long j = 0; j < g.m[1]; j++) {
                 int b = g.basin[g.at(i, j)];
