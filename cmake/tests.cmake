@@ -188,6 +188,19 @@ suite_script_test(mapplot/profile-pixels-edge-chromium mapplot/profilepixels.py
                   $<TARGET_FILE:mapplot> ${src}/mapplot/tests/profile-across-the-edge/in/small.tor)
 set_tests_properties(mapplot/profile-pixels-chromium mapplot/profile-pixels-edge-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# Every text of every kind of picture as Chromium lays it out and renders
+# it: 12 px at least, inside the picture, apart from the others, and at a
+# contrast of 4.5:1 at least against all that lies behind it.
+function(mapplot_text_test name)
+  suite_script_test(mapplot/texts-${name}-chromium mapplot/textcheck.py $<TARGET_FILE:mapplot>
+                    ${ARGN})
+  set_tests_properties(mapplot/texts-${name}-chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endfunction()
+mapplot_text_test(profile-butane --profile ${src}/torsionpop/examples/butane_mp2_rigid_scan.tor OUT)
+mapplot_text_test(profile-across-the-edge --profile
+                  ${src}/mapplot/tests/profile-across-the-edge/in/small.tor OUT)
+mapplot_text_test(tree-example --tree ${example} OUT)
+mapplot_text_test(tree-crowded --tree -b 0 ${plots}/crowded.map OUT)
 # The populations beside the butane profile are torsionpop's.
 suite_script_test(mapplot/profile-populations-as-torsionpop mapplot/profilepop.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:torsionpop>
