@@ -86,6 +86,8 @@ suite_script_test(suite/layers layers.sh ${src})
 # Files and standard streams under closed and full streams, size limits,
 # unreadable inputs and outputs that are no regular files.
 suite_script_test(suite/outputs outputs.sh ${bin} ${src})
+# The pictures in the README are those the example job draws today.
+suite_script_test(suite/readme-pictures readmepictures.sh ${bin} ${src})
 # The command lines of the merges write what their dialogues write.
 suite_script_test(suite/cli-matches-dialogue clidialogue.py ${bin} 150 1)
 # The package, built into a temporary folder (nothing is installed on the
