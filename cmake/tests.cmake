@@ -203,6 +203,10 @@ mapplot_text_test(profile-across-the-edge --profile
                   ${src}/mapplot/tests/profile-across-the-edge/in/small.tor OUT)
 mapplot_text_test(tree-example --tree ${example} OUT)
 mapplot_text_test(tree-crowded --tree -b 0 ${plots}/crowded.map OUT)
+# A name and a first line too long for the picture are cut to fit.
+set(longname ${plots}/a-map-with-a-name-far-longer-than-the-picture-is-wide-as-a-long-run-of-calculations-may-write-it)
+mapplot_text_test(profile-long-name --profile ${longname}.tor OUT)
+mapplot_text_test(tree-long-name --tree ${longname}.map OUT)
 # The populations beside the butane profile are torsionpop's.
 suite_script_test(mapplot/profile-populations-as-torsionpop mapplot/profilepop.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:torsionpop>
