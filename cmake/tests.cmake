@@ -86,6 +86,8 @@ suite_script_test(suite/layers layers.sh ${src})
 # Files and standard streams under closed and full streams, size limits,
 # unreadable inputs and outputs that are no regular files.
 suite_script_test(suite/outputs outputs.sh ${bin} ${src})
+# The pictures in the README are those the example job draws today.
+suite_script_test(suite/readme-pictures readmepictures.sh ${bin} ${src})
 # The command lines of the merges write what their dialogues write.
 suite_script_test(suite/cli-matches-dialogue clidialogue.py ${bin} 150 1)
 # The package, built into a temporary folder (nothing is installed on the
@@ -202,6 +204,23 @@ suite_script_test(mapplot/profile-pixels-edge-chromium mapplot/profilepixels.py
                   $<TARGET_FILE:mapplot> ${src}/mapplot/tests/profile-across-the-edge/in/small.tor)
 set_tests_properties(mapplot/profile-pixels-chromium mapplot/profile-pixels-edge-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# Every text of every kind of picture as Chromium lays it out and renders
+# it: 12 px at least, inside the picture, apart from the others, and at a
+# contrast of 4.5:1 at least against all that lies behind it.
+function(mapplot_text_test name)
+  suite_script_test(mapplot/texts-${name}-chromium mapplot/textcheck.py $<TARGET_FILE:mapplot>
+                    ${ARGN})
+  set_tests_properties(mapplot/texts-${name}-chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endfunction()
+mapplot_text_test(profile-butane --profile ${src}/torsionpop/examples/butane_mp2_rigid_scan.tor OUT)
+mapplot_text_test(profile-across-the-edge --profile
+                  ${src}/mapplot/tests/profile-across-the-edge/in/small.tor OUT)
+mapplot_text_test(tree-example --tree ${example} OUT)
+mapplot_text_test(tree-crowded --tree -b 0 ${plots}/crowded.map OUT)
+# A name and a first line too long for the picture are cut to fit.
+set(longname ${plots}/a-map-with-a-name-far-longer-than-the-picture-is-wide-as-a-long-run-of-calculations-may-write-it)
+mapplot_text_test(profile-long-name --profile ${longname}.tor OUT)
+mapplot_text_test(tree-long-name --tree ${longname}.map OUT)
 # The populations beside the butane profile are torsionpop's.
 suite_script_test(mapplot/profile-populations-as-torsionpop mapplot/profilepop.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:torsionpop>
