@@ -217,10 +217,20 @@ mapplot_text_test(profile-across-the-edge --profile
                   ${src}/mapplot/tests/profile-across-the-edge/in/small.tor OUT)
 mapplot_text_test(tree-example --tree ${example} OUT)
 mapplot_text_test(tree-crowded --tree -b 0 ${plots}/crowded.map OUT)
+# The map's pictures in both views: the colour bar's labels and keys, its
+# ends labelled apart from the ticks near them, the axes and the caption.
+mapplot_text_test(map-example ${example} OUT)
+mapplot_text_test(map-example-from-0 --range 0 ${example} OUT)
+mapplot_text_test(map-vacuum-top-near-a-tick ${src}/gridfuse/examples/ala2_c36m_vacuum_10deg.map
+                  OUT 10.2)
+mapplot_text_test(rotation-keys ${src}/mapplot/tests/rotation-ends-labelled/in/rot.or OUT)
+mapplot_text_test(rotation-keys-from-0 --range 0 -r
+                  ${src}/mapplot/tests/rotation-keys-stacked/in/merged.or OUT 205)
 # A name and a first line too long for the picture are cut to fit.
 set(longname ${plots}/a-map-with-a-name-far-longer-than-the-picture-is-wide-as-a-long-run-of-calculations-may-write-it)
 mapplot_text_test(profile-long-name --profile ${longname}.tor OUT)
 mapplot_text_test(tree-long-name --tree ${longname}.map OUT)
+mapplot_text_test(map-long-name ${longname}.map OUT)
 # The populations beside the butane profile are torsionpop's.
 suite_script_test(mapplot/profile-populations-as-torsionpop mapplot/profilepop.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:torsionpop>

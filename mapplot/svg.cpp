@@ -3,15 +3,20 @@
 #include <math.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "contours.h"
+#include "fonttext.h"
 #include "text/fixedtext.h"
 
 /* Picture layout in pixels; the plot shows 1.5 pixels per degree. */
 static const int WIDTH = 740, HEIGHT = 700;
 static const int LEFT = 80, TOP = 60, SIDE = 540;
 static const int BARX = 660, BARWIDTH = 20;
+/* The room of the heading, and of the line under it, which stops short of
+ * the colour bar's title beside it; both are cut to fit. */
+static const int HEADROOM = WIDTH - LEFT - 20, LINEROOM = BARX - LEFT - 10;
 
 static const char NODATA[] = "url(#nodata)";
 static const char PLATEAUFILL[] = "#9e9e9e";
@@ -93,14 +98,14 @@ static void putframe(FILE *fp, const char *what, const char *name, const char *h
             "<rect width=\"4\" height=\"4\" fill=\"#ffffff\"/>"
             "<path d=\"M0 4L4 0\" stroke=\"#999999\" stroke-width=\"0.5\"/></pattern>\n"
             "</defs>\n<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n"
-            "<text x=\"%d\" y=\"24\" font-size=\"16\">%s: ",
-            WIDTH, HEIGHT, LEFT, what);
-    putxmltext(fp, name);
+            "<text x=\"%d\" y=\"24\" font-size=\"16\">",
+            WIDTH, HEIGHT, LEFT);
+    putxmltext(fp, fittext((std::string(what) + ": " + name).c_str(), 16, HEADROOM).c_str());
     fputs("</text>\n", fp);
     if (strncmp(header + strspn(header, " \t"), "MINIMUM:", 8) == 0)
         return;
     fprintf(fp, "<text x=\"%d\" y=\"42\" font-size=\"12\" fill=\"#555555\">", LEFT);
-    putxmltext(fp, header);
+    putxmltext(fp, fittext(header, 12, LINEROOM).c_str());
     fputs("</text>\n", fp);
 }
 
