@@ -27,8 +27,8 @@ head -6 ala2_merged.map
 
 step "mapplot: draw the merged map"
 "$bin/mapplot" ala2_merged.map ala2_merged.svg
-"$bin/mapplot" --basins --range -180 ala2_merged.map ala2_basins.svg
-echo "ala2_merged.svg and ala2_basins.svg (the basins, axes from -180) written: open them in a browser"
+"$bin/mapplot" --basins --range 0 ala2_merged.map ala2_basins_from0.svg
+echo "ala2_merged.svg and ala2_basins_from0.svg (the basins, axes from 0 to 360) written: open them in a browser"
 
 step "mapbasins: the conformers of the merged map at 298 K"
 "$bin/mapbasins" ala2_merged.map
