@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "contours.h"
+#include "smoothfill.h"
 #include "text/fixedtext.h"
 
 /* Picture layout in pixels; the plot shows 1.5 pixels per degree. */
@@ -366,7 +367,10 @@ static void putplot(FILE *fp, const plotmodel &model)
             NODATA);
     const numbertext cx = decimals(model.minu, 1), cy = decimals(model.minv, 1);
 
-    putcells(fp, model);
+    if (model.mode.smooth)
+        putsmooth(fp, model);
+    else
+        putcells(fp, model);
     putcontours(fp, model);
     if (model.mode.basins) {
         putborders(fp, model.g);
