@@ -53,7 +53,12 @@ static std::vector<piece> piecesof(const grid &g, int axis, long n)
 
         if (thigh <= tlow)
             continue;
-        const double k = ((low + high) / 2 - g.first[axis]) / g.step;
+        double k = ((low + high) / 2 - g.first[axis]) / g.step;
+
+        /* A centre on a grid value (the middle square of an odd split) is
+         * there, and not by a rounding a little before it. */
+        if (fabs(k - nearbyint(k)) < 1e-9)
+            k = nearbyint(k);
         long lower = (long)floor(k);
 
         lower = lower < 0 ? 0 : lower > m - 2 ? m - 2 : lower;
@@ -76,6 +81,9 @@ static long fillof(const plotmodel &model, const piece &u, const piece &v)
     const size_t near = g.at(u.near, v.near);
     const size_t c[4] = {g.at(u.lower, v.lower), g.at(u.lower + 1, v.lower),
                          g.at(u.lower, v.lower + 1), g.at(u.lower + 1, v.lower + 1)};
+    /* Only the values that weigh in: a point on a grid line lies between
+     * two, a point on a grid value at one. */
+    const double w[4] = {(1 - u.t) * (1 - v.t), u.t * (1 - v.t), (1 - u.t) * v.t, u.t * v.t};
     double x = value[near];
     bool all = true;
 
@@ -83,8 +91,8 @@ static long fillof(const plotmodel &model, const piece &u, const piece &v)
         return NOFILL;
     if (rotation && g.plateau[near])
         return PLATEAU;
-    for (size_t k : c)
-        all = all && g.has[k] && !(rotation && g.plateau[k]);
+    for (int k = 0; k < 4; k++)
+        all = all && (w[k] == 0.0 || (g.has[c[k]] && !(rotation && g.plateau[c[k]])));
     if (all)
         x = between(between(value[c[0]], value[c[1]], u.t), between(value[c[2]], value[c[3]], u.t),
                     v.t);

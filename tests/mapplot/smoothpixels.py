@@ -3,23 +3,26 @@
 
     smoothpixels.py MAPPLOT
 
-Small 30-degree maps, each a pattern of values with no two neighbours
-alike and a cell without a row: grid values at 0, 30, ... (written -180 to
-150), at the bin centres 15, 45, ..., and at 10, 40, ...; energies from 0
-to 1 kcal/mol drawn with a top of 1, so that no contour crosses the fill;
-and a rotation file (-r) whose energies are 9.5 kcal/mol but for the
-minimum and a cell on spinfuse's plateau, so that the contours stay around
-the minimum. The fill's squares split each 30-degree cell into 12, 2.5
-degrees wide, each of the colour at its centre: at every centre checked,
-away from the frame, the minimum's marker and (with -r) the contours, the
-pixel must have the colour of the scale for the value interpolated
-bilinearly between the four grid values around it, the map periodic in
-both angles; where one of the four is missing (the cell without a row, or
-with -r the plateau) the colour of the nearest grid value, the plateau's
-grey where that is on the plateau, and the pattern of no data where it has
-no row. Each map in both views (--range 0 and -180). The same checks run
-on the picture without --smooth must fail: they tell its squares of one
-colour apart. Exits 77 (skipped) where Chromium is not installed."""
+Small maps, each a pattern of values with no two neighbours alike and a
+cell without a row: 30-degree grids with values at 0, 30, ... (written from
+0 and from -180), at the bin centres 15, 45, ... and at 10, 40, ...; a
+5-degree grid; and a 7.2-degree grid from 1 degree, whose squares are cut
+at the edges of the plot. Their energies run from 0 to 1 kcal/mol, drawn
+with a top of 1, so that no contour crosses the fill. And a 30-degree
+rotation file (-r) whose energies are 9.5 kcal/mol but for the minimum and
+a cell on spinfuse's plateau, so that the contours stay around the
+minimum. The fill splits each cell's square into squares of at most 2.5
+degrees, each of the colour at the centre of its part on the plot: at the
+centre of every square checked, 1 degree or more from the frame, the minimum's marker
+and (with -r) the contours, the pixel must have the colour of the scale for
+the value interpolated bilinearly between the four grid values around it,
+the map periodic in both angles; where one of the four is missing (the cell
+without a row, or with -r the plateau) the colour of the nearest grid
+value, the plateau's grey where that is on the plateau, and the pattern of
+no data where it has no row. Each map in both views (--range 0 and -180).
+The same checks run on the picture without --smooth must fail: they tell
+its squares of one colour apart. Exits 77 (skipped) where Chromium is not
+installed."""
 import math
 import os
 import shutil
@@ -30,7 +33,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from placement import BOTTOM, LEFT, SCALE, readpng, render  # noqa: E402
 
-STEP, SQUARE = 30, 2.5  # the maps' step and the fill's squares, degrees
+WIDEST = 2.5  # the fill's widest square, degrees
 TOLERANCE = 2  # in each channel
 ENERGYSTOPS = [(26, 35, 126), (30, 136, 229), (38, 198, 218), (156, 204, 101), (255, 238, 88),
                (255, 248, 225)]
@@ -48,13 +51,13 @@ def colourof(stops, low, high, value):
 
 
 class testmap:
-    """A map of values v(i, j) at the angles origin + STEP i, origin + STEP j,
+    """A map of values v(i, j) at the angles origin + step i, origin + step j,
     in degrees 0..360; value None is a cell without a row, "plateau" a cell
     on the plateau."""
 
-    def __init__(self, name, origin, written, rotation):
-        self.name, self.origin, self.rotation = name, origin, rotation
-        self.n = 360 // STEP
+    def __init__(self, name, step, origin, written, rotation):
+        self.name, self.step, self.origin, self.rotation = name, step, origin, rotation
+        self.n = round(360 / step)
         self.values = {}
         for i in range(self.n):
             for j in range(self.n):
@@ -67,8 +70,8 @@ class testmap:
         self.written = written  # the first angle of the angles written, 0 or -180
 
     def angle(self, k):
-        a = (self.origin + STEP * k) % 360
-        return a - 360 if a >= self.written + 360 else a
+        a = (self.origin + self.step * k) % 360
+        return round(a - 360 if a >= self.written + 360 else a, 4)
 
     def write(self, path):
         with open(path, "w") as f:
@@ -91,7 +94,8 @@ class testmap:
     def expected(self, phi, psi):
         """What the point at the angles must show: ("colour", rgb),
         ("plateau",) or ("nodata",); and whether it was interpolated."""
-        r = [(phi - self.origin) % 360 / STEP, (psi - self.origin) % 360 / STEP]
+        r = [(phi - self.origin) % 360 / self.step, (psi - self.origin) % 360 / self.step]
+        r = [round(x) if abs(x - round(x)) < 1e-6 else x for x in r]
         k = [math.floor(x) for x in r]
         t = [x - math.floor(x) for x in r]
         near = self.values[(k[0] + (t[0] >= 0.5)) % self.n, (k[1] + (t[1] >= 0.5)) % self.n]
@@ -101,8 +105,11 @@ class testmap:
             return ("plateau",), False
         corners = [self.values[(k[0] + a) % self.n, (k[1] + b) % self.n]
                    for a in (0, 1) for b in (0, 1)]
+        weights = [(t[0] if a else 1 - t[0]) * (t[1] if b else 1 - t[1])
+                   for a in (0, 1) for b in (0, 1)]
         value, interpolated = near, False
-        if all(isinstance(c, float) for c in corners):
+        if all(isinstance(c, float) or w == 0 for c, w in zip(corners, weights)):
+            corners = [c if w else 0.0 for c, w in zip(corners, weights)]
             v00, v01, v10, v11 = corners
             value = ((1 - t[0]) * ((1 - t[1]) * v00 + t[1] * v01) +
                      t[0] * ((1 - t[1]) * v10 + t[1] * v11))
@@ -115,9 +122,9 @@ class testmap:
     def skipped(self, phi, psi):
         """Near the minimum's marker, or with -r within the squares of the
         contours around the minimum."""
-        d = [abs((a - (self.origin + STEP * m)) % 360) for a, m in zip((phi, psi), self.minimum)]
+        d = [abs((a - (self.origin + self.step * m)) % 360) for a, m in zip((phi, psi), self.minimum)]
         d = [min(x, 360 - x) for x in d]
-        reach = STEP if self.rotation else 7
+        reach = self.step if self.rotation else 7
         return d[0] <= reach and d[1] <= reach
 
 
@@ -128,14 +135,30 @@ def shows(pixel, want):
     return all(abs(a - b) <= TOLERANCE for a, b in zip(pixel, rgb))
 
 
+def squares(m, lo):
+    """The centres of the fill's squares along an axis in the view from lo,
+    of their parts on the plot, but for those within 1 degree of the frame
+    and those cut to less than 1.5 degrees."""
+    parts = math.ceil(m.step / WIDEST - 1e-9)
+    width, centres = m.step / parts, []
+    for k in range(-1, m.n + 2):
+        place = (m.origin - lo) % m.step + m.step * k
+        for s in range(parts):
+            low = max(place - m.step / 2 + width * s, 0.0)
+            high = min(place - m.step / 2 + width * (s + 1), 360.0)
+            if high - low >= 1.5 and 1 <= (low + high) / 2 <= 359:
+                centres.append((low + high) / 2)
+    return sorted(set(round(c, 9) for c in centres))
+
+
 def check(pixels, m, lo):
     """The points that show what they must not, and the counts of the points
     checked: interpolated, across an edge of the grid's angles (between the
     last and the first grid value), and not interpolated."""
     wrong, counts = [], {"interpolated": 0, "across the edge": 0, "nearest": 0}
-    centres = [SQUARE * (k + 0.5) for k in range(int(360 / SQUARE))]
-    for x in centres[1:-1]:
-        for y in centres[1:-1]:
+    centres = squares(m, lo)
+    for x in centres:
+        for y in centres:
             phi, psi = lo + x, lo + y
             if m.skipped(phi, psi):
                 continue
@@ -147,17 +170,19 @@ def check(pixels, m, lo):
                 counts["nearest"] += 1
                 continue
             counts["interpolated"] += 1
-            r = [(a - m.origin) % 360 / STEP for a in (phi, psi)]
+            r = [(a - m.origin) % 360 / m.step for a in (phi, psi)]
             counts["across the edge"] += any(math.floor(a) == m.n - 1 for a in r)
     return wrong, counts
 
 
 MAPS = [
-    testmap("grid from 0", 0, 0, False),
-    testmap("grid from -180", 0, -180, False),
-    testmap("bin centres", 15, -180, False),
-    testmap("origin 10", 10, 0, False),
-    testmap("rotations", 0, -180, True),
+    testmap("grid from 0", 30, 0, 0, False),
+    testmap("grid from -180", 30, 0, -180, False),
+    testmap("bin centres", 30, 15, -180, False),
+    testmap("origin 10", 30, 10, 0, False),
+    testmap("5 degrees", 5, 0, -180, False),
+    testmap("7.2 degrees from 1", 7.2, 1, 0, False),
+    testmap("rotations", 30, 0, -180, True),
 ]
 
 
