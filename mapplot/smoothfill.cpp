@@ -39,8 +39,9 @@ struct piece {
     double t;
 };
 
-/* The squares along an axis that show on the plot, in order; the edges
- * are rounded once, so that neighbours share theirs. */
+/* The squares along an axis that show on the plot, in order; an edge that
+ * two neighbours share is rounded from the same number, so that no gap
+ * opens between them. */
 static std::vector<piece> piecesof(const grid &g, int axis, long n)
 {
     std::vector<piece> out;
@@ -73,6 +74,7 @@ static double between(double a, double b, double t)
     return a + t * (b - a);
 }
 
+/* The fill of the square of u along phi and v along psi. */
 static long fillof(const plotmodel &model, const piece &u, const piece &v)
 {
     const grid &g = model.g;
