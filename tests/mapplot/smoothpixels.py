@@ -12,14 +12,17 @@ with a top of 1, so that no contour crosses the fill. And a 30-degree
 rotation file (-r) whose energies are 9.5 kcal/mol but for the minimum and
 a cell on spinfuse's plateau, so that the contours stay around the
 minimum. The fill splits each cell's square into squares of at most 2.5
-degrees, each of the colour at the centre of its part on the plot: at the
-centre of every square checked, 1 degree or more from the frame, the minimum's marker
-and (with -r) the contours, the pixel must have the colour of the scale for
-the value interpolated bilinearly between the four grid values around it,
-the map periodic in both angles; where one of the four is missing (the cell
-without a row, or with -r the plateau) the colour of the nearest grid
-value, the plateau's grey where that is on the plateau, and the pattern of
-no data where it has no row. Each map in both views (--range 0 and -180).
+degrees, each of the colour at the centre of its part on the plot. At the
+centre of each square, but for those within 1 degree of the frame, near
+the minimum's marker or (with -r) among the contours, the pixel must have
+the colour of the scale for the value interpolated bilinearly between the
+grid values around the centre, the map periodic in both angles; where one
+of those that weigh in is missing (the cell without a row, or with -r the
+plateau) the colour of the nearest grid value, the plateau's grey where
+that is on the plateau, and the pattern of no data where it has no row. A
+centre on a grid line (the middle squares of the 7.2-degree grid's split
+in 3) lies between two grid values only, and beside the cell without a row
+is interpolated all the same. Each map in both views (--range 0 and -180).
 The same checks run on the picture without --smooth must fail: they tell
 its squares of one colour apart. Exits 77 (skipped) where Chromium is not
 installed."""
@@ -115,14 +118,15 @@ class testmap:
                      t[0] * ((1 - t[1]) * v10 + t[1] * v11))
             interpolated = True
         if self.rotation:
-            return ("colour", colourof(ROTATIONSTOPS, -ORMAX, ORMAX, ORMAX * (2 * value - 1))), \
-                interpolated
-        return ("colour", colourof(ENERGYSTOPS, 0.0, 1.0, value)), interpolated
+            rgb = colourof(ROTATIONSTOPS, -ORMAX, ORMAX, ORMAX * (2 * value - 1))
+        else:
+            rgb = colourof(ENERGYSTOPS, 0.0, 1.0, value)
+        return ("colour", rgb), interpolated
 
     def skipped(self, phi, psi):
         """Near the minimum's marker, or with -r within the squares of the
         contours around the minimum."""
-        d = [abs((a - (self.origin + self.step * m)) % 360) for a, m in zip((phi, psi), self.minimum)]
+        d = [(a - self.origin - self.step * m) % 360 for a, m in zip((phi, psi), self.minimum)]
         d = [min(x, 360 - x) for x in d]
         reach = self.step if self.rotation else 7
         return d[0] <= reach and d[1] <= reach
