@@ -239,6 +239,18 @@ suite_script_test(mapplot/extremes-drawn-finite mapplot/extremes.sh $<TARGET_FIL
 suite_script_test(mapplot/conventions-repeats-range-basins mapplot/conventions.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:spinfuse> ${example}
                   ${src}/spinfuse/examples)
+# The fill of --smooth in the pixels that Chromium renders: the colour of
+# the bilinear value between the grid values around each point, across the
+# edges of the grid's angles, the nearest grid value's beside a cell without
+# a row and beside the plateau, in both views, on 30-degree maps with grid
+# values at 0, at the bin centres and at 10 degrees, a 5-degree map and a
+# 7.2-degree map from 1 degree; the same checks fail on the picture
+# without --smooth.
+suite_script_test(mapplot/smooth-pixels-chromium mapplot/smoothpixels.py $<TARGET_FILE:mapplot>)
+# The example map's fill of --smooth, well-formed XML.
+suite_script_test(mapplot/xml-example-smooth mapplot/xmlcheck.sh $<TARGET_FILE:mapplot> ${example}
+                  --smooth)
+set_tests_properties(mapplot/smooth-pixels-chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 # One surface in both angle conventions and at bin centres, at 10, 5 and 1
 # degrees, through every command line.
 suite_script_test(suite/any-map anymap.py ${bin} ${src})

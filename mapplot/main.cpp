@@ -34,8 +34,8 @@ static const char prog[] = "mapplot";
 
 static const struct usage USAGE = {
     prog,
-    "[-r | --energy] [--range 0|-180] [--basins [-b B] [-T T]] [--path FROM:TO] [--scale F] MAP "
-    "OUTPUT.svg|.pdf|.png [MAX]\n"
+    "[-r | --energy] [--range 0|-180] [--basins [-b B] [-T T]] [--path FROM:TO] [--smooth] "
+    "[--scale F] MAP OUTPUT.svg|.pdf|.png [MAX]\n"
     "--tree [-b B] [-T T] [--scale F] MAP OUTPUT.svg|.pdf|.png\n"
     "--profile [-T T] [--scale F] PROFILE OUTPUT.svg|.pdf|.png",
     "Draws a phi/psi energy map as an SVG, PDF or PNG picture.",
@@ -68,6 +68,9 @@ static const struct usage USAGE = {
     "                  minimum to another's, as mapbasins --path finds it, each\n"
     "                  end a basin number or PHI,PSI; --basins also marks each\n"
     "                  basin's saddle\n"
+    "      --smooth    colour between the grid points by the value interpolated\n"
+    "                  between the four around (bilinear), not each point's\n"
+    "                  square in one colour\n"
     "      --scale F   a PNG at F times the SVG's size, 0 < F <= 10 (2)\n"
     "      --tree      draw the tree of the basins and their saddles instead\n"
     "      --profile   draw the file as a torsion profile\n"
@@ -164,6 +167,7 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
                                              {"energy", no_argument, NULL, 'E'},
                                              {"range", required_argument, NULL, 'R'},
                                              {"basins", no_argument, NULL, 'B'},
+                                             {"smooth", no_argument, NULL, 'M'},
                                              {"barrier", required_argument, NULL, 'b'},
                                              {"temperature", required_argument, NULL, 'T'},
                                              {"path", required_argument, NULL, 'P'},
@@ -186,6 +190,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             req->tree = true;
         else if (opt == 'F')
             req->profile = true;
+        else if (opt == 'M')
+            mode->smooth = 1;
         else if (opt == 'P') {
             if (pathendsarg(optarg, req->ends) != 0)
                 return 1;
@@ -289,8 +295,8 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
  * PNG). Returns 0 or 1 after a message. */
 static int otheroptions(const struct request &req, const struct plotmode &mode)
 {
-    const bool mapoptions =
-        req.rotation || req.energy || req.max != NULL || mode.basins || mode.path || req.range;
+    const bool mapoptions = req.rotation || req.energy || req.max != NULL || mode.basins ||
+                            mode.path || req.range || mode.smooth;
 
     if (req.profile && (mapoptions || req.tree)) {
         complain("--profile", 0, "only -T goes with it");
@@ -305,7 +311,7 @@ static int otheroptions(const struct request &req, const struct plotmode &mode)
 
 int main(int argc, char **argv)
 {
-    struct plotmode mode = {0, EDEFAULT, 0, LODEFAULT, 0, 0.5, TDEFAULT, 0};
+    struct plotmode mode = {0, EDEFAULT, 0, LODEFAULT, 0, 0.5, TDEFAULT, 0, 0};
     struct request req = {false, false, NULL, NULL, {}, false, false, false};
     struct output o = {SVGPICTURE, SCALEDEFAULT};
     const char *map, *out;

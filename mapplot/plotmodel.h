@@ -29,6 +29,7 @@ struct plotmode {
     int basins;        /* outline the basins */
     double barrier, t; /* their threshold and temperature */
     int path;          /* draw a path between two basins */
+    int smooth;        /* fill between the grid values by bilinear interpolation */
 };
 
 struct colourstop {

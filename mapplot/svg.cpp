@@ -8,6 +8,7 @@
 
 #include "contours.h"
 #include "fonttext.h"
+#include "smoothfill.h"
 #include "text/fixedtext.h"
 
 /* Picture layout in pixels; the plot shows 1.5 pixels per degree. */
@@ -382,7 +383,10 @@ static void putplot(FILE *fp, const plotmodel &model)
             NODATA);
     const numbertext cx = decimals(model.minu, 1), cy = decimals(model.minv, 1);
 
-    putcells(fp, model);
+    if (model.mode.smooth)
+        putsmooth(fp, model);
+    else
+        putcells(fp, model);
     putcontours(fp, model);
     if (model.mode.basins) {
         putborders(fp, model.g);
