@@ -196,6 +196,32 @@ suite_script_test(mapplot/extremes-drawn-finite mapplot/extremes.sh $<TARGET_FIL
 suite_script_test(mapplot/conventions-repeats-range-basins mapplot/conventions.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:spinfuse> ${example}
                   ${src}/spinfuse/examples)
+# The markers and labels of --basins as Chromium lays them out: a marker at
+# each basin's minimum, labels with mapbasins' numbers and populations
+# inside the plot, apart and clear of the markers; on the example maps the
+# full labels, on generated maps of many basins the numbers with a key and
+# lines to far numbers, and on a 1-degree map of over a thousand basins a
+# key that ends with those it leaves out.
+set(labels mapplot/basinlabels.py $<TARGET_FILE:mapplot> $<TARGET_FILE:mapbasins>)
+set(ex ${src}/gridfuse/examples)
+suite_script_test(mapplot/basin-labels-example-chromium ${labels} ${example} --expect full)
+suite_script_test(mapplot/basin-labels-vacuum-chromium ${labels} ${ex}/ala2_c36m_vacuum_10deg.map
+                  --range -180 --expect full)
+suite_script_test(mapplot/basin-labels-vacuum-minima-chromium ${labels}
+                  ${ex}/ala2_c36m_vacuum_10deg.map -b 0 --expect full)
+suite_script_test(mapplot/basin-labels-gbmv-chromium ${labels} ${ex}/ala2_c36m_gbmv_10deg.map -T 400
+                  --expect full)
+suite_script_test(mapplot/basin-labels-dozens-chromium ${labels} random:10:1:8 -b 0 --expect key)
+suite_script_test(mapplot/basin-labels-crowded-10-chromium ${labels} random:10:1:16 -b 0
+                  --expect key --expect leader)
+suite_script_test(mapplot/basin-labels-crowded-5-chromium ${labels} random:5:2:12 -b 0 --range -180
+                  --expect key --expect leader)
+suite_script_test(mapplot/basin-labels-1-degree-chromium ${labels} random:1:4:30 -b 0 --expect key)
+set_tests_properties(mapplot/basin-labels-example-chromium mapplot/basin-labels-vacuum-chromium
+                     mapplot/basin-labels-vacuum-minima-chromium mapplot/basin-labels-gbmv-chromium
+                     mapplot/basin-labels-dozens-chromium mapplot/basin-labels-crowded-10-chromium
+                     mapplot/basin-labels-crowded-5-chromium mapplot/basin-labels-1-degree-chromium
+                     PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 # One surface in both angle conventions and at bin centres, at 10, 5 and 1
 # degrees, through every command line.
 suite_script_test(suite/any-map anymap.py ${bin} ${src})
