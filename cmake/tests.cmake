@@ -211,6 +211,9 @@ suite_script_test(mapplot/basin-labels-vacuum-minima-chromium ${labels}
                   ${ex}/ala2_c36m_vacuum_10deg.map -b 0 --expect full)
 suite_script_test(mapplot/basin-labels-gbmv-chromium ${labels} ${ex}/ala2_c36m_gbmv_10deg.map -T 400
                   --expect full)
+suite_script_test(mapplot/basin-labels-cluster-chromium ${labels}
+                  ${src}/mapplot/tests/basin-labels-numbers-and-key/in/cluster.map -b 0 --range -180
+                  --expect key --expect leader)
 suite_script_test(mapplot/basin-labels-dozens-chromium ${labels} random:10:1:8 -b 0 --expect key)
 suite_script_test(mapplot/basin-labels-crowded-10-chromium ${labels} random:10:1:16 -b 0
                   --expect key --expect leader)
@@ -219,7 +222,7 @@ suite_script_test(mapplot/basin-labels-crowded-5-chromium ${labels} random:5:2:1
 suite_script_test(mapplot/basin-labels-1-degree-chromium ${labels} random:1:4:30 -b 0 --expect key)
 set_tests_properties(mapplot/basin-labels-example-chromium mapplot/basin-labels-vacuum-chromium
                      mapplot/basin-labels-vacuum-minima-chromium mapplot/basin-labels-gbmv-chromium
-                     mapplot/basin-labels-dozens-chromium mapplot/basin-labels-crowded-10-chromium
+                     mapplot/basin-labels-cluster-chromium mapplot/basin-labels-dozens-chromium mapplot/basin-labels-crowded-10-chromium
                      mapplot/basin-labels-crowded-5-chromium mapplot/basin-labels-1-degree-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 # One surface in both angle conventions and at bin centres, at 10, 5 and 1

@@ -34,6 +34,16 @@ double labelwidth(const std::string &text, double size)
     return em * size;
 }
 
+static bool same(const labelbox &a, const labelbox &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+static labelbox boxof(const labelmark &m)
+{
+    return {m.x - m.radius, m.y - m.radius, m.x + m.radius, m.y + m.radius};
+}
+
 static bool overlap(const labelbox &a, const labelbox &b, double gap)
 {
     return a.left < b.right + gap && b.left < a.right + gap && a.top < b.bottom + gap &&
@@ -105,13 +115,16 @@ class occupancy
         });
         return clear;
     }
-    /* Whether the line crosses no plate. */
-    bool clearline(double x0, double y0, double x1, double y1) const
+    /* Whether the line crosses no plate, and with markers no marker but its
+     * own, mine. */
+    bool clearline(double x0, double y0, double x1, double y1, const labelbox &mine,
+                   bool markers) const
     {
         const labelbox box = {fmin(x0, x1), fmin(y0, y1), fmax(x0, x1), fmax(y0, y1)};
         bool clear = true;
         visit(box, 0.0, [&](const item &it) {
-            clear = clear && !(it.plate && crosses(x0, y0, x1, y1, it.box));
+            clear = clear && (it.line || (!it.plate && (!markers || same(it.box, mine))) ||
+                              !crosses(x0, y0, x1, y1, it.box));
         });
         return clear;
     }
@@ -210,9 +223,10 @@ static void nearest(const labelbox &b, double x, double y, double *px, double *p
 
 /* A plate at the lattice point (i, j) around the marker, with the line to
  * it where it lies away from the marker. Returns whether it is free and its
- * line crosses no plate; *spot whether the plate alone is free. */
-static bool farat(const occupancy &o, const labelmark &m, double w, long i, long j, labelplace *out,
-                  bool *spot)
+ * line crosses no plate, and where strict no other marker; *spot whether
+ * the plate alone is free. */
+static bool farat(const occupancy &o, const labelmark &m, double w, long i, long j, bool strict,
+                  labelplace *out, bool *spot)
 {
     labelplace p = placeat(0.0, 0.0, w);
     const double cx = m.x + i * LATTICE, cy = m.y + j * LATTICE;
@@ -230,7 +244,7 @@ static bool farat(const occupancy &o, const labelmark &m, double w, long i, long
         p.y0 = m.y + (py - m.y) * m.radius / d;
         p.x1 = px;
         p.y1 = py;
-        if (!o.clearline(p.x0, p.y0, p.x1, p.y1))
+        if (!o.clearline(p.x0, p.y0, p.x1, p.y1, boxof(m), strict))
             return false;
     }
     *out = p;
@@ -242,7 +256,7 @@ static bool farat(const occupancy &o, const labelmark &m, double w, long i, long
  * out each, until a ring lies farther than the nearest found. *spot tells
  * whether any plate was free, its line aside. */
 static bool farplace(const occupancy &o, const labelbox &frame, const labelmark &m, double w,
-                     labelplace *out, bool *spot)
+                     bool strict, labelplace *out, bool *spot)
 {
     const double reach =
         fmax(fmax(m.x - frame.left, frame.right - m.x), fmax(m.y - frame.top, frame.bottom - m.y));
@@ -256,7 +270,7 @@ static bool farplace(const occupancy &o, const labelbox &frame, const labelmark 
                 const double d = hypot((double)i, (double)j) * LATTICE;
                 labelplace p;
 
-                if (d < best && farat(o, m, w, i, j, &p, spot)) {
+                if (d < best && farat(o, m, w, i, j, strict, &p, spot)) {
                     best = d;
                     *out = p;
                 }
@@ -276,7 +290,7 @@ static bool placeall(const std::vector<labelmark> &marks, const std::vector<labe
     double failed = HUGE_VAL; /* the narrowest plate that found no free spot at all */
 
     for (const labelmark &m : marks)
-        o.add({m.x - m.radius, m.y - m.radius, m.x + m.radius, m.y + m.radius}, false);
+        o.add(boxof(m), false);
     for (const labelbox &b : others)
         o.add(b, false);
     places->assign(marks.size(), labelplace{false, 0, 0, {0, 0, 0, 0}, false, 0, 0, 0, 0});
@@ -301,7 +315,9 @@ static bool placeall(const std::vector<labelmark> &marks, const std::vector<labe
 
         if (w >= failed)
             continue;
-        if (!farplace(o, frame, marks[k], w, &p, &spot)) {
+        /* A line over other markers only where no line passes them. */
+        if (!farplace(o, frame, marks[k], w, true, &p, &spot) &&
+            (!spot || !farplace(o, frame, marks[k], w, false, &p, &spot))) {
             if (!spot)
                 failed = w;
             continue;
