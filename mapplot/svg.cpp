@@ -53,7 +53,7 @@ numbertext decimals(double v, int precision)
 percenttext percentof(double p)
 {
     percenttext t;
-    char digits[32];
+    char digits[16];
 
     snprintf(digits, sizeof digits, "%.2g", p);
     if (p < 0.01)
