@@ -175,10 +175,12 @@ class occupancy
  * y). */
 static labelplace placeat(double x, double y, double w)
 {
-    const double h = (ASCENT + DESCENT) * LABELSIZE + 2 * PADY;
-    labelplace p = {
-        true, x + PADX, y + PADY + ASCENT * LABELSIZE, {x, y, x + w + 2 * PADX, y + h}, false, 0, 0,
-        0,    0};
+    labelplace p = {};
+
+    p.shown = true;
+    p.x = x + PADX;
+    p.y = y + PADY + ASCENT * LABELSIZE;
+    p.plate = {x, y, x + w + 2 * PADX, y + (ASCENT + DESCENT) * LABELSIZE + 2 * PADY};
     return p;
 }
 
@@ -293,7 +295,7 @@ static bool placeall(const std::vector<labelmark> &marks, const std::vector<labe
         o.add(boxof(m), false);
     for (const labelbox &b : others)
         o.add(b, false);
-    places->assign(marks.size(), labelplace{false, 0, 0, {0, 0, 0, 0}, false, 0, 0, 0, 0});
+    places->assign(marks.size(), labelplace{});
     for (size_t k : order) {
         const labelmark &m = marks[k];
         labelplace &p = (*places)[k];
