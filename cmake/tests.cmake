@@ -86,6 +86,8 @@ suite_script_test(suite/layers layers.sh ${src})
 # Files and standard streams under closed and full streams, size limits,
 # unreadable inputs and outputs that are no regular files.
 suite_script_test(suite/outputs outputs.sh ${bin} ${src})
+# The pictures in the README are those the example job draws today.
+suite_script_test(suite/readme-pictures readmepictures.sh ${bin} ${src})
 # The command lines of the merges write what their dialogues write.
 suite_script_test(suite/cli-matches-dialogue clidialogue.py ${bin} 150 1)
 # The package, built into a temporary folder (nothing is installed on the
@@ -130,8 +132,9 @@ suite_script_test(mapbasins/local-minima-of-the-example-maps mapbasins/localmini
 
 # mapplot's pictures: well-formed XML, contours around a basin, nothing left
 # by a failed write, finite numbers from extreme maps, both angle
-# conventions, and a rendering by a browser where one is installed, with the
-# places of a bin-centred map's cells in it.
+# conventions and both views (from -180, the default, and from 0), and a
+# rendering by a browser where one is installed, with the places of a
+# bin-centred map's cells in it.
 set(plots ${src}/tests/mapplot)
 set(example ${src}/mapplot/examples/ala2_merged.map)
 suite_script_test(mapplot/xml-example mapplot/xmlcheck.sh $<TARGET_FILE:mapplot> ${example})
@@ -141,7 +144,8 @@ suite_script_test(mapplot/contours-enclose-basin mapplot/contours.sh $<TARGET_FI
                   ${plots}/contour-basin.map)
 suite_script_test(mapplot/write-failure-leaves-nothing mapplot/writefail.sh
                   $<TARGET_FILE:mapplot> ${example})
-suite_script_test(mapplot/render-chromium mapplot/render.sh $<TARGET_FILE:mapplot> ${example})
+suite_script_test(mapplot/render-chromium mapplot/render.sh $<TARGET_FILE:mapplot> ${example} -
+                  --range 0)
 suite_script_test(mapplot/render-chromium-basins mapplot/render.sh $<TARGET_FILE:mapplot>
                   ${example} - --basins --range -180)
 # A bin-centred map's cells and minimum where their angles are, in the
@@ -156,6 +160,16 @@ suite_script_test(mapplot/path-placement-chromium mapplot/pathpixels.py $<TARGET
 suite_script_test(mapplot/path-across-the-edge-chromium mapplot/pathpixels.py
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:mapbasins>
                   ${src}/mapplot/tests/path-across-the-edge/in/edge.map 340,30:10,30)
+# The basin borders of --basins standing out from the cells beside them, in
+# the pixels that Chromium renders, from 0 and from -180: on the creams at
+# the top of the scale on the example map and the vacuum map, and on the
+# dark blues of the vacuum map with a top of 100 kcal/mol.
+suite_script_test(mapplot/borders-stand-out-chromium mapplot/borderpixels.py $<TARGET_FILE:mapplot>
+                  ${example})
+suite_script_test(mapplot/borders-stand-out-vacuum-chromium mapplot/borderpixels.py
+                  $<TARGET_FILE:mapplot> ${src}/gridfuse/examples/ala2_c36m_vacuum_10deg.map)
+suite_script_test(mapplot/borders-stand-out-dark-chromium mapplot/borderpixels.py
+                  $<TARGET_FILE:mapplot> ${src}/gridfuse/examples/ala2_c36m_vacuum_10deg.map 100)
 # The tree of --tree as Chromium lays it out: leaves at their minima and
 # bars at their saddles on the energy axis, no line through a bar, texts
 # apart and inside the picture; on a small map and on the example maps with
@@ -169,7 +183,9 @@ suite_script_test(mapplot/tree-boxes-gbmv-chromium mapplot/treeboxes.py $<TARGET
                   -T 400)
 set_tests_properties(mapplot/render-chromium mapplot/render-chromium-basins
                      mapplot/bin-centred-placement-chromium mapplot/path-placement-chromium
-                     mapplot/path-across-the-edge-chromium mapplot/tree-boxes-chromium
+                     mapplot/path-across-the-edge-chromium mapplot/borders-stand-out-chromium
+                     mapplot/borders-stand-out-vacuum-chromium mapplot/borders-stand-out-dark-chromium
+                     mapplot/tree-boxes-chromium
                      mapplot/tree-boxes-vacuum-chromium mapplot/tree-boxes-gbmv-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 # PDF and PNG pictures as pdfinfo, pdffonts and a PNG reader read them, and
@@ -188,6 +204,33 @@ suite_script_test(mapplot/profile-pixels-edge-chromium mapplot/profilepixels.py
                   $<TARGET_FILE:mapplot> ${src}/mapplot/tests/profile-across-the-edge/in/small.tor)
 set_tests_properties(mapplot/profile-pixels-chromium mapplot/profile-pixels-edge-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# Every text of every kind of picture as Chromium lays it out and renders
+# it: 12 px at least, inside the picture, apart from the others, and at a
+# contrast of 4.5:1 at least against all that lies behind it.
+function(mapplot_text_test name)
+  suite_script_test(mapplot/texts-${name}-chromium mapplot/textcheck.py $<TARGET_FILE:mapplot>
+                    ${ARGN})
+  set_tests_properties(mapplot/texts-${name}-chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endfunction()
+mapplot_text_test(profile-butane --profile ${src}/torsionpop/examples/butane_mp2_rigid_scan.tor OUT)
+mapplot_text_test(profile-across-the-edge --profile
+                  ${src}/mapplot/tests/profile-across-the-edge/in/small.tor OUT)
+mapplot_text_test(tree-example --tree ${example} OUT)
+mapplot_text_test(tree-crowded --tree -b 0 ${plots}/crowded.map OUT)
+# The map's pictures in both views: the colour bar's labels and keys, its
+# ends labelled apart from the ticks near them, the axes and the caption.
+mapplot_text_test(map-example ${example} OUT)
+mapplot_text_test(map-example-from-0 --range 0 ${example} OUT)
+mapplot_text_test(map-vacuum-top-near-a-tick ${src}/gridfuse/examples/ala2_c36m_vacuum_10deg.map
+                  OUT 10.2)
+mapplot_text_test(rotation-keys ${src}/mapplot/tests/rotation-ends-labelled/in/rot.or OUT)
+mapplot_text_test(rotation-keys-from-0 --range 0 -r
+                  ${src}/mapplot/tests/rotation-keys-stacked/in/merged.or OUT 205)
+# A name and a first line too long for the picture are cut to fit.
+set(longname ${plots}/a-map-with-a-name-far-longer-than-the-picture-is-wide-as-a-long-run-of-calculations-may-write-it)
+mapplot_text_test(profile-long-name --profile ${longname}.tor OUT)
+mapplot_text_test(tree-long-name --tree ${longname}.map OUT)
+mapplot_text_test(map-long-name ${longname}.map OUT)
 # The populations beside the butane profile are torsionpop's.
 suite_script_test(mapplot/profile-populations-as-torsionpop mapplot/profilepop.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:torsionpop>
@@ -199,32 +242,40 @@ suite_script_test(mapplot/conventions-repeats-range-basins mapplot/conventions.s
 # The markers and labels of --basins as Chromium lays them out: a marker at
 # each basin's minimum, labels with mapbasins' numbers and populations
 # inside the plot, apart and clear of the markers; on the example maps the
-# full labels, on generated maps of many basins the numbers with a key and
-# lines to far numbers, and on a 1-degree map of over a thousand basins a
-# key that ends with those it leaves out.
+# full labels, on a cluster of minima and on generated maps of many basins
+# the numbers with a key and lines to far numbers, and on a 1-degree map of
+# over a thousand basins a key that ends with those it leaves out.
 set(labels mapplot/basinlabels.py $<TARGET_FILE:mapplot> $<TARGET_FILE:mapbasins>)
 set(ex ${src}/gridfuse/examples)
+set(cluster ${src}/mapplot/tests/basin-labels-numbers-and-key/in/cluster.map)
 suite_script_test(mapplot/basin-labels-example-chromium ${labels} ${example} --expect full)
-suite_script_test(mapplot/basin-labels-vacuum-chromium ${labels} ${ex}/ala2_c36m_vacuum_10deg.map
-                  --range -180 --expect full)
+suite_script_test(mapplot/basin-labels-vacuum-from-0-chromium ${labels}
+                  ${ex}/ala2_c36m_vacuum_10deg.map --range 0 --expect full)
 suite_script_test(mapplot/basin-labels-vacuum-minima-chromium ${labels}
                   ${ex}/ala2_c36m_vacuum_10deg.map -b 0 --expect full)
 suite_script_test(mapplot/basin-labels-gbmv-chromium ${labels} ${ex}/ala2_c36m_gbmv_10deg.map -T 400
                   --expect full)
-suite_script_test(mapplot/basin-labels-cluster-chromium ${labels}
-                  ${src}/mapplot/tests/basin-labels-numbers-and-key/in/cluster.map -b 0 --range -180
-                  --expect key --expect leader)
+suite_script_test(mapplot/basin-labels-cluster-chromium ${labels} ${cluster} -b 0 --expect key
+                  --expect leader)
 suite_script_test(mapplot/basin-labels-dozens-chromium ${labels} random:10:1:8 -b 0 --expect key)
 suite_script_test(mapplot/basin-labels-crowded-10-chromium ${labels} random:10:1:16 -b 0
                   --expect key --expect leader)
-suite_script_test(mapplot/basin-labels-crowded-5-chromium ${labels} random:5:2:12 -b 0 --range -180
-                  --expect key --expect leader)
+suite_script_test(mapplot/basin-labels-crowded-5-from-0-chromium ${labels} random:5:2:12 -b 0
+                  --range 0 --expect key --expect leader)
 suite_script_test(mapplot/basin-labels-1-degree-chromium ${labels} random:1:4:30 -b 0 --expect key)
-set_tests_properties(mapplot/basin-labels-example-chromium mapplot/basin-labels-vacuum-chromium
-                     mapplot/basin-labels-vacuum-minima-chromium mapplot/basin-labels-gbmv-chromium
-                     mapplot/basin-labels-cluster-chromium mapplot/basin-labels-dozens-chromium mapplot/basin-labels-crowded-10-chromium
-                     mapplot/basin-labels-crowded-5-chromium mapplot/basin-labels-1-degree-chromium
-                     PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+set_tests_properties(
+  mapplot/basin-labels-example-chromium mapplot/basin-labels-vacuum-from-0-chromium
+  mapplot/basin-labels-vacuum-minima-chromium mapplot/basin-labels-gbmv-chromium
+  mapplot/basin-labels-cluster-chromium mapplot/basin-labels-dozens-chromium
+  mapplot/basin-labels-crowded-10-chromium mapplot/basin-labels-crowded-5-from-0-chromium
+  mapplot/basin-labels-1-degree-chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# The texts of the pictures with basins: the labels on their plates over
+# any colour, and the key.
+mapplot_text_test(basins-example --basins ${example} OUT)
+mapplot_text_test(basins-vacuum-minima-from-0 --basins -b 0 --range 0
+                  ${ex}/ala2_c36m_vacuum_10deg.map OUT)
+mapplot_text_test(basins-cluster-key --basins -b 0 ${cluster} OUT)
+mapplot_text_test(basins-crowded-key --basins -b 0 ${plots}/crowded.map OUT)
 # One surface in both angle conventions and at bin centres, at 10, 5 and 1
 # degrees, through every command line.
 suite_script_test(suite/any-map anymap.py ${bin} ${src})

@@ -2,11 +2,15 @@
 # The suite's typical job on the bundled example data: merge two energy maps,
 # draw and measure the merged map, merge two optical rotation maps, and turn energies
 # into populations, and bin a simulation's sampled angles into a map. Usage: examples/run.sh <folder of the built programs>.
-# The files written go to build/example-output/.
+# The files written go to build/example-output/ (or to $EXAMPLE_OUTPUT), the
+# pictures shown in the README to its folder pictures/: SVG, and PNG where
+# rsvg-convert is installed. With --readme the pictures are also copied to
+# doc/pictures/, where the README shows them.
 set -eu
 bin=$(cd "$1" && pwd)
+readme=${2:-}
 top=$(cd "$(dirname "$0")/.." && pwd)
-out=$top/build/example-output
+out=${EXAMPLE_OUTPUT:-$top/build/example-output}
 rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
@@ -23,8 +27,8 @@ head -6 ala2_merged.map
 
 step "mapplot: draw the merged map"
 "$bin/mapplot" ala2_merged.map ala2_merged.svg
-"$bin/mapplot" --basins --range -180 ala2_merged.map ala2_basins.svg
-echo "ala2_merged.svg and ala2_basins.svg (the basins, axes from -180) written: open them in a browser"
+"$bin/mapplot" --basins --range 0 ala2_merged.map ala2_basins_from0.svg
+echo "ala2_merged.svg and ala2_basins_from0.svg (the basins, axes from 0 to 360) written: open them in a browser"
 
 step "mapbasins: the conformers of the merged map at 298 K"
 "$bin/mapbasins" ala2_merged.map
@@ -71,6 +75,27 @@ cp "$top"/mapconvert/examples/*.dat .
 "$bin/mapconvert" -o ala2_vac_fes.map ala2_vac_fes_phipsi_60x60.dat
 head -3 ala2_vac_fes.map
 "$bin/mapbasins" -b 0 ala2_vac_fes.map
+
+step "mapplot: the pictures of the README, in pictures/"
+mkdir pictures
+picture() { # NAME MAPPLOT-ARGUMENTS...: pictures/NAME.svg, and NAME.png
+    local name=$1
+    shift
+    "$bin/mapplot" "$@" "pictures/$name.svg"
+    if command -v rsvg-convert >/dev/null; then
+        "$bin/mapplot" --scale 1 "$@" "pictures/$name.png"
+    fi
+}
+picture ala2_basins --basins ala2_merged.map
+picture ala2_rotation or_merged.or
+picture butane_profile --profile butane_mp2_rigid_scan.tor
+picture ala2_tree --tree ala2_merged.map
+ls pictures
+if [ "$readme" = --readme ]; then
+    mkdir -p "$top/doc/pictures"
+    cp pictures/* "$top/doc/pictures/"
+    echo "copied to doc/pictures/"
+fi
 
 printf '\nFiles written, in %s:\n' "$out"
 ls -l

@@ -34,7 +34,7 @@ static const char prog[] = "mapplot";
 
 static const struct usage USAGE = {
     prog,
-    "[-r | --energy] [--range -180] [--basins [-b B] [-T T]] [--path FROM:TO] [--scale F] MAP "
+    "[-r | --energy] [--range 0|-180] [--basins [-b B] [-T T]] [--path FROM:TO] [--scale F] MAP "
     "OUTPUT.svg|.pdf|.png [MAX]\n"
     "--tree [-b B] [-T T] [--scale F] MAP OUTPUT.svg|.pdf|.png\n"
     "--profile [-T T] [--scale F] PROFILE OUTPUT.svg|.pdf|.png",
@@ -58,7 +58,8 @@ static const struct usage USAGE = {
     "                  file is refused\n"
     "      --energy    draw the energy (Erel) of a merged optical rotation file\n"
     "                  as that of any map, its rotations left out\n"
-    "      --range -180  both axes from -180 to 180 (default 0 to 360)\n"
+    "      --range 0   both axes from 0 to 360 (default: from -180 to 180, as\n"
+    "                  --range -180 draws them)\n"
     "      --basins    outline the basins of the map, each minimum labelled with\n"
     "                  its population, as mapbasins finds them:\n"
     "  -b, --barrier B   merge basins whose barrier is below B kcal/mol (0.5)\n"
@@ -82,6 +83,7 @@ struct request {
     const char *scale;      /* --scale, or NULL */
     struct pathend ends[2]; /* with --path */
     bool tree, profile;     /* --tree, --profile */
+    bool range;             /* --range, given */
 };
 
 /* The picture the output's name asks for. */
@@ -102,6 +104,18 @@ static int parsemax(const char *text, struct plotmode *mode)
     }
     mode->max = v;
     mode->maxgiven = 1;
+    return 0;
+}
+
+/* --range, given even as the default -180, is an option of the map's
+ * picture that --tree and --profile refuse. */
+static int parserange(const char *text, struct request *req, struct plotmode *mode)
+{
+    req->range = true;
+    if (numberarg(text, &mode->lo) != 0 || (mode->lo != 0.0 && mode->lo != -180.0)) {
+        complain(text, 0, "the range starts at 0 or at -180");
+        return 1;
+    }
     return 0;
 }
 
@@ -176,12 +190,10 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             if (pathendsarg(optarg, req->ends) != 0)
                 return 1;
             mode->path = 1;
-        } else if (opt == 'R' &&
-                   (numberarg(optarg, &mode->lo) != 0 || (mode->lo != 0.0 && mode->lo != -180.0))) {
-            complain(optarg, 0, "the range starts at 0 or at -180");
+        } else if (opt == 'R' && parserange(optarg, req, mode) != 0)
             return 1;
-        } else if ((opt == 'b' && barrierarg(optarg, &mode->barrier) != 0) ||
-                   (opt == 'T' && temperaturearg(optarg, &mode->t) != 0))
+        else if ((opt == 'b' && barrierarg(optarg, &mode->barrier) != 0) ||
+                 (opt == 'T' && temperaturearg(optarg, &mode->t) != 0))
             return 1;
     if (argc - optind < 2 || argc - optind > 3)
         eusage(&USAGE);
@@ -278,7 +290,7 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
 static int otheroptions(const struct request &req, const struct plotmode &mode)
 {
     const bool mapoptions =
-        req.rotation || req.energy || req.max != NULL || mode.basins || mode.path || mode.lo != 0.0;
+        req.rotation || req.energy || req.max != NULL || mode.basins || mode.path || req.range;
 
     if (req.profile && (mapoptions || req.tree)) {
         complain("--profile", 0, "only -T goes with it");
@@ -293,8 +305,8 @@ static int otheroptions(const struct request &req, const struct plotmode &mode)
 
 int main(int argc, char **argv)
 {
-    struct plotmode mode = {0, EDEFAULT, 0, 0.0, 0, 0.5, TDEFAULT, 0};
-    struct request req = {false, false, NULL, NULL, {}, false, false};
+    struct plotmode mode = {0, EDEFAULT, 0, LODEFAULT, 0, 0.5, TDEFAULT, 0};
+    struct request req = {false, false, NULL, NULL, {}, false, false, false};
     struct output o = {SVGPICTURE, SCALEDEFAULT};
     const char *map, *out;
     plotmodel model;

@@ -16,7 +16,8 @@
 
 /* The finest grid drawn: 0.5 degrees, 721 x 721 squares. */
 static const long FINESTGRID = 720;
-static const double EDEFAULT = 10.0; /* default top of the energy scale, kcal/mol */
+static const double EDEFAULT = 10.0;    /* default top of the energy scale, kcal/mol */
+static const double LODEFAULT = -180.0; /* the axes' first angle without --range */
 static const double EMAXLIMIT = 100.0;
 static const double ORMAXLIMIT = 100000.0;
 
@@ -24,7 +25,7 @@ struct plotmode {
     int rotation;      /* 0: plot the energy, 1: plot the optical rotation */
     double max;        /* top of the colour scale */
     int maxgiven;      /* the maximum came from the command line */
-    double lo;         /* the first angle of both axes: 0 or -180 */
+    double lo;         /* the first angle of both axes: -180 or 0 */
     int basins;        /* outline the basins */
     double barrier, t; /* their threshold and temperature */
     int path;          /* draw a path between two basins */

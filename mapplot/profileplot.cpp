@@ -10,6 +10,7 @@
 #include "analysis/thermal.h"
 #include "files/complain.h"
 #include "files/fileoper.h"
+#include "fonttext.h"
 #include "svg.h"
 #include "text/fastscan.h"
 #include "text/linereader.h"
@@ -18,6 +19,8 @@
 static const int WIDTH = 780, HEIGHT = 440;
 static const int LEFT = 80, TOP = 60, PLOTW = 540, PLOTH = 300;
 static const int KEYX = 640;
+/* The room of the heading and the line under it, cut to fit. */
+static const int HEADROOM = WIDTH - LEFT - 20;
 static const double TRANSLIMIT = 120.0; /* degrees, as torsionpop counts trans */
 
 /* The angle in (-180, 180]. */
@@ -213,11 +216,12 @@ void putprofilesvg(FILE *fp, const char *path, const profilemodel &model)
     putxmltext(fp, name);
     fprintf(fp,
             "</title>\n<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n"
-            "<text x=\"%d\" y=\"24\" font-size=\"16\">Torsion profile: ",
+            "<text x=\"%d\" y=\"24\" font-size=\"16\">",
             WIDTH, HEIGHT, LEFT);
-    putxmltext(fp, name);
+    putxmltext(fp,
+               fittext(("Torsion profile: " + std::string(name)).c_str(), 16, HEADROOM).c_str());
     fprintf(fp, "</text>\n<text x=\"%d\" y=\"42\" font-size=\"12\" fill=\"#555555\">", LEFT);
-    putxmltext(fp, model.info.c_str());
+    putxmltext(fp, fittext(model.info.c_str(), 12, HEADROOM).c_str());
     fputs("</text>\n", fp);
     putcurve(fp, model);
     putprofileaxes(fp, model);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contours.h"
+#include "fonttext.h"
 #include "labels.h"
 #include "text/fixedtext.h"
 
@@ -15,6 +16,9 @@
 static const int WIDTH = 740, HEIGHT = 700;
 static const int LEFT = 80, TOP = 60, SIDE = 540;
 static const int BARX = 660, BARWIDTH = 20;
+/* The room of the heading, and of the line under it, which stops short of
+ * the colour bar's title beside it; both are cut to fit. */
+static const int HEADROOM = WIDTH - LEFT - 20, LINEROOM = BARX - LEFT - 10;
 
 /* The markers' radii in degrees, their edges 1.2 and 0.8 wide: each
  * covers a square of its radius and half its edge, in pixels. */
@@ -86,7 +90,10 @@ void putxmltext(FILE *fp, const char *s)
 }
 
 /* The title, the gradient of the colour bar, the pattern of the cells
- * without data and the lines above the plot. */
+ * without data and the lines above the plot: the map's first line under the
+ * title, but for the line of the minimum that gridfuse and spinfuse write
+ * ("MINIMUM: PHI= ..."), whose angles are always from -180 to 180 and would
+ * go against the axes from 0; the caption gives the minimum on the axes. */
 static void putframe(FILE *fp, const char *what, const char *name, const char *header,
                      const colourscale &scale, int width)
 {
@@ -112,11 +119,14 @@ static void putframe(FILE *fp, const char *what, const char *name, const char *h
             "<rect width=\"4\" height=\"4\" fill=\"#ffffff\"/>"
             "<path d=\"M0 4L4 0\" stroke=\"#999999\" stroke-width=\"0.5\"/></pattern>\n"
             "</defs>\n<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n"
-            "<text x=\"%d\" y=\"24\" font-size=\"16\">%s: ",
-            width, HEIGHT, LEFT, what);
-    putxmltext(fp, name);
-    fprintf(fp, "</text>\n<text x=\"%d\" y=\"42\" font-size=\"12\" fill=\"#555555\">", LEFT);
-    putxmltext(fp, header);
+            "<text x=\"%d\" y=\"24\" font-size=\"16\">",
+            width, HEIGHT, LEFT);
+    putxmltext(fp, fittext((std::string(what) + ": " + name).c_str(), 16, HEADROOM).c_str());
+    fputs("</text>\n", fp);
+    if (strncmp(header + strspn(header, " \t"), "MINIMUM:", 8) == 0)
+        return;
+    fprintf(fp, "<text x=\"%d\" y=\"42\" font-size=\"12\" fill=\"#555555\">", LEFT);
+    putxmltext(fp, fittext(header, 12, LINEROOM).c_str());
     fputs("</text>\n", fp);
 }
 
@@ -290,7 +300,9 @@ static void putcontours(FILE *fp, const plotmodel &model)
  * the squares that the cells fill, "%.2f" of the places: from position k,
  * along the line half a step after it, and across it the span of its
  * square. A line on the frame or beyond it is not drawn: the frame is the
- * edge of both squares. */
+ * edge of both squares. The lines are drawn twice, a black line over a
+ * wider white one, so that they show on every colour of the scale: the
+ * white edges on the dark blues, the black on the yellows and creams. */
 static void putborders(FILE *fp, const grid &g)
 {
     std::vector<fixedpiece> mid[2], low[2], high[2];
@@ -308,23 +320,26 @@ static void putborders(FILE *fp, const grid &g)
             high[a].push_back(fixedpieceof(s.high, 2));
             shown[a].push_back(s.high > s.low);
         }
-    out.str("<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"1.5\" d=\"");
-    for (long i = 0; i < g.m[0]; i++)
-        for (long j = 0; j < g.m[1]; j++) {
-            int b = g.basin[g.at(i, j)];
+    for (int pass = 0; pass < 2; pass++) {
+        out.str(pass == 0 ? "<path fill=\"none\" stroke=\"#ffffff\" stroke-width=\"2.6\" d=\""
+                          : "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"0.8\" d=\"");
+        for (long i = 0; i < g.m[0]; i++)
+            for (long j = 0; j < g.m[1]; j++) {
+                int b = g.basin[g.at(i, j)];
 
-            if (b < 0)
-                continue;
-            const size_t si = (size_t)i, sj = (size_t)j;
+                if (b < 0)
+                    continue;
+                const size_t si = (size_t)i, sj = (size_t)j;
 
-            if (i + 1 < g.m[0] && midshown[0][si] && shown[1][sj] && g.basin[g.at(i + 1, j)] >= 0 &&
-                g.basin[g.at(i + 1, j)] != b)
-                putline(out, mid[0][si], low[1][sj], mid[0][si], high[1][sj]);
-            if (j + 1 < g.m[1] && midshown[1][sj] && shown[0][si] && g.basin[g.at(i, j + 1)] >= 0 &&
-                g.basin[g.at(i, j + 1)] != b)
-                putline(out, low[0][si], mid[1][sj], high[0][si], mid[1][sj]);
-        }
-    out.str("\"><title>basin borders</title></path>\n");
+                if (i + 1 < g.m[0] && midshown[0][si] && shown[1][sj] &&
+                    g.basin[g.at(i + 1, j)] >= 0 && g.basin[g.at(i + 1, j)] != b)
+                    putline(out, mid[0][si], low[1][sj], mid[0][si], high[1][sj]);
+                if (j + 1 < g.m[1] && midshown[1][sj] && shown[0][si] &&
+                    g.basin[g.at(i, j + 1)] >= 0 && g.basin[g.at(i, j + 1)] != b)
+                    putline(out, low[0][si], mid[1][sj], high[0][si], mid[1][sj]);
+            }
+        out.str(pass == 0 ? "\"/>\n" : "\"><title>basin borders</title></path>\n");
+    }
 }
 
 /* Each basin's saddle as a small white diamond. */
@@ -437,23 +452,26 @@ static void putplot(FILE *fp, const plotmodel &model)
 
 /* A tick at place along an axis (the colour bar's and psi's run upwards,
  * phi's to the right), drawn across it from pixel from to pixel to, and its
- * label at pixel labelat across it: beside a tick of an upright axis the
- * label stands 4 pixels lower, its baseline near the tick. */
+ * label at pixel labelat across it, if it has one: beside a tick of an
+ * upright axis the label stands 4 pixels lower, its baseline near the tick. */
 static void puttick(FILE *fp, bool upright, double place, int from, int to, int labelat,
                     const char *style, const char *label)
 {
     const numbertext at = decimals(place, 1);
 
     if (upright)
-        fprintf(fp,
-                "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"
-                "<text x=\"%d\" y=\"%s\" %s>%s</text>\n",
-                from, at.text, to, at.text, labelat, decimals(place + 4, 1).text, style, label);
+        fprintf(fp, "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n", from,
+                at.text, to, at.text);
     else
-        fprintf(fp,
-                "<line x1=\"%s\" y1=\"%d\" x2=\"%s\" y2=\"%d\" stroke=\"#000000\"/>\n"
-                "<text x=\"%s\" y=\"%d\" %s>%s</text>\n",
-                at.text, from, at.text, to, at.text, labelat, style, label);
+        fprintf(fp, "<line x1=\"%s\" y1=\"%d\" x2=\"%s\" y2=\"%d\" stroke=\"#000000\"/>\n", at.text,
+                from, at.text, to);
+    if (label == NULL)
+        return;
+    if (upright)
+        fprintf(fp, "<text x=\"%d\" y=\"%s\" %s>%s</text>\n", labelat, decimals(place + 4, 1).text,
+                style, label);
+    else
+        fprintf(fp, "<text x=\"%s\" y=\"%d\" %s>%s</text>\n", at.text, labelat, style, label);
 }
 
 /* Both axes from lo to lo + 360, a tick every 60 degrees. */
@@ -493,27 +511,47 @@ static void putkey(FILE *fp, int y, const char *fill, const char *label)
 {
     fprintf(fp,
             "<rect x=\"%d\" y=\"%d\" width=\"12\" height=\"12\" fill=\"%s\" stroke=\"#000000\" "
-            "stroke-width=\"0.5\"/>\n<text x=\"%d\" y=\"%d\" font-size=\"11\">%s</text>\n",
+            "stroke-width=\"0.5\"/>\n<text x=\"%d\" y=\"%d\" font-size=\"12\">%s</text>\n",
             BARX, y, fill, BARX + 16, y + 10, label);
 }
 
+/* An end of the colour scale, as the colour bar and the caption give it: to
+ * as few decimals as show it, none or one (a given maximum of 12.34 reads
+ * 12.3). */
+static numbertext scaleend(double v)
+{
+    return decimals(v, v == floor(v) ? 0 : 1);
+}
+
+/* The colour bar: both ends labelled with their values and a tick every
+ * tick step between them, without its label where that would come within
+ * ENDGAP pixels of an end's; below it the keys. */
+static const double ENDGAP = 14.0;
 static void putcolourbar(FILE *fp, const plotmodel &model)
 {
     const double low = model.scale.low, high = model.scale.high, step = tickstep(high - low);
+    const auto place = [&](double v) { return TOP + SIDE - SIDE * (v - low) / (high - low); };
+    const auto tick = [&](double v, const char *label) {
+        puttick(fp, true, place(v), BARX + BARWIDTH, BARX + BARWIDTH + 4, BARX + BARWIDTH + 7,
+                "font-size=\"12\"", label);
+    };
+    const auto end = [&](double v) { tick(v, scaleend(v).text); };
     int y = TOP + SIDE + 20;
 
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"12\">%s</text>\n"
             "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"url(#scale)\" "
             "stroke=\"#000000\" stroke-width=\"0.5\"/>\n",
-            BARX, TOP - 8, model.mode.rotation ? "OR (degrees)" : "kcal/mol", BARX, TOP, BARWIDTH,
+            BARX, TOP - 14, model.mode.rotation ? "OR (degrees)" : "kcal/mol", BARX, TOP, BARWIDTH,
             SIDE);
-    for (long k = (long)ceil(low / step); k * step <= high; k++) {
+    end(low);
+    for (long k = (long)floor(low / step) + 1; k * step < high; k++) {
         const double v = k * step;
+        const bool nearend = place(v) - TOP < ENDGAP || TOP + SIDE - place(v) < ENDGAP;
 
-        puttick(fp, true, TOP + SIDE - SIDE * (v - low) / (high - low), BARX + BARWIDTH,
-                BARX + BARWIDTH + 4, BARX + BARWIDTH + 7, "font-size=\"11\"", decimals(v, 0).text);
+        tick(v, nearend ? NULL : decimals(v, 0).text);
     }
+    end(high);
     if (model.plateaukey) {
         putkey(fp, y, PLATEAUFILL, "plateau");
         y += 18;
@@ -642,7 +680,7 @@ static void putbasinkey(FILE *fp, const plotmodel &model)
 
     fprintf(fp,
             "<g id=\"basinkey\">\n<text x=\"%d\" y=\"%d\" font-size=\"12\">Basins at %s K</text>\n",
-            KEYX, TOP - 8, decimals(model.mode.t, 1).text);
+            KEYX, TOP - 14, decimals(model.mode.t, 1).text);
     for (size_t k = 0; k < listed; k++) {
         const basinlabel &b = model.labels[k];
         const int x = KEYX + KEYCOLUMN * (int)(k / KEYROWS);
@@ -689,17 +727,17 @@ static void putminimum(FILE *fp, const plotmodel &model)
         fprintf(fp,
                 "Colour: optical rotation, %s to %s degrees. Contours: energy above the "
                 "minimum, 1 to %d kcal/mol</text>\n",
-                decimals(-mode.max, 1).text, decimals(mode.max, 1).text, model.levels);
+                scaleend(-mode.max).text, scaleend(mode.max).text, model.levels);
     else if (model.levels > 0)
         fprintf(fp,
                 "Colour: energy above the minimum, 0 to %s kcal/mol. Contours: every 1 kcal/mol "
                 "up to %d kcal/mol</text>\n",
-                decimals(mode.max, 1).text, model.levels);
+                scaleend(mode.max).text, model.levels);
     else
         fprintf(fp,
                 "Colour: energy above the minimum, 0 to %s kcal/mol. Contours: none below the "
                 "top of the scale</text>\n",
-                decimals(mode.max, 1).text);
+                scaleend(mode.max).text);
 }
 
 void putsvg(FILE *fp, const char *name, const char *header, const plotmodel &model)

@@ -8,6 +8,7 @@
 
 #include "files/complain.h"
 #include "files/mapfile.h"
+#include "fonttext.h"
 #include "svg.h"
 #include "text/linereader.h"
 
@@ -96,14 +97,10 @@ void maketree(const basinanalysis &a, double barrier, double t, treemodel *model
     placetree(model);
 }
 
-/* Room for the leaves and for the title and the header line, at about 9 and
- * 7 pixels a character. */
-static int widthof(const treemodel &model, const char *name, const char *header)
+/* Room for the leaves; the title and the line under it are cut to fit. */
+static int widthof(const treemodel &model)
 {
-    const int title = (int)(9 * (strlen("Basins and saddles: ") + strlen(name)));
-
-    return std::max({MINWIDTH, LEFT + GAP * (int)model.order.size() + 40, LEFT + title + 20,
-                     LEFT + 7 * (int)strlen(header) + 20});
+    return std::max(MINWIDTH, LEFT + GAP * (int)model.order.size() + 40);
 }
 
 static double xof(double place)
@@ -176,7 +173,7 @@ static void putbranches(FILE *fp, const treemodel &model)
 void puttreesvg(FILE *fp, const char *path, const char *header, const treemodel &model)
 {
     const char *name = filepart(path);
-    const int width = widthof(model, name, header), height = TOP + PLOTH + 84;
+    const int width = widthof(model), height = TOP + PLOTH + 84;
 
     fprintf(fp,
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -187,11 +184,12 @@ void puttreesvg(FILE *fp, const char *path, const char *header, const treemodel 
     putxmltext(fp, name);
     fprintf(fp,
             "</title>\n<rect width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n"
-            "<text x=\"%d\" y=\"24\" font-size=\"16\">Basins and saddles: ",
+            "<text x=\"%d\" y=\"24\" font-size=\"16\">",
             width, height, LEFT);
-    putxmltext(fp, name);
+    const double room = width - LEFT - 20;
+    putxmltext(fp, fittext(("Basins and saddles: " + std::string(name)).c_str(), 16, room).c_str());
     fprintf(fp, "</text>\n<text x=\"%d\" y=\"42\" font-size=\"12\" fill=\"#555555\">", LEFT);
-    putxmltext(fp, header);
+    putxmltext(fp, fittext(header, 12, room).c_str());
     fputs("</text>\n", fp);
     puttreeaxis(fp, model);
     putbranches(fp, model);

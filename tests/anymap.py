@@ -236,7 +236,7 @@ def mapplot_checks(tmp):
     """The same picture of the surface in both conventions, for each view:
     the maps bear one name and title, in folders of their own."""
     for step in (10, 5):
-        for view in ([], ["--range", "-180"]):
+        for view in (["--range", "0"], ["--range", "-180"]):
             svg = {}
             for layout in ("0..360", "-180..180", "centres"):
                 folder = os.path.join(tmp, "plot-%s-%d" % (layout, step))

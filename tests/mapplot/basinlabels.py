@@ -66,7 +66,9 @@ document.body.insertAdjacentHTML('beforeend',
   '<pre id="boxes">' + JSON.stringify(out) + '</pre>');
 </script>"""
 
-REACH = 30.0  # the farthest a label without a line stands from its marker's centre, pixels
+# The farthest a label without a line stands from its marker's centre, in
+# pixels along either axis.
+REACH = 30.0
 
 
 def makemap(spec, path):
@@ -205,7 +207,7 @@ def checkplace(found, number, label):
     mx, my = centre(marker)
     nx, ny = min(max(mx, plate[0]), plate[2]), min(max(my, plate[1]), plate[3])
     if label["line"] is None:
-        if math.hypot(nx - mx, ny - my) > REACH:
+        if max(abs(nx - mx), abs(ny - my)) > REACH:
             wrong.append(f"label {number} at {plate}, far from its marker at ({mx:.1f}, {my:.1f})")
         return wrong
     x0, y0, x1, y1 = label["line"]

@@ -4,7 +4,8 @@
 # above every level), each corner of it must lie on a grid edge where the
 # energy interpolated along the edge equals the level, and a grid point must
 # lie inside the contour at level L exactly when its energy above the
-# minimum is below L.
+# minimum is below L. The picture is drawn from 0, where its places are
+# the map's angles.
 # Usage: contours.sh <mapplot> <contour-basin.map>
 set -eu
 mapplot=$1
@@ -12,7 +13,7 @@ map=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-"$mapplot" "$map" "$tmp/basin.svg"
+"$mapplot" --range 0 "$map" "$tmp/basin.svg"
 
 awk -v levels=9 '
 # The map: two header lines, then phi, psi, energy.

@@ -9,7 +9,12 @@
 # - the merged optical rotation file of spinfuse (which writes -180 and 180
 #   both as 180) is drawn as its rotation without -r, also from a pipe,
 #   which can be read only once;
-# - --range -180 labels both axes from -180 to 180 and moves the minimum;
+# - the axes run from -180 to 180 by default, as with --range -180, and from
+#   0 to 360 with --range 0, the minimum and the caption's angles moved with
+#   them;
+# - the first line under the title, but for the minimum's line of gridfuse
+#   and spinfuse (MINIMUM:, blanks before it allowed), whose angles are from
+#   -180 whatever the axes, in either view;
 # - --basins outlines the basins and labels each minimum with its population;
 # - the title names the file without its folders.
 # Usage: conventions.sh <mapplot> <spinfuse> <example map> <optical rotation maps folder>
@@ -53,8 +58,34 @@ cat or_merged.or | "$mapplot" /dev/stdin piped.svg 2>err || bad "the rotation fi
 cmp -s <(untitled or.svg) <(untitled piped.svg) || bad "the rotation file from a pipe draws otherwise"
 
 "$mapplot" --range -180 a.map r.svg || bad "status with --range -180"
-grep -q 'text-anchor="middle">-180</text>' r.svg || bad "no -180 label with --range -180"
-grep -q '<circle cx="100.0" cy="120.0" r="4"' r.svg || bad "the minimum (-80, -60) is not at (100, 120) from -180"
+cmp -s a.svg r.svg || bad "--range -180 draws otherwise than the default"
+grep -q 'text-anchor="middle">-180</text>' a.svg || bad "no -180 label by default"
+grep -q '<circle cx="100.0" cy="120.0" r="4"' a.svg || bad "the minimum (-80, -60) is not at (100, 120) from -180"
+grep -q '&#966; = -80.0&#176;, &#968; = -60.0&#176;' a.svg || bad "the caption's minimum is not (-80, -60) from -180"
+"$mapplot" --range 0 a.map z.svg || bad "status with --range 0"
+grep -q 'text-anchor="middle">360</text>' z.svg || bad "no 360 label with --range 0"
+grep -q 'text-anchor="middle">-' z.svg && bad "a negative axis label with --range 0"
+grep -q '<circle cx="280.0" cy="300.0" r="4"' z.svg || bad "the minimum (-80, -60) is not at (280, 300) from 0"
+grep -q '&#966; = 280.0&#176;, &#968; = 300.0&#176;' z.svg || bad "the caption's minimum is not (280, 300) from 0"
+
+headline() { # the line under the title, or nothing
+    sed -n 's/^<text x="80" y="42" font-size="12" fill="#555555">\(.*\)<\/text>$/\1/p' "$1"
+}
+for view in 0 -180; do
+    for first in "MINIMUM: PHI= -80.00  PSI= -60.00  Emin= -29.32105 kcal/mol" \
+        "  MINIMUM: PHI= -80.00  PSI= -60.00" "MINIMUM energies, no colon" "0..360"; do
+        { echo "$first"; tail -n +2 a.map; } >h.map
+        "$mapplot" --range $view h.map h.svg || bad "status with the first line '$first' from $view"
+        case $first in
+        *MINIMUM:*) want= ;;
+        *) want=$first ;;
+        esac
+        [ "$(headline h.svg)" = "$want" ] ||
+            bad "from $view, the first line '$first' shown as '$(headline h.svg)'"
+    done
+    "$mapplot" --range $view "$example" m.svg || bad "status for the example map from $view"
+    grep -q 'PHI=' m.svg && bad "the example map's line of the minimum shown from $view"
+done
 
 "$mapplot" --basins a.map basins.svg || bad "status with --basins"
 labels=$(grep -c '%</text>' basins.svg)
@@ -66,7 +97,7 @@ mkdir -p maps/merged && cp a.map maps/merged/
 grep -q '^<title>Energy above the minimum: a.map</title>$' titled.svg || bad "the title names the folders"
 grep -q 'font-size="16">Energy above the minimum: a.map</text>' titled.svg || bad "the heading names the folders"
 if command -v xmllint >/dev/null; then
-    for f in a b c e or plain piped r basins; do
+    for f in a b c e or plain piped r z h m basins; do
         [ -s $f.svg ] && { xmllint --noout $f.svg || bad "$f.svg is not well-formed"; }
     done
 fi

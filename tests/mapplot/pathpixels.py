@@ -4,9 +4,9 @@
     pathpixels.py MAPPLOT MAPBASINS MAP FROM:TO
 
 The cells of the path are read from mapbasins --path --csv; in either view
-(0 to 360 and --range -180) the pixel at each cell, and halfway between
-each two cells that are neighbours on the picture, must be of the path's
-colour, and the pixel halfway along a step that crosses an edge of the view
+(--range 0 and --range -180, the default) the pixel at each cell, and
+halfway between each two cells that are neighbours on the picture, must be
+of the path's colour, and the pixel halfway along a step that crosses an edge of the view
 must not be (a line drawn back across the plot would be there). The cells
 within the minimum's marker and those on the frame (at 0 in the view,
 under its line) are left out. Exits 77 (skipped) where Chromium

@@ -5,13 +5,13 @@
 
 The map: 10-degree cells centred on -175, -165, ..., 175, energies 0.2 and
 0.8 kcal/mol in a checkerboard and 0 at the minimum (-65, -45), drawn with
-a top of 1 kcal/mol, so that no contour crosses a cell. In either view (0
-to 360 and --range -180) every cell must show one colour over the square of
-the angles within 5 degrees of its own, and a colour of its neighbours just
-beyond each edge: a picture shifted by half a cell, or cells drawn half at
-the edges, has two colours inside a square. The minimum's marker (a black
-dot in a white ring) must stand at the minimum's angles. Exits 77 (skipped)
-where Chromium is not installed."""
+a top of 1 kcal/mol, so that no contour crosses a cell. In either view
+(--range 0 and --range -180, the default) every cell must show one colour
+over the square of the angles within 5 degrees of its own, and a colour of
+its neighbours just beyond each edge: a picture shifted by half a cell, or
+cells drawn half at the edges, has two colours inside a square. The
+minimum's marker (a black dot in a white ring) must stand at the minimum's
+angles. Exits 77 (skipped) where Chromium is not installed."""
 import os
 import shutil
 import struct
