@@ -251,6 +251,43 @@ suite_script_test(mapplot/smooth-pixels-chromium mapplot/smoothpixels.py $<TARGE
 suite_script_test(mapplot/xml-example-smooth mapplot/xmlcheck.sh $<TARGET_FILE:mapplot> ${example}
                   --smooth)
 set_tests_properties(mapplot/smooth-pixels-chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# The markers and labels of --basins as Chromium lays them out: a marker at
+# each basin's minimum, labels with mapbasins' numbers and populations
+# inside the plot, apart and clear of the markers; on the example maps the
+# full labels, on a cluster of minima and on generated maps of many basins
+# the numbers with a key and lines to far numbers, and on a 1-degree map of
+# over a thousand basins a key that ends with those it leaves out.
+set(labels mapplot/basinlabels.py $<TARGET_FILE:mapplot> $<TARGET_FILE:mapbasins>)
+set(ex ${src}/gridfuse/examples)
+set(cluster ${src}/mapplot/tests/basin-labels-numbers-and-key/in/cluster.map)
+suite_script_test(mapplot/basin-labels-example-chromium ${labels} ${example} --expect full)
+suite_script_test(mapplot/basin-labels-vacuum-from-0-chromium ${labels}
+                  ${ex}/ala2_c36m_vacuum_10deg.map --range 0 --expect full)
+suite_script_test(mapplot/basin-labels-vacuum-minima-chromium ${labels}
+                  ${ex}/ala2_c36m_vacuum_10deg.map -b 0 --expect full)
+suite_script_test(mapplot/basin-labels-gbmv-chromium ${labels} ${ex}/ala2_c36m_gbmv_10deg.map -T 400
+                  --expect full)
+suite_script_test(mapplot/basin-labels-cluster-chromium ${labels} ${cluster} -b 0 --expect key
+                  --expect leader)
+suite_script_test(mapplot/basin-labels-dozens-chromium ${labels} random:10:1:8 -b 0 --expect key)
+suite_script_test(mapplot/basin-labels-crowded-10-chromium ${labels} random:10:1:16 -b 0
+                  --expect key --expect leader)
+suite_script_test(mapplot/basin-labels-crowded-5-from-0-chromium ${labels} random:5:2:12 -b 0
+                  --range 0 --expect key --expect leader)
+suite_script_test(mapplot/basin-labels-1-degree-chromium ${labels} random:1:4:30 -b 0 --expect key)
+set_tests_properties(
+  mapplot/basin-labels-example-chromium mapplot/basin-labels-vacuum-from-0-chromium
+  mapplot/basin-labels-vacuum-minima-chromium mapplot/basin-labels-gbmv-chromium
+  mapplot/basin-labels-cluster-chromium mapplot/basin-labels-dozens-chromium
+  mapplot/basin-labels-crowded-10-chromium mapplot/basin-labels-crowded-5-from-0-chromium
+  mapplot/basin-labels-1-degree-chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# The texts of the pictures with basins: the labels on their plates over
+# any colour, and the key.
+mapplot_text_test(basins-example --basins ${example} OUT)
+mapplot_text_test(basins-vacuum-minima-from-0 --basins -b 0 --range 0
+                  ${ex}/ala2_c36m_vacuum_10deg.map OUT)
+mapplot_text_test(basins-cluster-key --basins -b 0 ${cluster} OUT)
+mapplot_text_test(basins-crowded-key --basins -b 0 ${plots}/crowded.map OUT)
 # One surface in both angle conventions and at bin centres, at 10, 5 and 1
 # degrees, through every command line.
 suite_script_test(suite/any-map anymap.py ${bin} ${src})

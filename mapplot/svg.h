@@ -15,6 +15,14 @@ struct numbertext {
 };
 numbertext decimals(double v, int precision);
 
+/* A population in percent to two significant digits: "57 %", "4.3 %",
+ * "0.046 %", "100 %", and "< 0.01 %" below 0.01 % (plain text, for
+ * putxmltext). */
+struct percenttext {
+    char text[32];
+};
+percenttext percentof(double p);
+
 /* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps
  * over range, for the axes of every picture. */
 double tickstep(double range);

@@ -113,18 +113,6 @@ static double yof(const treemodel &model, double energy)
     return TOP + PLOTH - PLOTH * energy / model.top;
 }
 
-/* A population to two significant digits, "< 0.01" below 0.01 %. */
-static void putpercent(FILE *fp, double p)
-{
-    char text[32];
-
-    snprintf(text, sizeof text, "%.2g", p);
-    if (p < 0.01)
-        fputs("&lt; 0.01 %", fp);
-    else
-        fprintf(fp, "%s %%", strchr(text, 'e') != NULL ? "100" : text);
-}
-
 /* The energy axis, a tick every step. */
 static void puttreeaxis(FILE *fp, const treemodel &model)
 {
@@ -177,7 +165,7 @@ static void putbranches(FILE *fp, const treemodel &model)
                 "<text x=\"%s\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\">%d</text>\n"
                 "<text x=\"%s\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\">",
                 x.text, TOP + PLOTH + 20, b + 1, x.text, TOP + PLOTH + 38);
-        putpercent(fp, model.percent[(size_t)b]);
+        putxmltext(fp, percentof(model.percent[(size_t)b]).text);
         fputs("</text>\n", fp);
     }
 }

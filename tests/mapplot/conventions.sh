@@ -91,7 +91,7 @@ done
 labels=$(grep -c '%</text>' basins.svg)
 [ "$labels" = 4 ] || bad "$labels population labels, expected the 4 basins of the map"
 grep -q '<title>basin borders</title>' basins.svg || bad "no basin borders"
-grep -q '>57.0%</text>' basins.svg || bad "the largest basin is not labelled 57.0%"
+grep -q '>1: 57 %</text>' basins.svg || bad "the largest basin is not labelled 1: 57 %"
 mkdir -p maps/merged && cp a.map maps/merged/
 "$mapplot" maps/merged/a.map titled.svg || bad "status for a map in a folder"
 grep -q '^<title>Energy above the minimum: a.map</title>$' titled.svg || bad "the title names the folders"
