@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "fonttext.h"
+
 /* The text's box around the baseline, in ems (DejaVu Sans). */
 static const double ASCENT = 0.93, DESCENT = 0.24;
 /* The plate's padding around the text's box, and the least gap between two
@@ -22,16 +24,7 @@ static const double BUCKET = 24.0;
 
 double labelwidth(const std::string &text, double size)
 {
-    double em = 0.05; /* the margin */
-
-    for (char c : text)
-        em += c >= '0' && c <= '9'   ? 0.636
-              : c == ' ' || c == '.' ? 0.318
-              : c == ':'             ? 0.337
-              : c == '%'             ? 0.950
-              : c == '<'             ? 0.838
-                                     : 1.0;
-    return em * size;
+    return textwidth(text.c_str(), size) + 0.05 * size; /* with a margin */
 }
 
 static bool same(const labelbox &a, const labelbox &b)
