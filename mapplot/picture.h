@@ -11,7 +11,8 @@
 
 enum picturetype { SVGPICTURE, PDFPICTURE, PNGPICTURE };
 
-/* The largest --scale of a PNG: 7400 x 7000 pixels. */
+/* The largest --scale of a PNG: ten times the SVG's size (7400 x 7000
+ * pixels for a map without a key). */
 #define SCALELIMIT 10.0
 /* The scale of a PNG without --scale. */
 #define SCALEDEFAULT 2.0
