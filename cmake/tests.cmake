@@ -288,6 +288,10 @@ mapplot_text_test(basins-vacuum-minima-from-0 --basins -b 0 --range 0
                   ${ex}/ala2_c36m_vacuum_10deg.map OUT)
 mapplot_text_test(basins-cluster-key --basins -b 0 ${cluster} OUT)
 mapplot_text_test(basins-crowded-key --basins -b 0 ${plots}/crowded.map OUT)
+mapplot_text_test(basins-path --basins --path 1:3 ${ex}/ala2_c36m_vacuum_10deg.map OUT)
+mapplot_text_test(basins-smooth --smooth --basins ${example} OUT)
+mapplot_text_test(basins-rotation -r --basins ${src}/mapplot/tests/rotation-ends-labelled/in/rot.or
+                  OUT)
 # One surface in both angle conventions and at bin centres, at 10, 5 and 1
 # degrees, through every command line.
 suite_script_test(suite/any-map anymap.py ${bin} ${src})
