@@ -25,15 +25,16 @@ elements (--dump-dom). Then:
 (skipped) where Chromium is not installed."""
 import csv
 import io
-import json
 import math
 import os
 import random
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium import boxes, browserorskip  # noqa: E402
 
 SCRIPT = """<script>
 const svg = document.querySelector('svg'), box = e => {
@@ -84,22 +85,6 @@ def makemap(spec, path):
                 a, b = math.radians(-180 + i * step), math.radians(-180 + j * step)
                 e = sum(w * math.cos(p * a + q * b + s) for p, q, w, s in terms)
                 f.write(f"{-180 + i * step:g} {-180 + j * step:g} {3 * e:.3f}\n")
-
-
-def boxes(browser, svg, tmp):
-    page = f"{tmp}/page.html"
-    with open(svg) as f, open(page, "w") as p:
-        picture = f.read().split("?>", 1)[1]
-        p.write(f"<!DOCTYPE html><html><body style=\"margin:0\">{picture}{SCRIPT}</body></html>")
-    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--force-device-scale-factor=1",
-             f"--user-data-dir={tmp}/profile", "--dump-dom"]
-    if os.getuid() == 0:
-        flags.append("--no-sandbox")
-    dom = subprocess.run([browser] + flags + ["file://" + page], capture_output=True, text=True,
-                         timeout=170, check=True).stdout
-    text = dom.rsplit("<pre id=\"boxes\">", 1)[1].split("</pre>", 1)[0]
-    return json.loads(text.replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&"))
 
 
 def table(mapbasins, map_, options):
@@ -256,10 +241,7 @@ def main():
     args = [a for k, a in enumerate(args) if a != "--expect" and (k == 0 or args[k - 1] != "--expect")]
     mapplot, mapbasins, map_ = args[:3]
     options = args[3:]
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    if browser is None:
-        print("skipped: Chromium not found (Debian package chromium)")
-        sys.exit(77)
+    browser = browserorskip()
     with tempfile.TemporaryDirectory() as tmp:
         if map_.startswith("random:"):
             makemap(map_, f"{tmp}/random.map")
@@ -267,7 +249,7 @@ def main():
         basins = table(mapbasins, map_, options)
         svg = f"{tmp}/basins.svg"
         subprocess.run([mapplot, "--basins"] + options + [map_, svg], check=True)
-        found = boxes(browser, svg, tmp)
+        found = boxes(browser, svg, SCRIPT, tmp)
     lo = min(found["xticks"])
     wrong = (checkmarkers(found, basins, lo) + checklabels(found, basins, lo) +
              checkboxes(found) + checkexpected(found, expect))

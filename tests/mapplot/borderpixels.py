@@ -17,31 +17,17 @@ energy scale, a black one does not on its dark blues. Exits 77 (skipped)
 where Chromium is not installed."""
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from placement import BOTTOM, LEFT, SCALE, readpng, render  # noqa: E402
+from chromium import browserorskip, contrast, luminance, readpng, render  # noqa: E402
+from placement import BOTTOM, LEFT, SCALE  # noqa: E402
 
 NEAR = 2.0  # pixels from the line's middle
 CONTRAST = 3.0
 EACH = 10  # of the darkest and of the lightest cells
-
-
-def luminance(rgb):
-    def linear(c):
-        c /= 255
-        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-
-    r, g, b = (linear(c) for c in rgb)
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    la, lb = sorted((luminance(a), luminance(b)))
-    return (lb + 0.05) / (la + 0.05)
 
 
 def readsvg(path):
@@ -104,10 +90,7 @@ def check(pixels, chosen):
 
 def main():
     mapplot, map_, more = sys.argv[1], sys.argv[2], sys.argv[3:]
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    if browser is None:
-        print("skipped: Chromium not found (Debian package chromium)")
-        sys.exit(77)
+    browser = browserorskip()
     failed = False
     with tempfile.TemporaryDirectory() as tmp:
         for lo in (0, -180):

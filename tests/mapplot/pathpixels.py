@@ -12,13 +12,13 @@ within the minimum's marker and those on the frame (at 0 in the view,
 under its line) are left out. Exits 77 (skipped) where Chromium
 is not installed."""
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from placement import BOTTOM, LEFT, SCALE, readpng, render  # noqa: E402
+from chromium import browserorskip, readpng, render  # noqa: E402
+from placement import BOTTOM, LEFT, SCALE  # noqa: E402
 
 PATHCOLOUR = (0xD8, 0x1B, 0x60)
 
@@ -65,10 +65,7 @@ def check(pixels, cells, lo):
 
 def main():
     mapplot, mapbasins, map_, ends = sys.argv[1:5]
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    if browser is None:
-        print("skipped: Chromium not found (Debian package chromium)")
-        sys.exit(77)
+    browser = browserorskip()
     cells = pathcells(mapbasins, map_, ends)
     failed = False
     with tempfile.TemporaryDirectory() as tmp:

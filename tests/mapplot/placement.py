@@ -13,12 +13,12 @@ cells drawn half at the edges, has two colours inside a square. The
 minimum's marker (a black dot in a white ring) must stand at the minimum's
 angles. Exits 77 (skipped) where Chromium is not installed."""
 import os
-import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium import browserorskip, readpng, render  # noqa: E402
 
 LEFT, BOTTOM, SCALE = 80, 600, 1.5  # the plot's lower left corner in pixels, pixels a degree
 MINIMUM = (-65, -45)
@@ -36,54 +36,6 @@ def writemap(path):
         for phi in range(-175, 180, 10):
             for psi in range(-175, 180, 10):
                 f.write(f"{phi} {psi} {energy(phi, psi):.2f}\n")
-
-
-def readpng(path):
-    """The pixels of an 8-bit RGB or RGBA PNG as rows of (r, g, b)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, idat = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert depth == 8 and colour in (2, 6) and interlace == 0, "an unexpected PNG form"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    channels = 3 if colour == 2 else 4
-    raw, stride = zlib.decompress(idat), width * channels
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            a = line[x - channels] if x >= channels else 0
-            b, c = prev[x], prev[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + a) & 255
-            elif kind == 2:
-                line[x] = (line[x] + b) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, channels)])
-        prev = line
-    return rows
-
-
-def render(browser, svg, png, tmp):
-    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--force-device-scale-factor=1",
-             f"--user-data-dir={tmp}/profile", f"--screenshot={png}", "--window-size=740,700"]
-    if os.getuid() == 0:
-        flags.append("--no-sandbox")
-    subprocess.run([browser] + flags + ["file://" + svg], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=120, check=True)
 
 
 def check(pixels, lo):
@@ -117,10 +69,7 @@ def check(pixels, lo):
 
 def main():
     mapplot = sys.argv[1]
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    if browser is None:
-        print("skipped: Chromium not found (Debian package chromium)")
-        sys.exit(77)
+    browser = browserorskip()
     failed = False
     with tempfile.TemporaryDirectory() as tmp:
         writemap(f"{tmp}/bins.map")

@@ -13,12 +13,11 @@ curve and the top of the plot at 0 degrees. Exits 77 (skipped) where
 Chromium is not installed."""
 import os
 import re
-import shutil
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from placement import readpng, render  # noqa: E402
+from chromium import browserorskip, readpng, render  # noqa: E402
 
 CURVE = (0xD8, 0x1B, 0x60)
 LEFT, RIGHT = 80, 620
@@ -52,10 +51,7 @@ def near(pixels, x, y):
 
 def main():
     mapplot, profile = sys.argv[1:3]
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    if browser is None:
-        print("skipped: Chromium not found (Debian package chromium)")
-        sys.exit(77)
+    browser = browserorskip()
     curve = points(profile)
     with tempfile.TemporaryDirectory() as tmp:
         svg, png = f"{tmp}/profile.svg", f"{tmp}/profile.png"

@@ -28,13 +28,13 @@ its squares of one colour apart. Exits 77 (skipped) where Chromium is not
 installed."""
 import math
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from placement import BOTTOM, LEFT, SCALE, readpng, render  # noqa: E402
+from chromium import browserorskip, readpng, render  # noqa: E402
+from placement import BOTTOM, LEFT, SCALE  # noqa: E402
 
 WIDEST = 2.5  # the fill's widest square, degrees
 TOLERANCE = 2  # in each channel
@@ -192,10 +192,7 @@ MAPS = [
 
 def main():
     mapplot = sys.argv[1]
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    if browser is None:
-        print("skipped: Chromium not found (Debian package chromium)")
-        sys.exit(77)
+    browser = browserorskip()
     failed = False
     with tempfile.TemporaryDirectory() as tmp:
         for number, m in enumerate(MAPS):

@@ -16,16 +16,14 @@ picture's size (--screenshot). Every text must:
   own, whatever colours lie under it.
 Prints what is wrong, a line each, and exits 1 if anything is; exits 77
 (skipped) where Chromium is not installed."""
-import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from placement import readpng  # noqa: E402
+from chromium import boxes, browserorskip, contrast, readpng, render  # noqa: E402
 
 MINFONT = 12.0
 MINCONTRAST = 4.5
@@ -47,49 +45,15 @@ document.body.insertAdjacentHTML('beforeend',
 HIDDEN = "<style>text, tspan { fill: transparent !important; stroke: none !important; }</style>"
 
 
-def chromium(browser, page, tmp, extra):
-    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--force-device-scale-factor=1",
-             "--hide-scrollbars", f"--user-data-dir={tmp}/profile"] + extra
-    if os.getuid() == 0:
-        flags.append("--no-sandbox")
-    return subprocess.run([browser] + flags + ["file://" + page], capture_output=True, text=True,
-                          timeout=120, check=True).stdout
-
-
-def writepage(path, picture, extra):
-    with open(path, "w") as p:
-        p.write("<!DOCTYPE html><html><head>" + extra + "</head>"
-                f"<body style=\"margin:0\">{picture}</body></html>")
-
-
-def layout(browser, picture, tmp):
-    page = f"{tmp}/boxes.html"
-    writepage(page, picture + SCRIPT, "")
-    dom = chromium(browser, page, tmp, ["--dump-dom"])
-    text = dom.rsplit("<pre id=\"boxes\">", 1)[1].split("</pre>", 1)[0]
-    return json.loads(text.replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&"))
-
-
-def background(browser, picture, size, tmp):
+def background(browser, svg, size, tmp):
+    """The pixels of the picture with its texts made transparent."""
     page, png = f"{tmp}/hidden.html", f"{tmp}/hidden.png"
-    writepage(page, picture, HIDDEN)
-    chromium(browser, page, tmp, [f"--screenshot={png}", f"--window-size={size[0]},{size[1]}"])
+    with open(svg) as f, open(page, "w") as p:
+        picture = f.read().split("?>", 1)[1]
+        p.write(f"<!DOCTYPE html><html><head>{HIDDEN}</head><body style=\"margin:0\">"
+                f"{picture}</body></html>")
+    render(browser, page, png, tmp, size)
     return readpng(png)
-
-
-def luminance(rgb):
-    def channel(c):
-        c /= 255.0
-        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-
-    r, g, b = (channel(c) for c in rgb)
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
-    return (la + 0.05) / (lb + 0.05)
 
 
 def colour(css):
@@ -143,20 +107,15 @@ def check(found, pixels):
 def main():
     if len(sys.argv) < 3 or "OUT" not in sys.argv[2:]:
         sys.exit(__doc__)
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    if browser is None:
-        print("skipped: Chromium not found (Debian package chromium)")
-        sys.exit(77)
+    browser = browserorskip()
     with tempfile.TemporaryDirectory() as tmp:
         svg = f"{tmp}/picture.svg"
         args = [svg if a == "OUT" else a for a in sys.argv[2:]]
         subprocess.run([sys.argv[1]] + args, check=True)
-        with open(svg) as f:
-            picture = f.read().split("?>", 1)[1]
-        found = layout(browser, picture, tmp)
+        found = boxes(browser, svg, SCRIPT, tmp)
         p = found["picture"]
         size = (round(p[2] - p[0]), round(p[3] - p[1]))
-        pixels = background(browser, picture, size, tmp)
+        pixels = background(browser, svg, size, tmp)
         wrong = check(found, pixels)
     print(f"{len(found['texts'])} texts in a picture of {size[0]} x {size[1]} pixels")
     for w in wrong:

@@ -15,12 +15,13 @@ picture. Exits 77 (skipped) where Chromium is
 not installed."""
 import csv
 import io
-import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium import boxes, browserorskip  # noqa: E402
 
 SCRIPT = """<script>
 const svg = document.querySelector('svg'), box = e => {
@@ -41,22 +42,6 @@ for (const t of svg.querySelectorAll('text')) {
 document.body.insertAdjacentHTML('beforeend',
   '<pre id="boxes">' + JSON.stringify(out) + '</pre>');
 </script>"""
-
-
-def boxes(browser, svg, tmp):
-    page = f"{tmp}/page.html"
-    with open(svg) as f, open(page, "w") as p:
-        picture = f.read().split("?>", 1)[1]
-        p.write(f"<!DOCTYPE html><html><body style=\"margin:0\">{picture}{SCRIPT}</body></html>")
-    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--force-device-scale-factor=1",
-             f"--user-data-dir={tmp}/profile", "--dump-dom"]
-    if os.getuid() == 0:
-        flags.append("--no-sandbox")
-    dom = subprocess.run([browser] + flags + ["file://" + page], capture_output=True, text=True,
-                         timeout=120, check=True).stdout
-    text = dom.rsplit("<pre id=\"boxes\">", 1)[1].split("</pre>", 1)[0]
-    return json.loads(text.replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&"))
 
 
 def table(mapbasins, map_, options):
@@ -110,15 +95,12 @@ def check(found, table, between):
 def main():
     mapplot, mapbasins, map_ = sys.argv[1:4]
     options = sys.argv[4:]
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
-    if browser is None:
-        print("skipped: Chromium not found (Debian package chromium)")
-        sys.exit(77)
+    browser = browserorskip()
     basins, between = table(mapbasins, map_, options), saddles(mapbasins, map_, options)
     with tempfile.TemporaryDirectory() as tmp:
         svg = f"{tmp}/tree.svg"
         subprocess.run([mapplot, "--tree"] + options + [map_, svg], check=True)
-        found = boxes(browser, svg, tmp)
+        found = boxes(browser, svg, SCRIPT, tmp)
     wrong = check(found, basins, between)
     for line in wrong[:20]:
         print("FAIL:", line)
