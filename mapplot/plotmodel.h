@@ -36,6 +36,9 @@ struct colourstop {
     int r, g, b;
 };
 
+/* The grey of the cells on spinfuse's plateau, which hold no rotation. */
+static const char PLATEAUFILL[] = "#9e9e9e";
+
 /* Evenly spaced stops from the value low to the value high. */
 struct colourscale {
     const colourstop *stops;

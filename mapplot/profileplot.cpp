@@ -11,7 +11,7 @@
 #include "files/complain.h"
 #include "files/fileoper.h"
 #include "fonttext.h"
-#include "svg.h"
+#include "svgtext.h"
 #include "text/fastscan.h"
 #include "text/linereader.h"
 

@@ -7,9 +7,6 @@
 
 #include "text/fixedtext.h"
 
-/* The fill of svg.cpp's key for the plateau. */
-static const char PLATEAUFILL[] = "#9e9e9e";
-
 /* The fill of a square: none, the plateau's, or a colour as 0xrrggbb. */
 static const long NOFILL = -1, PLATEAU = 1L << 24;
 

@@ -9,7 +9,7 @@
 #include "files/complain.h"
 #include "files/mapfile.h"
 #include "fonttext.h"
-#include "svg.h"
+#include "svgtext.h"
 #include "text/linereader.h"
 
 /* Picture layout in pixels. */

@@ -1,0 +1,62 @@
+#include "svgtext.h"
+
+#include <string.h>
+
+/* The text of v as "%.Pf", by the library's writer of exact numbers:
+ * printf's own conversion of a double takes over a thousand instructions,
+ * which for the hundred numbers of the frame came to 5 % of a run on a
+ * 10-degree map. */
+numbertext decimals(double v, int precision)
+{
+    numbertext n;
+
+    n.text[fixedtext(n.text, v, 0, precision)] = '\0';
+    return n;
+}
+
+percenttext percentof(double p)
+{
+    percenttext t;
+    char digits[16];
+
+    snprintf(digits, sizeof digits, "%.2g", p);
+    if (p < 0.01)
+        snprintf(t.text, sizeof t.text, "< 0.01 %%");
+    else
+        snprintf(t.text, sizeof t.text, "%s %%", strchr(digits, 'e') != NULL ? "100" : digits);
+    return t;
+}
+
+const char *filepart(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+
+    return slash != NULL && slash[1] != '\0' ? slash + 1 : path;
+}
+
+void putxmltext(FILE *fp, const char *s)
+{
+    for (const char *run = s;; s++) {
+        unsigned char c = (unsigned char)*s;
+
+        if (c >= 32 && c <= 126 && c != '&' && c != '<' && c != '>')
+            continue;
+        fwrite(run, 1, (size_t)(s - run), fp);
+        if (c == '\0')
+            return;
+        fputs(c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "?", fp);
+        run = s + 1;
+    }
+}
+
+double tickstep(double range)
+{
+    for (double s = 1.0;; s *= 10.0) {
+        if (range <= 10.0 * s)
+            return s;
+        if (range <= 20.0 * s)
+            return 2.0 * s;
+        if (range <= 50.0 * s)
+            return 5.0 * s;
+    }
+}

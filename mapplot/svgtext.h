@@ -1,0 +1,37 @@
+/*
+ * The texts of every picture: numbers, populations, the file's name, text
+ * from the files, and the step of an axis's ticks.
+ */
+#ifndef SVGTEXT_H
+#define SVGTEXT_H
+
+#include <stdio.h>
+
+#include "text/fixedtext.h"
+
+/* The text of v as "%.Pf", by the library's writer of exact numbers. */
+struct numbertext {
+    char text[FIXEDTEXT_SIZE];
+};
+numbertext decimals(double v, int precision);
+
+/* A population in percent to two significant digits: "57 %", "4.3 %",
+ * "0.046 %", "100 %", and "< 0.01 %" below 0.01 % (plain text, for
+ * putxmltext). */
+struct percenttext {
+    char text[32];
+};
+percenttext percentof(double p);
+
+/* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps
+ * over range, for the axes of every picture. */
+double tickstep(double range);
+
+/* The file's name in path, without its folders: what a picture's title
+ * shows. */
+const char *filepart(const char *path);
+
+/* Writes text from the files into the picture as printable ASCII only. */
+void putxmltext(FILE *fp, const char *s);
+
+#endif
