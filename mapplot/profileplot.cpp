@@ -173,15 +173,7 @@ static void putprofileaxes(FILE *fp, const profilemodel &model)
                 "<text x=\"%s\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\">%d</text>\n",
                 decimals(xof(a), 1).text, bottom, decimals(xof(a), 1).text, bottom + 6,
                 decimals(xof(a), 1).text, bottom + 20, a);
-    for (long k = 0; k * model.step <= model.top * (1 + 1e-12); k++) {
-        const double e = k * model.step, y = yof(model, e);
-
-        fprintf(fp,
-                "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"
-                "<text x=\"%d\" y=\"%s\" font-size=\"12\" text-anchor=\"end\">%s</text>\n",
-                LEFT - 6, decimals(y, 1).text, LEFT, decimals(y, 1).text, LEFT - 9,
-                decimals(y + 4, 1).text, decimals(e, model.step < 1.0 ? 1 : 0).text);
-    }
+    putenergyticks(fp, LEFT, TOP + PLOTH, PLOTH, model.top, model.step);
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\">"
             "torsion angle (degrees)</text>\n"

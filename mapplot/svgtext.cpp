@@ -60,3 +60,16 @@ double tickstep(double range)
             return 5.0 * s;
     }
 }
+
+void putenergyticks(FILE *fp, int left, int bottom, int height, double top, double step)
+{
+    for (long k = 0; k * step <= top * (1 + 1e-12); k++) {
+        const double e = k * step, y = bottom - height * e / top;
+
+        fprintf(fp,
+                "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"
+                "<text x=\"%d\" y=\"%s\" font-size=\"12\" text-anchor=\"end\">%s</text>\n",
+                left - 6, decimals(y, 1).text, left, decimals(y, 1).text, left - 9,
+                decimals(y + 4, 1).text, decimals(e, 0).text);
+    }
+}

@@ -27,6 +27,11 @@ percenttext percentof(double p);
  * over range, for the axes of every picture. */
 double tickstep(double range);
 
+/* The ticks of an upright energy axis standing at x = left, 0 kcal/mol at
+ * pixel y = bottom and top kcal/mol height pixels above it, one every step
+ * (a whole number, as tickstep gives), each labelled to its left. */
+void putenergyticks(FILE *fp, int left, int bottom, int height, double top, double step);
+
 /* The file's name in path, without its folders: what a picture's title
  * shows. */
 const char *filepart(const char *path);

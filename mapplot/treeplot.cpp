@@ -118,15 +118,7 @@ static void puttreeaxis(FILE *fp, const treemodel &model)
 {
     fprintf(fp, "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#000000\"/>\n", LEFT, TOP,
             LEFT, TOP + PLOTH);
-    for (long k = 0; k * model.step <= model.top * (1 + 1e-12); k++) {
-        const double e = k * model.step, y = yof(model, e);
-
-        fprintf(fp,
-                "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"
-                "<text x=\"%d\" y=\"%s\" font-size=\"12\" text-anchor=\"end\">%s</text>\n",
-                LEFT - 6, decimals(y, 1).text, LEFT, decimals(y, 1).text, LEFT - 9,
-                decimals(y + 4, 1).text, decimals(e, 0).text);
-    }
+    putenergyticks(fp, LEFT, TOP + PLOTH, PLOTH, model.top, model.step);
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\" "
             "transform=\"rotate(-90 %d %d)\">energy above the minimum (kcal/mol)</text>\n",

@@ -72,14 +72,14 @@ document.body.insertAdjacentHTML('beforeend',
 REACH = 30.0
 
 
-def makemap(spec, path):
-    _, step, seed, waves = spec.split(":")
+def makemap(recipe, path):
+    _, step, seed, waves = recipe.split(":")
     step, rng, waves = float(step), random.Random(int(seed)), int(waves)
     terms = [(rng.randint(0, waves), rng.randint(-waves, waves), rng.uniform(0.3, 1.0),
               rng.uniform(0, 2 * math.pi)) for _ in range(12)]
     n = round(360 / step)
     with open(path, "w") as f:
-        f.write(f"{spec}\nphi psi E\n")
+        f.write(f"{recipe}\nphi psi E\n")
         for i in range(n):
             for j in range(n):
                 a, b = math.radians(-180 + i * step), math.radians(-180 + j * step)
