@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "svgtext.h"
 #include "text/fixedtext.h"
 
 /* The fill of a square: none, the plateau's, or a colour as 0xrrggbb. */
@@ -107,14 +108,10 @@ static fixedpiece tenthsof(long t)
 /* "#rrggbb" of a fill, to out (8 bytes). */
 static void filltext(long fill, char *out)
 {
-    if (fill == PLATEAU) {
+    if (fill == PLATEAU)
         memcpy(out, PLATEAUFILL, sizeof PLATEAUFILL);
-        return;
-    }
-    out[0] = '#';
-    for (int k = 0; k < 6; k++)
-        out[1 + k] = "0123456789abcdef"[fill >> (20 - 4 * k) & 15];
-    out[7] = '\0';
+    else
+        colourtext({(int)(fill >> 16), (int)(fill >> 8 & 255), (int)(fill & 255)}, out);
 }
 
 void putsmooth(FILE *fp, const plotmodel &model)

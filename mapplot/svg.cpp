@@ -16,19 +16,6 @@
 
 static const char NODATA[] = "url(#nodata)";
 
-/* "#%02x%02x%02x" of a colour, to out (8 bytes). */
-static void colourtext(const colourstop &c, char *out)
-{
-    const int rgb[3] = {c.r, c.g, c.b};
-
-    out[0] = '#';
-    for (int k = 0; k < 3; k++) {
-        out[1 + 2 * k] = "0123456789abcdef"[rgb[k] >> 4 & 15];
-        out[2 + 2 * k] = "0123456789abcdef"[rgb[k] & 15];
-    }
-    out[7] = '\0';
-}
-
 /* The title, the gradient of the colour bar, the pattern of the cells
  * without data and the lines above the plot: the map's first line under the
  * title, but for the line of the minimum that gridfuse and spinfuse write

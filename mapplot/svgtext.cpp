@@ -73,3 +73,15 @@ void putenergyticks(FILE *fp, int left, int bottom, int height, double top, doub
                 decimals(y + 4, 1).text, decimals(e, 0).text);
     }
 }
+
+void colourtext(const colourstop &c, char *out)
+{
+    const int rgb[3] = {c.r, c.g, c.b};
+
+    out[0] = '#';
+    for (int k = 0; k < 3; k++) {
+        out[1 + 2 * k] = "0123456789abcdef"[rgb[k] >> 4 & 15];
+        out[2 + 2 * k] = "0123456789abcdef"[rgb[k] & 15];
+    }
+    out[7] = '\0';
+}

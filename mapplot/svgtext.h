@@ -1,12 +1,13 @@
 /*
- * The texts of every picture: numbers, populations, the file's name, text
- * from the files, and the step of an axis's ticks.
+ * The texts of every picture: numbers, populations, colours, the file's
+ * name, text from the files, and the ticks of its axes.
  */
 #ifndef SVGTEXT_H
 #define SVGTEXT_H
 
 #include <stdio.h>
 
+#include "plotmodel.h"
 #include "text/fixedtext.h"
 
 /* The text of v as "%.Pf", by the library's writer of exact numbers. */
@@ -31,6 +32,9 @@ double tickstep(double range);
  * pixel y = bottom and top kcal/mol height pixels above it, one every step
  * (a whole number, as tickstep gives), each labelled to its left. */
 void putenergyticks(FILE *fp, int left, int bottom, int height, double top, double step);
+
+/* "#%02x%02x%02x" of a colour, to out (8 bytes). */
+void colourtext(const colourstop &c, char *out);
 
 /* The file's name in path, without its folders: what a picture's title
  * shows. */
