@@ -19,7 +19,11 @@ static const double RINGSTEP = 6.0;
 static const double LATTICE = 3.0;
 /* A plate no farther from its marker's edge than this needs no line. */
 static const double NEAR = 3.0;
-/* The side of the squares that hold what is placed, for looking it up. */
+/* The side of the squares that hold what is placed, for looking it up:
+ * each place tried meets only what lies in its squares. Looking through
+ * everything placed took 1.00 s against 0.41 s for a random 1-degree map
+ * of 14,468 basins (-b 0), and 0.08 s against 0.03 s for a 10-degree one
+ * of 144, in the release build. */
 static const double BUCKET = 24.0;
 
 double labelwidth(const std::string &text, double size)
