@@ -32,14 +32,20 @@ def run(browser, page, tmp, extra, timeout=170):
                           timeout=timeout, check=True).stdout
 
 
-def boxes(browser, svg, script, tmp, head=""):
-    """What script, run on a page holding the picture svg, writes as JSON into
-    a <pre id="boxes"> at the end of the page."""
-    page = f"{tmp}/page.html"
+def writepage(svg, page, head="", script=""):
+    """A page at page holding the picture svg, with head in its head and
+    script after the picture."""
     with open(svg) as f, open(page, "w") as p:
         picture = f.read().split("?>", 1)[1]
         p.write(f"<!DOCTYPE html><html><head>{head}</head><body style=\"margin:0\">"
                 f"{picture}{script}</body></html>")
+
+
+def boxes(browser, svg, script, tmp):
+    """What script, run on a page holding the picture svg, writes as JSON into
+    a <pre id="boxes"> at the end of the page."""
+    page = f"{tmp}/page.html"
+    writepage(svg, page, script=script)
     dom = run(browser, page, tmp, ["--dump-dom"])
     text = dom.rsplit("<pre id=\"boxes\">", 1)[1].split("</pre>", 1)[0]
     return json.loads(text.replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&"))

@@ -23,7 +23,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import boxes, browserorskip, contrast, readpng, render  # noqa: E402
+from chromium import boxes, browserorskip, contrast, readpng, render, writepage  # noqa: E402
 
 MINFONT = 12.0
 MINCONTRAST = 4.5
@@ -48,10 +48,7 @@ HIDDEN = "<style>text, tspan { fill: transparent !important; stroke: none !impor
 def background(browser, svg, size, tmp):
     """The pixels of the picture with its texts made transparent."""
     page, png = f"{tmp}/hidden.html", f"{tmp}/hidden.png"
-    with open(svg) as f, open(page, "w") as p:
-        picture = f.read().split("?>", 1)[1]
-        p.write(f"<!DOCTYPE html><html><head>{HIDDEN}</head><body style=\"margin:0\">"
-                f"{picture}</body></html>")
+    writepage(svg, page, head=HIDDEN)
     render(browser, page, png, tmp, size)
     return readpng(png)
 
