@@ -2,7 +2,7 @@
 """mapconvert on the bundled grids and through the programs that read its
 output.
 
-    tests/mapconvert/evidence.py BINDIR SRCDIR bundled|conventions|dialogues
+    mapconvert/checks/evidence.py BINDIR SRCDIR bundled|conventions|dialogues
 
 bundled      the 60 x 60 PLUMED grid gives mapbasins -b 0 the minima of the
              data's SOURCES.md, and the one-angle file its profile, which

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """samplemap on samples this script draws, and on the bundled COLVAR file.
 
-    tests/samplemap/statistics.py BINDIR SRCDIR
+    samplemap/checks/statistics.py BINDIR SRCDIR
 
 - samples of a known periodic density give back its free energy within the
   statistical error stated below;

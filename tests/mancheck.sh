@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders a man page the way man shows it, 80 columns wide, and with groff's
 # own checks on; fails on the first word either of them prints.
-#   man/check.sh page.1
+#   tests/mancheck.sh page.1
 set -u
 page=$1
 out=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
