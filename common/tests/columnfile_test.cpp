@@ -250,6 +250,48 @@ TEST(ColumnFile, LongLinesOverBlocks)
     fclose(fp);
 }
 
+/* A column far past every line's fields: each row is short by its own
+ * count, and a column that a longer line reaches later is read from it,
+ * the number checked before the count. */
+TEST(ColumnFile, ColumnsBeyondTheFields)
+{
+    std::string ones;
+    for (int k = 0; k < 700; k++)
+        ones += "1 ";
+    const struct {
+        std::vector<int> chosen;
+        std::string text;
+        std::vector<int> results; /* a row's count, or READ_SHORT with found, ... */
+    } cases[] = {
+        {{2147483647, 1}, "1 2\n3\n", {READ_SHORT, 2, READ_SHORT, 1}},
+        {{5, 2},
+         "1 2\n1 x\n1 2 3 4 5\n1 2 3\n1 y 3\n",
+         {READ_SHORT, 2, READ_NOTNUMBER, 2, 2, READ_SHORT, 3, READ_NOTNUMBER, 2}},
+        {{1, 1000}, std::string(600, '7') + "\n" + ones + "\n", {READ_SHORT, 1, READ_SHORT, 700}},
+    };
+
+    for (const auto &c : cases) {
+        FILE *fp = streamof(c.text);
+        columnfile in(fp);
+        double v[2];
+
+        in.choose(c.chosen);
+        for (size_t k = 0; k < c.results.size(); k++) {
+            const int r = in.next(v);
+
+            ASSERT_EQ(r, c.results[k]) << c.text << " result " << k;
+            if (r == READ_SHORT)
+                EXPECT_EQ(in.found(), c.results[++k]) << c.text;
+            else if (r == READ_NOTNUMBER)
+                EXPECT_EQ(in.badcolumn(), c.results[++k]) << c.text;
+            else
+                EXPECT_EQ(v[0], 5.0);
+        }
+        EXPECT_EQ(in.next(v), READ_END);
+        fclose(fp);
+    }
+}
+
 /* A read error is an error for good: the rows before it are read, none
  * after, and the text cut by it is no row. */
 TEST(ColumnFile, ReadErrorIsSticky)
