@@ -317,3 +317,5 @@ endforeach()
 # convention, on the bundled COLVAR file, and torsionpop on its profile.
 suite_script_test(samplemap/statistics samplemap/statistics.py ${bin} ${src})
 set_tests_properties(samplemap/statistics PROPERTIES TIMEOUT 300)
+# samplemap's count of samples on a terminal wiped before a message.
+suite_script_test(samplemap/terminal samplemap/terminal.py ${bin})

@@ -335,12 +335,12 @@ static int choosecolumns(const char *name, columnfile &in, const settings &s, fi
     return 0;
 }
 
-/* Samples read, and their rate, on a terminal: a line rewritten in place
- * every half second once a million samples are read, wiped at the end. */
+/* Samples read, and their rate, on a terminal: a status line rewritten in
+ * place every half second once a million samples are read, wiped at the
+ * end or by a message. */
 struct progress {
     bool on = isatty(2) != 0;
     double start = now(), last = 0.0;
-    long shown = 0;
 
     static double now()
     {
@@ -356,14 +356,12 @@ struct progress {
         if (!on || samples < 1000000 || ((t = now()) - last) < 0.5)
             return;
         last = t;
-        shown = fprintf(stderr, "\r%s: %ld samples read, %.1f million a second", prog, samples,
-                        1e-6 * (double)samples / (t - start));
+        showstatus("%s: %ld samples read, %.1f million a second", prog, samples,
+                   1e-6 * (double)samples / (t - start));
     }
     void clear()
     {
-        if (shown > 0)
-            fprintf(stderr, "\r%*s\r", (int)shown, "");
-        shown = 0;
+        wipestatus();
     }
 };
 
