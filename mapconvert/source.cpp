@@ -126,7 +126,12 @@ int sourcefile::open(const char *name, sourcetable &t)
     lines_.reset(new linereader(fp_));
     do {
         length = lines_->next(&line);
-        firstline_++;
+        if (firstline_++ == 0 && length > 0) {
+            const long mark = bytemark(line, length);
+
+            line += mark;
+            length -= mark;
+        }
     } while (length >= 0 && nodata(line, length));
     if (length == WHOLELINE_ERROR)
         return readerror(name, fp_);

@@ -136,15 +136,26 @@ void columnfile::nodata(const char *text, long len)
         headerline(p + 2, end);
 }
 
+long columnfile::nextline(char **text)
+{
+    long len = in_.next(text);
+
+    if (len >= 0 && line_++ == 0) {
+        const long mark = bytemark(*text, len);
+
+        *text += mark;
+        len -= mark;
+    }
+    return len;
+}
+
 int columnfile::header()
 {
     for (;;) {
-        long len = in_.next(&held_);
+        long len = nextline(&held_);
 
         if (len == WHOLELINE_ERROR)
             return READ_ERROR;
-        if (len >= 0)
-            line_++;
         heldlen_ = len;
         holding_ = true;
         if (len < 0 || kindof(held_, len) != NODATA)
@@ -191,10 +202,8 @@ int columnfile::next(double *values)
             len = heldlen_;
             holding_ = false;
         } else {
-            if ((len = in_.next(&text)) == WHOLELINE_ERROR)
+            if ((len = nextline(&text)) == WHOLELINE_ERROR)
                 return READ_ERROR;
-            if (len >= 0)
-                line_++;
         }
         if (len < 0)
             return READ_END;

@@ -2,6 +2,7 @@
 #define COLUMNFILE_H
 
 #include <stdio.h>
+#include <string.h>
 
 #include <functional>
 #include <map>
@@ -27,8 +28,10 @@ enum {
  * Lines whose first character that is no blank is '#', '@' or '&' are no
  * data. Of them, PLUMED's header lines are read: "#! FIELDS name name ..."
  * names the columns (the first name is column 1) and "#! SET key value"
- * records a setting. Columns are numbered from 1. Nothing else may read the
- * stream while the columnfile is in use.
+ * records a setting. Columns are numbered from 1. A UTF-8 byte-order mark
+ * at the start of the file, which some programs write before a table, is
+ * no part of its first line. Nothing else may read the stream while the
+ * columnfile is in use.
  *
  * What it keeps is bounded by the input, never by a number in it: one
  * value per key of the SET lines, and room for the chosen columns that a
@@ -100,6 +103,8 @@ class columnfile
     }
 
   private:
+    /* The next line from the reader, without the mark of the first. */
+    long nextline(char **text);
     /* Reads a line of no data, which may be a header line. */
     void nodata(const char *text, long len);
     void headerline(const char *text, const char *end);
@@ -127,5 +132,12 @@ class columnfile
     long heldlen_ = -1;
     bool holding_ = false;
 };
+
+/* The length of the UTF-8 byte-order mark at the start of the text of len
+ * bytes: 3, or 0 where it starts with none. */
+inline long bytemark(const char *text, long len)
+{
+    return len >= 3 && memcmp(text, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
+}
 
 #endif

@@ -292,6 +292,32 @@ TEST(ColumnFile, ColumnsBeyondTheFields)
     }
 }
 
+/* A byte-order mark opens the first line only, header or data. */
+TEST(ColumnFile, ByteOrderMarkAtTheStart)
+{
+    FILE *fp = streamof("\xef\xbb\xbf#! FIELDS phi psi\n1 2\n");
+    columnfile plumed(fp);
+    double v[2];
+
+    ASSERT_EQ(plumed.header(), 0);
+    EXPECT_EQ(plumed.fields(), (std::vector<std::string>{"phi", "psi"}));
+    EXPECT_EQ(plumed.fieldsline(), 1);
+    fclose(fp);
+
+    fp = streamof("\xef\xbb\xbf"
+                  "10 20\n\xef\xbb\xbf"
+                  "30 40\n");
+    columnfile plain(fp);
+    plain.choose({1, 2});
+    ASSERT_EQ(plain.next(v), 2);
+    EXPECT_EQ(plain.line(), 1);
+    EXPECT_EQ(v[0], 10.0);
+    EXPECT_EQ(v[1], 20.0);
+    EXPECT_EQ(plain.next(v), READ_NOTNUMBER); /* within the file, a mark is text */
+    EXPECT_EQ(plain.badcolumn(), 1);
+    fclose(fp);
+}
+
 /* A read error is an error for good: the rows before it are read, none
  * after, and the text cut by it is no row. */
 TEST(ColumnFile, ReadErrorIsSticky)
