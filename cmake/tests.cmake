@@ -319,3 +319,6 @@ suite_script_test(samplemap/statistics samplemap/statistics.py ${bin} ${src})
 set_tests_properties(samplemap/statistics PROPERTIES TIMEOUT 300)
 # samplemap's count of samples on a terminal wiped before a message.
 suite_script_test(samplemap/terminal samplemap/terminal.py ${bin})
+# samplemap's memory bounded by its input: a column number past the fields
+# and a SET line after each of two million samples, under a memory limit.
+suite_script_test(samplemap/bounds samplemap/bounds.sh ${bin})
