@@ -24,6 +24,7 @@
 #include "files/outfile.h"
 #include "files/stdstreams.h"
 #include "text/machinetext.h"
+#include "text/nametext.h"
 #include "text/readresult.h"
 
 static const char prog[] = "samplemap";
@@ -561,7 +562,8 @@ static std::vector<profilepoint> profilerows(const histogram &h, double most, do
     return rows;
 }
 
-/* The first line: what was sampled, the file names last. */
+/* The first line: what was sampled, the file names last, a control
+ * character in a name escaped so that the line stays one line. */
 static std::string infoline(const histogram &h, char **names, int count, const settings &s)
 {
     long empty = (long)std::count(h.sum.begin(), h.sum.end(), 0.0);
@@ -571,7 +573,7 @@ static std::string infoline(const histogram &h, char **names, int count, const s
                        " empty, from";
 
     for (int k = 0; k < count; k++)
-        line += std::string(" ") + names[k];
+        line += " " + nametext(names[k]);
     return line;
 }
 
