@@ -124,14 +124,10 @@ int sourcefile::open(const char *name, sourcetable &t)
     if ((fp_ = argopen(name)) == nullptr)
         return 1;
     lines_.reset(new linereader(fp_));
+    skipbytemark(*lines_);
     do {
         length = lines_->next(&line);
-        if (firstline_++ == 0 && length > 0) {
-            const long mark = bytemark(line, length);
-
-            line += mark;
-            length -= mark;
-        }
+        firstline_++;
     } while (length >= 0 && nodata(line, length));
     if (length == WHOLELINE_ERROR)
         return readerror(name, fp_);

@@ -23,7 +23,7 @@ class linereader;
  * name dropped). Else it holds columns separated by white space, named by
  * PLUMED's "#! FIELDS" line, with its "#! SET" lines. A UTF-8 byte-order
  * mark at its start, as spreadsheets write before a CSV file, is no part of
- * its first line.
+ * its text.
  */
 class sourcefile
 {

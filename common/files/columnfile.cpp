@@ -1,5 +1,7 @@
 #include "files/columnfile.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "text/fastscan.h"
@@ -136,16 +138,24 @@ void columnfile::nodata(const char *text, long len)
         headerline(p + 2, end);
 }
 
+void skipbytemark(linereader &in)
+{
+    while (in.waiting() < 3 && !in.ended() && in.more())
+        ;
+    if (in.waiting() >= 3 && memcmp(in.text(), "\xef\xbb\xbf", 3) == 0)
+        in.skipto(in.text() + 3);
+}
+
 long columnfile::nextline(char **text)
 {
+    if (!started_) {
+        started_ = true;
+        skipbytemark(in_);
+    }
     long len = in_.next(text);
 
-    if (len >= 0 && line_++ == 0) {
-        const long mark = bytemark(*text, len);
-
-        *text += mark;
-        len -= mark;
-    }
+    if (len >= 0)
+        line_++;
     return len;
 }
 

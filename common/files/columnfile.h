@@ -2,7 +2,6 @@
 #define COLUMNFILE_H
 
 #include <stdio.h>
-#include <string.h>
 
 #include <functional>
 #include <map>
@@ -29,9 +28,9 @@ enum {
  * data. Of them, PLUMED's header lines are read: "#! FIELDS name name ..."
  * names the columns (the first name is column 1) and "#! SET key value"
  * records a setting. Columns are numbered from 1. A UTF-8 byte-order mark
- * at the start of the file, which some programs write before a table, is
- * no part of its first line. Nothing else may read the stream while the
- * columnfile is in use.
+ * where the stream starts, which some programs write before a table, is no
+ * part of the text. Nothing else may read the stream while the columnfile
+ * is in use.
  *
  * What it keeps is bounded by the input, never by a number in it: one
  * value per key of the SET lines, and room for the chosen columns that a
@@ -103,7 +102,8 @@ class columnfile
     }
 
   private:
-    /* The next line from the reader, without the mark of the first. */
+    /* The next line from the reader, counted; the first read skips a
+     * byte-order mark. */
     long nextline(char **text);
     /* Reads a line of no data, which may be a header line. */
     void nodata(const char *text, long len);
@@ -131,13 +131,12 @@ class columnfile
     char *held_ = nullptr;
     long heldlen_ = -1;
     bool holding_ = false;
+    bool started_ = false;
 };
 
-/* The length of the UTF-8 byte-order mark at the start of the text of len
- * bytes: 3, or 0 where it starts with none. */
-inline long bytemark(const char *text, long len)
-{
-    return len >= 3 && memcmp(text, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
-}
+/* Moves a reader that stands at the start of its stream past a UTF-8
+ * byte-order mark there, reading as far as it needs; a failed read is left
+ * for the reader's next line to report. */
+void skipbytemark(linereader &in);
 
 #endif

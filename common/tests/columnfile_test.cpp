@@ -316,6 +316,35 @@ TEST(ColumnFile, ByteOrderMarkAtTheStart)
     EXPECT_EQ(plain.next(v), READ_NOTNUMBER); /* within the file, a mark is text */
     EXPECT_EQ(plain.badcolumn(), 1);
     fclose(fp);
+
+    /* A mark alone is an empty file; a mark and a newline, a blank line. */
+    fp = streamof("\xef\xbb\xbf");
+    columnfile alone(fp);
+    EXPECT_EQ(alone.header(), 0);
+    EXPECT_EQ(alone.next(v), READ_END);
+    EXPECT_EQ(alone.line(), 0);
+    fclose(fp);
+    fp = streamof("\xef\xbb\xbf\n5\n");
+    columnfile blank(fp);
+    blank.choose({1});
+    EXPECT_EQ(blank.next(v), READ_BLANK);
+    EXPECT_EQ(blank.line(), 1);
+    EXPECT_EQ(blank.next(v), 1);
+    fclose(fp);
+}
+
+/* A stream that fails within the mark fails at the first line. */
+TEST(ColumnFile, ReadErrorWithinTheMark)
+{
+    failingtext t = {"\xef\xbb\xbf"
+                     "1 2\n",
+                     2, 1, true, 0};
+    FILE *fp = failingstreamof(&t);
+    columnfile in(fp);
+
+    EXPECT_EQ(in.header(), READ_ERROR);
+    EXPECT_EQ(errno, EIO);
+    fclose(fp);
 }
 
 /* A read error is an error for good: the rows before it are read, none
