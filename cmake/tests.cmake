@@ -313,7 +313,18 @@ set_tests_properties(suite/row-bound PROPERTIES TIMEOUT 300)
 foreach(mode bundled conventions dialogues)
   suite_script_test(mapconvert/${mode} mapconvert/evidence.py ${bin} ${src} ${mode})
 endforeach()
+# A file name and a column name with control characters escaped in
+# mapconvert's first line, and the map read by mapbasins.
+suite_script_test(mapconvert/header-names headernames.sh ${bin} ${src} mapconvert)
 # samplemap on samples of known densities, biased and not, in every angle
 # convention, on the bundled COLVAR file, and torsionpop on its profile.
 suite_script_test(samplemap/statistics samplemap/statistics.py ${bin} ${src})
 set_tests_properties(samplemap/statistics PROPERTIES TIMEOUT 300)
+# samplemap's count of samples on a terminal wiped before a message.
+suite_script_test(samplemap/terminal samplemap/terminal.py ${bin})
+# A file name with control characters escaped in samplemap's first line,
+# and the map read by mapbasins.
+suite_script_test(samplemap/header-names headernames.sh ${bin} ${src} samplemap)
+# samplemap's memory bounded by its input: a column number past the fields
+# and a SET line after each of two million samples, under a memory limit.
+suite_script_test(samplemap/bounds samplemap/bounds.sh ${bin})

@@ -26,6 +26,7 @@
 #include "files/outfile.h"
 #include "files/stdstreams.h"
 #include "text/machinetext.h"
+#include "text/nametext.h"
 #include "text/readresult.h"
 
 static const char prog[] = "samplemap";
@@ -401,12 +402,12 @@ static int choosecolumns(const char *name, columnfile &in, const settings &s, fi
     return 0;
 }
 
-/* Samples read, and their rate, on a terminal: a line rewritten in place
- * every half second once a million samples are read, wiped at the end. */
+/* Samples read, and their rate, on a terminal: a status line rewritten in
+ * place every half second once a million samples are read, wiped at the
+ * end or by a message. */
 struct progress {
     bool on = isatty(2) != 0;
     double start = now(), last = 0.0;
-    long shown = 0;
 
     static double now()
     {
@@ -422,14 +423,12 @@ struct progress {
         if (!on || samples < 1000000 || ((t = now()) - last) < 0.5)
             return;
         last = t;
-        shown = fprintf(stderr, "\r%s: %ld samples read, %.1f million a second", prog, samples,
-                        1e-6 * (double)samples / (t - start));
+        showstatus("%s: %ld samples read, %.1f million a second", prog, samples,
+                   1e-6 * (double)samples / (t - start));
     }
     void clear()
     {
-        if (shown > 0)
-            fprintf(stderr, "\r%*s\r", (int)shown, "");
-        shown = 0;
+        wipestatus();
     }
 };
 
@@ -696,7 +695,8 @@ static long emptybins(const histogram &h)
     return empty;
 }
 
-/* The first line: what was sampled, the file names last. */
+/* The first line: what was sampled, the file names last, a control
+ * character in a name escaped so that the line stays one line. */
 static std::string infoline(const histogram &h, char **names, int count, const settings &s)
 {
     long empty = emptybins(h);
@@ -706,7 +706,7 @@ static std::string infoline(const histogram &h, char **names, int count, const s
                        " empty, from";
 
     for (int k = 0; k < count; k++)
-        line += std::string(" ") + names[k];
+        line += " " + nametext(names[k]);
     return line;
 }
 
