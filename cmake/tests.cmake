@@ -189,7 +189,8 @@ set_tests_properties(mapplot/render-chromium mapplot/render-chromium-basins
                      mapplot/tree-boxes-vacuum-chromium mapplot/tree-boxes-gbmv-chromium
                      PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 # PDF and PNG pictures as pdfinfo, pdffonts and a PNG reader read them, and
-# the old picture kept where rsvg-convert is missing or fails.
+# the old picture kept where rsvg-convert is missing, fails or writes no
+# whole PDF or PNG, and under a file size limit.
 suite_script_test(mapplot/pdf-png-rendered mapplot/pictures.sh $<TARGET_FILE:mapplot> ${example}
                   rendered)
 set_tests_properties(mapplot/pdf-png-rendered PROPERTIES SKIP_RETURN_CODE 77)
@@ -235,6 +236,9 @@ mapplot_text_test(map-long-name ${longname}.map OUT)
 suite_script_test(mapplot/profile-populations-as-torsionpop mapplot/profilepop.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:torsionpop>
                   ${src}/torsionpop/examples/butane_mp2_rigid_scan.tor 150 500)
+# Maps, profiles and trees of energies and rotations of +/-1e308 drawn with
+# every coordinate finite and inside the picture, or refused where an
+# energy axis would reach beyond a double, the old picture kept.
 suite_script_test(mapplot/extremes-drawn-finite mapplot/extremes.sh $<TARGET_FILE:mapplot>)
 suite_script_test(mapplot/conventions-repeats-range-basins mapplot/conventions.sh
                   $<TARGET_FILE:mapplot> $<TARGET_FILE:spinfuse> ${example}
