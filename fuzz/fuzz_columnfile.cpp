@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (fp == NULL)
         abort();
     std::string copy = text;
+    if (copy.compare(0, 3, "\xef\xbb\xbf") == 0) /* a byte-order mark opens no line */
+        copy.erase(0, 3);
     columnfile in(fp);
     if (in.header() != 0)
         abort();

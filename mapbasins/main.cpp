@@ -442,12 +442,14 @@ static int temperaturerange(const char *text, struct settings *s)
         complain(text, 0, "the first temperature is above the last");
         return 1;
     }
-    const double steps = (t2 - t1) / step;
-    if (!(steps < MAXTEMPERATURES)) {
+    /* The temperatures are counted with T2 in them where it is reached:
+     * floor(reached) + 1, at most MAXTEMPERATURES. */
+    const double steps = (t2 - t1) / step, reached = steps + REACHED;
+    if (!(reached < MAXTEMPERATURES)) {
         complain(text, 0, "more than %d temperatures", MAXTEMPERATURES);
         return 1;
     }
-    const long whole = (long)floor(steps + REACHED);
+    const long whole = (long)floor(reached);
     for (long k = 0; k <= whole; k++)
         s->temperatures.push_back(t1 + (double)k * step);
     if (fabs(steps - (double)whole) <= REACHED)

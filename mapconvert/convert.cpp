@@ -18,6 +18,12 @@ namespace
 /* How far an angle may lie from its node, in degrees, as on a map's grid. */
 const double ONNODE = 0.001;
 
+/* Angles of a grid that the angles give are written as the source has
+ * them up to 2^32 degrees, where a double holds them within half a
+ * millionth of a degree (and so moves them by a turn or to another range
+ * as exactly as they are written); beyond, as their node from 0 to 360. */
+const double KEPTANGLE = 4294967296.0;
+
 const char *const ROLE[2] = {"phi", "psi"};
 
 template <class... T> std::string format(const char *fmt, T... values)
@@ -39,9 +45,15 @@ double reduce(double a)
     return r >= 360.0 - 1e-9 ? 0.0 : r;
 }
 
+/* In degrees; infinite only where the angle in degrees is beyond a double,
+ * not where a x 180 is. */
 double degrees(double a, bool radians)
 {
-    return radians ? a * 180.0 / M_PI : a;
+    if (!radians)
+        return a;
+    const double d = a * 180.0 / M_PI;
+
+    return isinf(d) ? a / M_PI * 180.0 : d;
 }
 
 const sourcetable::setting *findsetting(const sourcetable &t, const std::string &key)
@@ -85,7 +97,8 @@ problem settingnumber(const sourcetable &t, const std::string &key, bool radians
         *v = *text == '-' ? -M_PI : M_PI;
     else if (*text == '\0' || (*v = strtod(text, &end), *end != '\0') || !isfinite(*v))
         return {format("#! SET %s %s: not a finite number or pi", key.c_str(), text), s->line};
-    *v = degrees(*v, radians);
+    if (!isfinite(*v = degrees(*v, radians)))
+        return {format("#! SET %s %s: not finite in degrees", key.c_str(), text), s->line};
     return {};
 }
 
@@ -119,6 +132,11 @@ problem readaxis(const sourcetable &t, const std::string &name, bool radians, st
     /* A periodic grid's last bin ends where its first begins. */
     a->nodes = a->periodic ? a->nbins : a->nbins + 1;
     a->width = (a->hi - a->lo) / (double)a->nbins;
+    if (!isfinite(a->width) || !(a->width > 0.0))
+        return {format("#! SET lines give %s bins of %g degrees, (max_%s - min_%s) / nbins_%s: "
+                       "beyond a double",
+                       name.c_str(), a->width, name.c_str(), name.c_str(), name.c_str()),
+                findsetting(t, "max_" + name)->line};
     return {};
 }
 
@@ -126,7 +144,10 @@ problem readaxis(const sourcetable &t, const std::string &name, bool radians, st
 problem nodeof(const struct axis &x, const char *role, double a, long line, long *node)
 {
     const double q = (a - x.lo) / x.width;
-    const double k = round(q);
+    /* The nearest node, or one past the last, which a periodic grid lacks:
+     * where the bins are narrower than ONNODE, an angle ONNODE outside the
+     * grid is no node beyond it. */
+    const double k = std::min(std::max(round(q), 0.0), (double)x.nbins);
     const char *n = x.name.c_str();
 
     if (a < x.lo - ONNODE || a > x.hi + ONNODE)
@@ -214,7 +235,10 @@ problem readpoints(const sourcetable &t, const struct request &r, std::vector<po
                 return {
                     format("the angle %s is not finite (%g)", r.name[k].c_str(), row.v[(size_t)k]),
                     row.line};
-            p.angle[k] = degrees(row.v[(size_t)k], r.radians);
+            if (!isfinite(p.angle[k] = degrees(row.v[(size_t)k], r.radians)))
+                return {format("the angle %s is not finite in degrees (%g radians)",
+                               r.name[k].c_str(), row.v[(size_t)k]),
+                        row.line};
         }
         if (!isfinite(p.value))
             return {format("the value %s is not finite (%g)", r.name[2].c_str(), p.value),
@@ -330,8 +354,11 @@ problem rowgrid(const struct request &r, std::vector<point> &pts, struct convgri
         p.index[1] = (long)(place[n] % (uint64_t)grid.n);
         for (int k = 0; k < r.angles; k++) {
             double &c = canon[k][(size_t)p.index[k]];
-            if (isnan(c))
+            if (isnan(c)) {
                 c = gridvalue(grid, k, p.angle[k]);
+                if (!(fabs(c) < KEPTANGLE))
+                    c = gridangle(grid, k, p.index[k]);
+            }
             p.angle[k] = c;
         }
         kept.push_back(p);
@@ -427,11 +454,27 @@ problem convertgrid(const sourcetable &t, const struct request &r, struct convgr
     if (!p.what.empty())
         return p;
     double lowest = INFINITY;
+    long lowline = 0;
     for (const point &q : g->points)
-        lowest = std::min(lowest, q.value);
-    /* The difference first, then the unit: the lowest point is 0 exactly. */
-    for (point &q : g->points)
-        q.value = (r.absolute ? q.value : q.value - lowest) / r.perkcal;
+        if (q.value < lowest) {
+            lowest = q.value;
+            lowline = q.line;
+        }
+    /* The difference first, then the unit: the lowest point is 0 exactly;
+     * the other way round where the difference overflows and the value in
+     * kcal/mol does not. */
+    for (point &q : g->points) {
+        double v = (r.absolute ? q.value : q.value - lowest) / r.perkcal;
+
+        if (isinf(v)) /* a difference: perkcal is 1 or more */
+            v = q.value / r.perkcal - lowest / r.perkcal;
+        if (isinf(v))
+            return {format("the value %s, %g, is not finite measured from the lowest point, %g "
+                           "at line %ld",
+                           r.name[2].c_str(), q.value, lowest, lowline),
+                    q.line};
+        q.value = v;
+    }
     return {};
 }
 

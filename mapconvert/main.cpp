@@ -19,6 +19,7 @@
 #include "files/outfile.h"
 #include "files/stdstreams.h"
 #include "source.h"
+#include "text/nametext.h"
 
 static const char prog[] = "mapconvert";
 
@@ -139,7 +140,8 @@ static std::string arrange(const struct settings *s, struct convgrid &g)
     return "";
 }
 
-/* Line 1 of a map: the file, the value's column and unit, and the grid. */
+/* Line 1 of a map: the file, the value's column and unit, and the grid;
+ * a control character in a name escaped, so that the line stays one. */
 static std::string describe(const char *file, const struct request &r, const struct convgrid &g,
                             const struct settings *s)
 {
@@ -147,17 +149,18 @@ static std::string describe(const char *file, const struct request &r, const str
 
     snprintf(grid, sizeof grid, "%ld x %ld grid of %g degrees%s", g.count[0], g.count[1], g.step,
              s->complete ? ", edges repeated" : "");
-    return std::string(file) + ": " + r.name[2] + " " + (r.perkcal == 1.0 ? "kcal" : "kJ") +
+    return nametext(file) + ": " + nametext(r.name[2]) + " " + (r.perkcal == 1.0 ? "kcal" : "kJ") +
            "/mol on a " + grid + "; F kcal/mol" + (r.absolute ? "" : " from the lowest point");
 }
 
-/* The information line of a profile, cut to what torsionpop keeps. */
+/* The information line of a profile, cut to what torsionpop keeps, the
+ * names escaped as in a map's. */
 static std::string profileinfo(const char *file, const struct request &r, const struct convgrid &g)
 {
     char grid[80];
 
     snprintf(grid, sizeof grid, "%ld angles of %g degrees", g.count[0], g.step);
-    std::string info = std::string(file) + ": " + r.name[2] + " " +
+    std::string info = nametext(file) + ": " + nametext(r.name[2]) + " " +
                        (r.perkcal == 1.0 ? "kcal" : "kJ") + "/mol, " + grid +
                        (r.absolute ? ", absolute" : "");
     return info.substr(0, 79);

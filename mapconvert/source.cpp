@@ -124,6 +124,7 @@ int sourcefile::open(const char *name, sourcetable &t)
     if ((fp_ = argopen(name)) == nullptr)
         return 1;
     lines_.reset(new linereader(fp_));
+    skipbytemark(*lines_);
     do {
         length = lines_->next(&line);
         firstline_++;

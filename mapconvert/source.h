@@ -21,7 +21,9 @@ class linereader;
  * blank nor a "#" comment holds a comma; that line is a header when one of
  * its fields is no number, and names the columns (double quotes around a
  * name dropped). Else it holds columns separated by white space, named by
- * PLUMED's "#! FIELDS" line, with its "#! SET" lines.
+ * PLUMED's "#! FIELDS" line, with its "#! SET" lines. A UTF-8 byte-order
+ * mark at its start, as spreadsheets write before a CSV file, is no part of
+ * its text.
  */
 class sourcefile
 {

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "files/complain.h"
 #include "files/outfile.h"
@@ -68,25 +70,114 @@ static FILE *svgscratch(const char *out, const char *what, const std::function<v
     return fp;
 }
 
+/* The first bytes of what came back, as text: printable ASCII as it is
+ * but for the backslash and the quote, every other byte as \xHH. */
+static std::string shownbytes(const unsigned char *p, size_t n)
+{
+    std::string s;
+
+    for (size_t k = 0; k < n; k++) {
+        char hex[8];
+
+        if (p[k] >= 32 && p[k] <= 126 && p[k] != '\\' && p[k] != '"')
+            s += (char)p[k];
+        else {
+            snprintf(hex, sizeof hex, "\\x%02x", p[k]);
+            s += hex;
+        }
+    }
+    return s;
+}
+
+/* How a PDF and a PNG begin, and what a whole one holds besides: a PDF
+ * starts "%PDF-" and has the mark "%%EOF" in its last 1024 bytes (where
+ * readers look for it); a PNG starts with its 8-byte signature, the header
+ * chunk (IHDR, 25 bytes) follows and the closing chunk (IEND, always the
+ * same 12 bytes) is last. No proof of a picture, but nothing, garbage and
+ * a file cut short are told from one. */
+static const size_t SHOWN = 16, PDFTAIL = 1024;
+static const unsigned char PNGSIGNATURE[] = "\x89PNG\r\n\x1a\n";
+static const unsigned char PNGIHDR[] = "\0\0\0\x0dIHDR"; /* its length and type */
+static const unsigned char PNGIEND[] = "\0\0\0\0IEND\xae\x42\x60\x82";
+static const size_t PNGSMALLEST = 8 + 25 + 12;
+
+/* Whether a file of size bytes, whose first bytes are head (SHOWN, or all
+ * of a smaller file) and last bytes tail (PDFTAIL, or all), is whole. */
+static bool wholepdf(const unsigned char *tail, size_t size)
+{
+    const size_t t = size < PDFTAIL ? size : PDFTAIL;
+
+    for (size_t k = 0; k + 5 <= t; k++)
+        if (memcmp(tail + k, "%%EOF", 5) == 0)
+            return true;
+    return false;
+}
+
+static bool wholepng(const unsigned char *head, const unsigned char *tail, size_t size)
+{
+    const size_t t = size < PDFTAIL ? size : PDFTAIL;
+
+    return size >= PNGSMALLEST && memcmp(head + 8, PNGIHDR, 8) == 0 &&
+           memcmp(tail + t - 12, PNGIEND, 12) == 0;
+}
+
+/* What the converter wrote to the descriptor fd, read back from its start:
+ * "" where it begins and ends as a picture of the type does, else what
+ * came back. */
+static std::string checkpicture(int fd, enum picturetype type)
+{
+    const bool pdf = type == PDFPICTURE;
+    const std::string what = pdf ? "PDF" : "PNG";
+    const unsigned char *start = pdf ? (const unsigned char *)"%PDF-" : PNGSIGNATURE;
+    const size_t startsize = pdf ? 5 : 8;
+    unsigned char head[SHOWN], tail[PDFTAIL];
+    struct stat st;
+
+    errno = 0;
+    if (fstat(fd, &st) != 0)
+        return std::string("cannot read back what rsvg-convert wrote: ") + strerror(errno);
+    const size_t size = (size_t)st.st_size, n = size < SHOWN ? size : SHOWN;
+    const size_t t = size < PDFTAIL ? size : PDFTAIL;
+    if (pread(fd, head, n, 0) != (ssize_t)n || pread(fd, tail, t, (off_t)(size - t)) != (ssize_t)t)
+        return std::string("cannot read back what rsvg-convert wrote: ") +
+               (errno != 0 ? strerror(errno) : "it changed as it was read");
+    const std::string bytes = " (" + std::to_string(size) + " bytes)";
+    if (size == 0)
+        return "rsvg-convert wrote no " + what + bytes;
+    if (n < startsize || memcmp(head, start, startsize) != 0)
+        return "rsvg-convert wrote no " + what + bytes + ": it starts \"" + shownbytes(head, n) +
+               "\"";
+    if (pdf && !wholepdf(tail, size))
+        return "rsvg-convert wrote a PDF cut short" + bytes + ": no %%EOF at its end";
+    if (!pdf && !wholepng(head, tail, size))
+        return "rsvg-convert wrote a PNG cut short" + bytes +
+               ": not its IHDR chunk first and its IEND chunk last";
+    return "";
+}
+
 /* rsvg-convert reads the SVG on its standard input and writes the picture
  * to the output's temporary file, which replaces the output only when it
- * succeeded. */
-static int convert(const char *out, enum picturetype type, double scale, FILE *svg)
+ * succeeded and what it wrote begins and ends as a picture of the type. */
+static int convert(const char *out, enum picturetype type, double scale, FILE *svg,
+                   outfile &picture, FILE *fp)
 {
     const char *what = type == PDFPICTURE ? "PDF" : "PNG";
     char zoom[32];
     const char *argv[] = {"rsvg-convert", "-f", type == PDFPICTURE ? "pdf" : "png",
                           "-z",           zoom, NULL};
-    outfile picture;
-    FILE *fp;
 
     snprintf(zoom, sizeof zoom, "%.17g", type == PDFPICTURE ? 1.0 : scale);
-    if ((fp = picture.open(out)) == NULL)
-        return 1;
     struct runresult r = runprogram(argv, fileno(svg), fileno(fp));
     std::string failure = runfailure("rsvg-convert", r);
     if (r.error == ENOENT)
         failure = "rsvg-convert is not installed (Debian package librsvg2-bin)";
+    /* The converter wrote to the descriptor, past the stream, which holds
+     * nothing of its own; the temporary file is opened for reading too, as
+     * mkstemp opens it. */
+    if (failure.empty() && fflush(fp) != 0)
+        failure = std::string("cannot read back what rsvg-convert wrote: ") + strerror(errno);
+    if (failure.empty())
+        failure = checkpicture(fileno(fp), type);
     if (!failure.empty()) {
         picture.discard();
         complain(out, 0, "cannot make a %s: %s", what, failure.c_str());
@@ -99,15 +190,24 @@ static int convert(const char *out, enum picturetype type, double scale, FILE *s
     return 0;
 }
 
+/* The output is opened before the SVG is drawn: its guard, which turns a
+ * file size limit into a failed write, is then in place for the scratch
+ * file too. */
 int writepicture(const char *out, enum picturetype type, double scale,
                  const std::function<void(FILE *)> &draw)
 {
     if (type == SVGPICTURE)
         return writesvg(out, draw);
-    FILE *svg = svgscratch(out, type == PDFPICTURE ? "PDF" : "PNG", draw);
-    if (svg == NULL)
+    outfile picture;
+    FILE *fp = picture.open(out);
+    if (fp == NULL)
         return 1;
-    int status = convert(out, type, scale, svg);
+    FILE *svg = svgscratch(out, type == PDFPICTURE ? "PDF" : "PNG", draw);
+    if (svg == NULL) {
+        picture.discard();
+        return 1;
+    }
+    int status = convert(out, type, scale, svg, picture, fp);
     fclose(svg);
     return status;
 }

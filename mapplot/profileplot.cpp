@@ -108,6 +108,19 @@ int modelprofile(const char *name, double t, profilemodel *model)
         emin = fmin(emin, p.energy);
         emax = fmax(emax, p.energy);
     }
+    /* The axis from 0 to the first tick at or above the highest point,
+     * which may lie beyond a double though the span does not. */
+    const double span = emax - emin;
+    if (isfinite(span)) {
+        model->step = tickstep(fmax(span, 1.0));
+        model->top = model->step * ceil(span / model->step);
+    }
+    if (!isfinite(span) || !isfinite(model->top)) {
+        complain(name, 0, "%s", AXISBEYOND);
+        return 1;
+    }
+    if (model->top <= 0.0)
+        model->top = model->step;
     model->t = t;
     populations(points, emin, model);
     for (profilepoint &p : points)
@@ -117,12 +130,8 @@ int modelprofile(const char *name, double t, profilemodel *model)
         [](const profilepoint &a, const profilepoint &b) { return a.angle < b.angle; });
     /* The curve joins the last point to the first across 180. */
     const profilepoint &first = points.front(), &last = points.back();
-    model->edge = last.energy + (first.energy - last.energy) * (180.0 - last.angle) /
-                                    (first.angle + 360.0 - last.angle);
-    model->step = tickstep(fmax(emax - emin, 1.0));
-    model->top = model->step * ceil((emax - emin) / model->step);
-    if (model->top <= 0.0)
-        model->top = model->step;
+    model->edge = last.energy + scaledby(first.energy - last.energy, 180.0 - last.angle,
+                                         first.angle + 360.0 - last.angle);
     model->points = std::move(points);
     return 0;
 }
@@ -134,7 +143,7 @@ static double xof(double angle)
 
 static double yof(const profilemodel &model, double energy)
 {
-    return TOP + PLOTH - PLOTH * energy / model.top;
+    return TOP + PLOTH - scaledby(PLOTH, energy, model.top);
 }
 
 /* The trans region, the frame and the curve over them. */

@@ -66,10 +66,14 @@ static std::vector<piece> piecesof(const grid &g, int axis, long n)
     return out;
 }
 
-/* a + t (b - a), which for values from 0 to DBL_MAX does not overflow. */
+/* a + t (b - a), as it has always been computed; where b - a is beyond a
+ * double (rotations of either sign: energies are from 0 to DBL_MAX), the
+ * same point as (1 - t) a + t b, which is not. */
 static double between(double a, double b, double t)
 {
-    return a + t * (b - a);
+    const double d = b - a;
+
+    return isfinite(d) ? a + t * d : (1 - t) * a + t * b;
 }
 
 /* The fill of the square of u along phi and v along psi. */

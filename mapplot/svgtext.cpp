@@ -1,5 +1,6 @@
 #include "svgtext.h"
 
+#include <math.h>
 #include <string.h>
 
 /* The text of v as "%.Pf", by the library's writer of exact numbers:
@@ -61,10 +62,24 @@ double tickstep(double range)
     }
 }
 
+double scaledby(double a, double b, double c)
+{
+    const double ab = a * b;
+
+    return isfinite(ab) ? ab / c : a * (b / c);
+}
+
+const char AXISBEYOND[] = "energies span more than a picture can draw";
+
 void putenergyticks(FILE *fp, int left, int bottom, int height, double top, double step)
 {
-    for (long k = 0; k * step <= top * (1 + 1e-12); k++) {
-        const double e = k * step, y = bottom - height * e / top;
+    /* Within a billionth of a step of the top, a tick is the top's: the
+     * count of steps, not their sum, so that a top near the largest double
+     * ends the ticks too. */
+    const long last = (long)floor(top / step + 1e-9);
+
+    for (long k = 0; k <= last; k++) {
+        const double e = k * step, y = bottom - scaledby(height, e, top);
 
         fprintf(fp,
                 "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"

@@ -25,12 +25,23 @@ struct percenttext {
 percenttext percentof(double p);
 
 /* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps
- * over range, for the axes of every picture. */
+ * over range, for the axes of every picture: range is finite and at least
+ * 1. */
 double tickstep(double range);
+
+/* a * b / c, computed in that order, as the pictures always have: but as
+ * a * (b / c) where a * b is beyond a double, which for b / c from -1 to 1
+ * always gives a finite number. */
+double scaledby(double a, double b, double c);
+
+/* Why the energy axis of a profile or a tree is not drawn: its top, a
+ * whole number of ticks above 0 kcal/mol, would lie beyond a double. */
+extern const char AXISBEYOND[];
 
 /* The ticks of an upright energy axis standing at x = left, 0 kcal/mol at
  * pixel y = bottom and top kcal/mol height pixels above it, one every step
- * (a whole number, as tickstep gives), each labelled to its left. */
+ * (a whole number, as tickstep gives), each labelled to its left; top is a
+ * finite multiple of step, at most ten steps or so. */
 void putenergyticks(FILE *fp, int left, int bottom, int height, double top, double step);
 
 /* "#%02x%02x%02x" of a colour, to out (8 bytes). */

@@ -38,8 +38,9 @@ static std::vector<basinsaddle> merging(const basinanalysis &a)
 }
 
 /* Leaves at 0, 1, ... in the order, each branch halfway between its parts
- * (made after them); the axis reaches a step above the highest energy. */
-static void placetree(treemodel *model)
+ * (made after them); the axis reaches a step above the highest energy.
+ * Returns false where that lies beyond a double. */
+static bool placetree(treemodel *model)
 {
     std::vector<treebranch> &br = model->branches;
     double highest = 0.0;
@@ -51,13 +52,18 @@ static void placetree(treemodel *model)
             b.x = (br[(size_t)b.left].x + br[(size_t)b.right].x) / 2;
         highest = fmax(highest, b.low);
     }
+    if (!isfinite(highest))
+        return false;
     model->step = tickstep(fmax(highest, 1.0));
     model->top = model->step * (floor(highest / model->step) + 1);
+    if (!isfinite(model->top))
+        return false;
     for (treebranch &b : br)
         b.high = b.parent >= 0 ? br[(size_t)b.parent].low : model->top;
+    return true;
 }
 
-void maketree(const basinanalysis &a, double barrier, double t, treemodel *model)
+bool maketree(const basinanalysis &a, double barrier, double t, treemodel *model)
 {
     const size_t n = a.basins.size();
     std::vector<int> up(n), node(n);
@@ -94,7 +100,7 @@ void maketree(const basinanalysis &a, double barrier, double t, treemodel *model
     for (size_t b = 0; b < n; b++)
         if (up[b] == (int)b)
             model->order.insert(model->order.end(), leaves[b].begin(), leaves[b].end());
-    placetree(model);
+    return placetree(model);
 }
 
 /* Room for the leaves; the title and the line under it are cut to fit. */
@@ -110,7 +116,7 @@ static double xof(double place)
 
 static double yof(const treemodel &model, double energy)
 {
-    return TOP + PLOTH - PLOTH * energy / model.top;
+    return TOP + PLOTH - scaledby(PLOTH, energy, model.top);
 }
 
 /* The energy axis, a tick every step. */
@@ -211,6 +217,9 @@ int treepicture(const char *name, const char *out, enum picturetype type, double
         complain(name, badline, "%s", bad.c_str());
         return 1;
     }
-    maketree(a, barrier, t, &model);
+    if (!maketree(a, barrier, t, &model)) {
+        complain(name, 0, "%s", AXISBEYOND);
+        return 1;
+    }
     return writepicture(out, type, scale, [&](FILE *fp) { puttreesvg(fp, name, header, model); });
 }

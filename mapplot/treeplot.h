@@ -33,8 +33,9 @@ struct treemodel {
     double barrier, t;
 };
 
-/* The tree of the basins of the analysis. */
-void maketree(const basinanalysis &a, double barrier, double t, treemodel *model);
+/* The tree of the basins of the analysis. Returns false where its energy
+ * axis would reach beyond a double (see AXISBEYOND). */
+bool maketree(const basinanalysis &a, double barrier, double t, treemodel *model);
 
 /* Writes the picture of the tree of the map name, whose first header line
  * is header, to the stream. */

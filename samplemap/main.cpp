@@ -4,6 +4,7 @@
  *
  *   samplemap [OPTIONS] -o OUT FILE...
  */
+#include <float.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/thermal.h"
@@ -24,6 +26,7 @@
 #include "files/outfile.h"
 #include "files/stdstreams.h"
 #include "text/machinetext.h"
+#include "text/nametext.h"
 #include "text/readresult.h"
 
 static const char prog[] = "samplemap";
@@ -78,53 +81,117 @@ struct settings {
  * exp(lw - ref), lw the log of its weight; ref follows the largest lw seen
  * but only once that is MARGIN above it, so a bias that rises all the run
  * long (as a metadynamics bias does) rescales the bins a few times, not at
- * every sample, and no sum can overflow: each term is below e^MARGIN. */
+ * every sample, and no sum can overflow: each term is below e^MARGIN.
+ * What is too light against ref for a sum to hold it with its precision
+ * (below e^LOWEST, be it a sample or a bin rescaled) is kept in low as the
+ * log of the bin's weight there, so that such a bin keeps its free
+ * energy; a map has few of them, if any. Counts, unweighted, have ref 0. */
 struct histogram {
     int n = 0;      /* bins of each angle */
     int angles = 0; /* 1 or 2 */
     std::vector<double> sum;
     double ref = -HUGE_VAL;
+    std::unordered_map<size_t, double> low;
     long samples = 0;
+    /* The lightest sample weighed: where a free energy overflows, its own
+     * against the most populated bin does too. */
+    double lightest = HUGE_VAL;
+    const char *lightname = nullptr;
+    long lightline = 0;
 };
 
 static const double MARGIN = 300.0;
+static const double LOWEST = -600.0;
 /* The bins of an angle: 3600, 0.1 degrees wide, take 100 MB for a map. */
 static const int MAXBINS = 3600;
 static const double DEGREES_PER_RADIAN = 180.0 / M_PI;
+
+/* ln(e^a + e^b), -HUGE_VAL for two. */
+static double logsum(double a, double b)
+{
+    const double hi = std::max(a, b), lo = std::min(a, b);
+
+    return hi == -HUGE_VAL ? hi : hi + log1p(exp(lo - hi));
+}
+
+static void addlow(histogram &h, size_t bin, double lw)
+{
+    double &l = h.low.emplace(bin, -HUGE_VAL).first->second;
+
+    l = logsum(l, lw);
+}
+
+/* ref becomes lw, which lies more than MARGIN above it. */
+static void rescale(histogram &h, double lw)
+{
+    const double factor = exp(h.ref - lw), tiny = exp(LOWEST);
+
+    for (size_t b = 0; b < h.sum.size(); b++) {
+        double s = h.sum[b] * factor;
+
+        if (s < tiny && h.sum[b] > 0.0) {
+            addlow(h, b, log(h.sum[b]) + h.ref);
+            s = 0.0;
+        }
+        h.sum[b] = s;
+    }
+    h.ref = lw;
+}
 
 static void addweighted(histogram &h, size_t bin, double lw)
 {
     if (lw == -HUGE_VAL) /* a weight of 0 */
         return;
-    if (lw > h.ref + MARGIN) {
-        double factor = exp(h.ref - lw);
+    if (lw > h.ref + MARGIN)
+        rescale(h, lw);
+    if (lw - h.ref >= LOWEST)
+        h.sum[bin] += exp(lw - h.ref);
+    else
+        addlow(h, bin, lw);
+}
 
-        for (double &s : h.sum)
-            s *= factor;
-        h.ref = lw;
-    }
-    h.sum[bin] += exp(lw - h.ref);
+/* The log of the weight of a bin, -HUGE_VAL where it is empty. */
+static double binlog(const histogram &h, size_t bin)
+{
+    double l = h.sum[bin] > 0.0 ? log(h.sum[bin]) + h.ref : -HUGE_VAL;
+    auto at = h.low.find(bin);
+
+    return at == h.low.end() ? l : logsum(l, at->second);
+}
+
+static bool occupied(const histogram &h, size_t bin)
+{
+    return h.sum[bin] > 0.0 || (!h.low.empty() && h.low.count(bin) != 0);
+}
+
+static long floorof(double x)
+{
+    long k = (long)x;
+
+    return k - (x < (double)k);
 }
 
 /* The bin k of the angle a in degrees: [k step - step/2, k step + step/2),
  * modulo 360. */
 static size_t binof(double a, double step, int n)
 {
-    const double x = a / step + 0.5;
+    double x = a / step + 0.5;
 
     /* Angles within a turn of 0, as nearly all are, are binned by integer
      * arithmetic: fmod and the library's floor (a call, in a build for any
      * x86-64) took a fifth of a run on 10^7 samples. */
     if (x > -n && x < n) {
-        long k = (long)x;
+        long k = floorof(x);
 
-        k -= x < (double)k; /* floor */
         return (size_t)(k < 0 ? k + n : k);
     }
-    double k = fmod(floor(x), (double)n);
-    if (k < 0)
-        k += n;
-    return (size_t)k;
+    /* Others are taken modulo 360 first, which fmod does exactly for any
+     * finite angle, where a / step may overflow or have lost the place in
+     * the turn. */
+    x = fmod(a, 360.0) / step + 0.5;
+    long k = floorof(x); /* from -n to n */
+
+    return (size_t)(k < 0 ? k + n : k >= n ? k - n : k);
 }
 
 /* ---- options ---- */
@@ -335,12 +402,12 @@ static int choosecolumns(const char *name, columnfile &in, const settings &s, fi
     return 0;
 }
 
-/* Samples read, and their rate, on a terminal: a line rewritten in place
- * every half second once a million samples are read, wiped at the end. */
+/* Samples read, and their rate, on a terminal: a status line rewritten in
+ * place every half second once a million samples are read, wiped at the
+ * end or by a message. */
 struct progress {
     bool on = isatty(2) != 0;
     double start = now(), last = 0.0;
-    long shown = 0;
 
     static double now()
     {
@@ -356,29 +423,32 @@ struct progress {
         if (!on || samples < 1000000 || ((t = now()) - last) < 0.5)
             return;
         last = t;
-        shown = fprintf(stderr, "\r%s: %ld samples read, %.1f million a second", prog, samples,
-                        1e-6 * (double)samples / (t - start));
+        showstatus("%s: %ld samples read, %.1f million a second", prog, samples,
+                   1e-6 * (double)samples / (t - start));
     }
     void clear()
     {
-        if (shown > 0)
-            fprintf(stderr, "\r%*s\r", (int)shown, "");
-        shown = 0;
+        wipestatus();
     }
 };
 
 /* The checks of one row's numbers: values holds the angles, then the
- * weight and the bias where given. Returns NULL, or what is wrong. */
-static const char *badrow(const double *values, const settings &s, const filecolumns &fc,
+ * weight and the bias where given; the angles are turned into degrees,
+ * scale to the degree. Returns NULL, or what is wrong. */
+static const char *badrow(double *values, const settings &s, const filecolumns &fc, double scale,
                           int *column)
 {
     size_t k = s.angles.size();
 
-    for (size_t a = 0; a < k; a++)
-        if (!isfinite(values[a])) {
+    for (size_t a = 0; a < k; a++) {
+        const double v = values[a];
+
+        if (!isfinite(values[a] = v * scale)) {
             *column = fc.angle[a];
-            return "the angle in column %d is not finite";
+            return isfinite(v) ? "the angle in column %d is not finite in degrees"
+                               : "the angle in column %d is not finite";
         }
+    }
     if (s.weighted) {
         *column = fc.weight;
         if (!isfinite(values[k]))
@@ -394,17 +464,26 @@ static const char *badrow(const double *values, const settings &s, const filecol
     return nullptr;
 }
 
-/* The log of a row's weight, w exp(V/RT); HUGE_VAL when V/RT overflows. */
-static double logweight(const double *values, const settings &s, double biasrt)
+/* The log of a row's weight, w exp(V/RT), into *lw: -HUGE_VAL for a
+ * weight of 0, whatever the bias. Returns NULL, or what is wrong with the
+ * bias: a V/RT beyond a double. A bias of 0 weighs 1 also where RT has
+ * underflowed to 0, below some 2e-301 K. */
+static const char *logweight(const double *values, const settings &s, double biasrt, double *lw)
 {
     size_t k = s.angles.size();
-    double lw = 0.0;
 
-    if (s.weighted)
-        lw += log(values[k++]);
-    if (s.biased)
-        lw += values[k] / biasrt;
-    return lw;
+    *lw = 0.0;
+    if (s.weighted && (*lw = log(values[k++])) == -HUGE_VAL)
+        return nullptr;
+    if (s.biased && values[k] != 0.0) {
+        const double v = values[k] / biasrt;
+
+        if (isinf(v))
+            return v > 0.0 ? "the bias in column %d is too large: V/RT overflows"
+                           : "the bias in column %d is too low: V/RT overflows";
+        *lw += v;
+    }
+    return nullptr;
 }
 
 /* A row's message for a result of the reader other than a row. */
@@ -458,24 +537,28 @@ static int readsamples(const char *name, FILE *fp, const settings &s, histogram 
         }
         const char *bad;
         int column;
-        if ((bad = badrow(values, s, fc, &column)) != nullptr) {
+        if ((bad = badrow(values, s, fc, scale, &column)) != nullptr) {
             complain(name, in.line(), bad, column);
             return 1;
         }
         if (row++ < s.skip || (row - 1 - s.skip) % s.every != 0)
             continue;
-        size_t bin = binof(values[0] * scale, s.step, h.n);
+        size_t bin = binof(values[0], s.step, h.n);
         if (h.angles == 2)
-            bin = bin * (size_t)h.n + binof(values[1] * scale, s.step, h.n);
+            bin = bin * (size_t)h.n + binof(values[1], s.step, h.n);
         if (plain)
             h.sum[bin] += 1.0;
         else {
-            double lw = logweight(values, s, biasrt);
+            double lw;
 
-            if (lw == HUGE_VAL) {
-                complain(name, in.line(), "the bias in column %d is too large: V/RT overflows",
-                         fc.bias);
+            if ((bad = logweight(values, s, biasrt, &lw)) != nullptr) {
+                complain(name, in.line(), bad, fc.bias);
                 return 1;
+            }
+            if (lw < h.lightest && lw > -HUGE_VAL) { /* a weight of 0 weighs nothing */
+                h.lightest = lw;
+                h.lightname = name;
+                h.lightline = in.line();
             }
             addweighted(h, bin, lw);
         }
@@ -509,10 +592,34 @@ static int readall(char **names, int count, const settings &s, histogram &h)
 
 /* ---- computing ---- */
 
-/* -RT ln(w / wmax); + 0.0 for a 0, not -0, at the most populated bin. */
-static double freeenergy(double w, double most, double rt)
+/* The most populated bin, and RT, from which each bin's F is taken. */
+struct peak {
+    double most;    /* its sum */
+    double logmost; /* the log of its weight */
+    double rt;
+};
+
+static peak peakof(const histogram &h, double rt)
 {
-    return -rt * log(w / most) + 0.0;
+    /* The bin of the heaviest sample holds 1 or more, what low holds is
+     * below e^LOWEST a sample: the largest sum is the heaviest bin, to a
+     * double's precision. */
+    const double most = *std::max_element(h.sum.begin(), h.sum.end());
+
+    return {most, log(most) + h.ref, rt};
+}
+
+/* -RT ln(w / wmax) of a bin that holds weight; + 0.0 for a 0, not -0, at
+ * the most populated bin. From the logs of the weights where w / wmax is
+ * no normal double, or the bin has weight kept as a log; infinite where
+ * the free energy is beyond a double. */
+static double freeenergy(const histogram &h, size_t bin, const peak &p)
+{
+    const double q = h.sum[bin] / p.most;
+
+    if (q >= DBL_MIN && (h.low.empty() || h.low.count(bin) == 0))
+        return -p.rt * log(q) + 0.0;
+    return -p.rt * (binlog(h, bin) - p.logmost) + 0.0;
 }
 
 /* The grid angle j of a map, 0..360 or -180..180, and its bin. */
@@ -526,24 +633,24 @@ static size_t gridbin(int j, int n, const settings &s)
     return (size_t)((j + (s.from180 ? n / 2 : 0)) % n);
 }
 
-static std::vector<mappoint> maprows(const histogram &h, double most, double rt, const settings &s)
+static std::vector<mappoint> maprows(const histogram &h, const peak &p, const settings &s)
 {
     std::vector<mappoint> rows;
 
     for (int i = 0; i <= h.n; i++)
         for (int j = 0; j <= h.n; j++) {
-            double w = h.sum[gridbin(i, h.n, s) * (size_t)h.n + gridbin(j, h.n, s)];
+            const size_t b = gridbin(i, h.n, s) * (size_t)h.n + gridbin(j, h.n, s);
+            const bool held = occupied(h, b);
 
-            if (w > 0.0 || s.filled)
+            if (held || s.filled)
                 rows.push_back(
-                    {gridangle(i, s), gridangle(j, s), w > 0.0 ? freeenergy(w, most, rt) : s.fill});
+                    {gridangle(i, s), gridangle(j, s), held ? freeenergy(h, b, p) : s.fill});
         }
     return rows;
 }
 
 /* The bins in angle order over (-180, 180]. */
-static std::vector<profilepoint> profilerows(const histogram &h, double most, double rt,
-                                             const settings &s)
+static std::vector<profilepoint> profilerows(const histogram &h, const peak &p, const settings &s)
 {
     std::vector<profilepoint> rows;
     std::vector<std::pair<double, size_t>> bins;
@@ -555,43 +662,79 @@ static std::vector<profilepoint> profilerows(const histogram &h, double most, do
     }
     std::sort(bins.begin(), bins.end());
     for (const auto &b : bins) {
-        double w = h.sum[b.second];
+        const bool held = occupied(h, b.second);
 
-        if (w > 0.0 || s.filled)
-            rows.push_back({b.first, w > 0.0 ? freeenergy(w, most, rt) : s.fill});
+        if (held || s.filled)
+            rows.push_back({b.first, held ? freeenergy(h, b.second, p) : s.fill});
     }
     return rows;
 }
 
-/* The first line: what was sampled, the file names last. */
+/* Refuses a free energy beyond a double, which only weights can give:
+ * each bin's weight is at least that of its lightest sample, so the
+ * lightest sample's own against the most populated bin overflows too.
+ * Returns 0, or 1 after a message. */
+template <class Row> static int checkfinite(const std::vector<Row> &rows, const histogram &h)
+{
+    for (const Row &r : rows)
+        if (!isfinite(r.energy)) {
+            complain(h.lightname, h.lightline,
+                     "the sample weighs too little against the most populated bin: "
+                     "-RT ln(P/Pmax) overflows");
+            return 1;
+        }
+    return 0;
+}
+
+static long emptybins(const histogram &h)
+{
+    long empty = 0;
+
+    for (size_t b = 0; b < h.sum.size(); b++)
+        empty += !occupied(h, b);
+    return empty;
+}
+
+/* The first line: what was sampled, the file names last, a control
+ * character in a name escaped so that the line stays one line. */
 static std::string infoline(const histogram &h, char **names, int count, const settings &s)
 {
-    long empty = (long)std::count(h.sum.begin(), h.sum.end(), 0.0);
+    long empty = emptybins(h);
     std::string line = std::string(prog) + ": " + std::to_string(h.samples) + " samples at " +
                        shortest(s.temperature) + " K, " + shortest(s.step) + "-degree bins, " +
                        std::to_string(empty) + " of " + std::to_string(h.sum.size()) +
                        " empty, from";
 
     for (int k = 0; k < count; k++)
-        line += std::string(" ") + names[k];
+        line += " " + nametext(names[k]);
     return line;
 }
 
 /* ---- writing ---- */
 
-static int writeresult(const char *output, const std::string &info, const histogram &h, double most,
-                       const settings &s)
+static void writerows(FILE *fp, const std::string &info, const std::vector<mappoint> &rows)
 {
-    const double rt = thermalenergy(s.temperature);
+    writemap(fp, info, "phi psi F", rows);
+}
+
+static void writerows(FILE *fp, const std::string &info, const std::vector<profilepoint> &rows)
+{
+    writeprofile(fp, info, rows);
+}
+
+/* The rows checked, then written. Returns 0, or 1 after a message. */
+template <class Row>
+static int writeresult(const char *output, const std::string &info, const std::vector<Row> &rows,
+                       const histogram &h)
+{
+    if (checkfinite(rows, h) != 0)
+        return 1;
     outfile out;
     FILE *fp = out.open(output, true);
 
     if (fp == nullptr)
         return 1;
-    if (h.angles == 2)
-        writemap(fp, info, "phi psi F", maprows(h, most, rt, s));
-    else
-        writeprofile(fp, info, profilerows(h, most, rt, s));
+    writerows(fp, info, rows);
     return out.close() != 0 ? 1 : 0;
 }
 
@@ -616,6 +759,8 @@ int main(int argc, char **argv)
     h.angles = (int)s.angles.size();
     h.n = (int)nearbyint(360.0 / s.step);
     h.sum.assign(h.angles == 2 ? (size_t)h.n * (size_t)h.n : (size_t)h.n, 0.0);
+    if (!s.weighted && !s.biased)
+        h.ref = 0.0; /* counts */
     if (readall(names, count, s, h) != 0)
         return 1;
 
@@ -623,12 +768,14 @@ int main(int argc, char **argv)
         complain(nullptr, 0, "no samples to bin");
         return 1;
     }
-    const double most = *std::max_element(h.sum.begin(), h.sum.end());
-    if (!(most > 0.0)) {
+    const peak p = peakof(h, thermalenergy(s.temperature));
+    if (!(p.most > 0.0)) {
         complain(nullptr, 0, "every sample weighs 0");
         return 1;
     }
     const std::string info = infoline(h, names, count, s);
 
-    return writeresult(s.output, info, h, most, s);
+    if (h.angles == 2)
+        return writeresult(s.output, info, maprows(h, p, s), h);
+    return writeresult(s.output, info, profilerows(h, p, s), h);
 }

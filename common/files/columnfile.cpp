@@ -1,5 +1,7 @@
 #include "files/columnfile.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "text/fastscan.h"
@@ -34,28 +36,58 @@ int columnfile::column(std::string_view name) const
 
 const std::string *columnfile::setting(std::string_view key) const
 {
-    for (auto s = settings_.rbegin(); s != settings_.rend(); ++s)
-        if (s->first == key)
-            return &s->second;
-    return nullptr;
+    auto at = settings_.find(key);
+
+    return at == settings_.end() ? nullptr : &at->second;
 }
 
 void columnfile::choose(const std::vector<int> &columns)
 {
-    last_ = 0;
-    for (int c : columns)
-        last_ = std::max(last_, c);
-    slot_.assign((size_t)last_, -1);
-    copies_.clear();
+    columns_ = columns;
     chosen_ = (int)columns.size();
+    last_ = 0;
+    copies_.clear();
     for (int k = 0; k < chosen_; k++) {
-        int &slot = slot_[(size_t)columns[(size_t)k] - 1];
-
-        if (slot < 0)
-            slot = k;
-        else
-            copies_.emplace_back(k, slot);
+        last_ = std::max(last_, columns[(size_t)k]);
+        for (int j = 0; j < k; j++)
+            if (columns[(size_t)j] == columns[(size_t)k]) {
+                copies_.emplace_back(k, j);
+                break;
+            }
     }
+    slot_.clear();
+    reach_ = 0;
+}
+
+/* Room in slot_ for the chosen columns that a line of most columns can
+ * reach, and their places in values; a column chosen twice goes to its
+ * first place. */
+void columnfile::reach(int most)
+{
+    const size_t had = slot_.size();
+    size_t need = had;
+
+    for (int c : columns_)
+        if (c <= most)
+            need = std::max(need, (size_t)c);
+    reach_ = most;
+    slot_.resize(need, -1);
+    for (int k = chosen_ - 1; k >= 0; k--) {
+        const size_t c = (size_t)columns_[(size_t)k];
+
+        if (c > had && c <= need)
+            slot_[c - 1] = k;
+    }
+}
+
+/* The columns of [p, end), counted up to most. */
+static int countcolumns(const char *p, const char *end, int most)
+{
+    int n = 0;
+
+    while (n < most && !word(&p, end).empty())
+        n++;
+    return n;
 }
 
 /* "#! FIELDS a b c" and "#! SET key value"; any other line of no data
@@ -78,7 +110,7 @@ void columnfile::headerline(const char *text, const char *end)
         std::string_view key = word(&p, end), value = word(&p, end);
 
         if (!key.empty())
-            settings_.emplace_back(std::string(key), std::string(value));
+            settings_.insert_or_assign(std::string(key), std::string(value));
     }
 }
 
@@ -106,15 +138,34 @@ void columnfile::nodata(const char *text, long len)
         headerline(p + 2, end);
 }
 
+void skipbytemark(linereader &in)
+{
+    while (in.waiting() < 3 && !in.ended() && in.more())
+        ;
+    if (in.waiting() >= 3 && memcmp(in.text(), "\xef\xbb\xbf", 3) == 0)
+        in.skipto(in.text() + 3);
+}
+
+long columnfile::nextline(char **text)
+{
+    if (!started_) {
+        started_ = true;
+        skipbytemark(in_);
+    }
+    long len = in_.next(text);
+
+    if (len >= 0)
+        line_++;
+    return len;
+}
+
 int columnfile::header()
 {
     for (;;) {
-        long len = in_.next(&held_);
+        long len = nextline(&held_);
 
         if (len == WHOLELINE_ERROR)
             return READ_ERROR;
-        if (len >= 0)
-            line_++;
         heldlen_ = len;
         holding_ = true;
         if (len < 0 || kindof(held_, len) != NODATA)
@@ -128,14 +179,21 @@ int columnfile::header()
 
 int columnfile::row(const char *text, long len, double *values)
 {
-    int r = scancolumns(text, text + len, slot_.data(), last_, values);
+    /* Columns are separated by white space: a line holds at most
+     * (len + 1) / 2 of them, and no room is made for a column past that. */
+    const int most = (int)std::min((long)last_, (len + 1) / 2);
+
+    if (most > reach_)
+        reach(most);
+    const int scanned = (int)slot_.size();
+    int r = scancolumns(text, text + len, slot_.data(), scanned, values);
 
     if (r < 0) {
         bad_ = -r;
         return READ_NOTNUMBER;
     }
     if (r < last_) {
-        found_ = r;
+        found_ = r < scanned ? r : countcolumns(text, text + len, last_);
         return READ_SHORT;
     }
     for (const auto &c : copies_)
@@ -154,10 +212,8 @@ int columnfile::next(double *values)
             len = heldlen_;
             holding_ = false;
         } else {
-            if ((len = in_.next(&text)) == WHOLELINE_ERROR)
+            if ((len = nextline(&text)) == WHOLELINE_ERROR)
                 return READ_ERROR;
-            if (len >= 0)
-                line_++;
         }
         if (len < 0)
             return READ_END;

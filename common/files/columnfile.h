@@ -3,6 +3,8 @@
 
 #include <stdio.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,8 +27,14 @@ enum {
  * Lines whose first character that is no blank is '#', '@' or '&' are no
  * data. Of them, PLUMED's header lines are read: "#! FIELDS name name ..."
  * names the columns (the first name is column 1) and "#! SET key value"
- * records a setting. Columns are numbered from 1. Nothing else may read the
- * stream while the columnfile is in use.
+ * records a setting. Columns are numbered from 1. A UTF-8 byte-order mark
+ * where the stream starts, which some programs write before a table, is no
+ * part of the text. Nothing else may read the stream while the columnfile
+ * is in use.
+ *
+ * What it keeps is bounded by the input, never by a number in it: one
+ * value per key of the SET lines, and room for the chosen columns that a
+ * line read could hold, none for a column past them.
  */
 class columnfile
 {
@@ -60,7 +68,8 @@ class columnfile
     const std::string *setting(std::string_view key) const;
 
     /* The columns whose values next stores, in this order (a column may be
-     * chosen more than once); replaces any earlier choice. */
+     * chosen more than once); replaces any earlier choice. A column beyond
+     * those of every line takes no room: the rows are short of it. */
     void choose(const std::vector<int> &columns);
 
     /*
@@ -93,18 +102,25 @@ class columnfile
     }
 
   private:
+    /* The next line from the reader, counted; the first read skips a
+     * byte-order mark. */
+    long nextline(char **text);
     /* Reads a line of no data, which may be a header line. */
     void nodata(const char *text, long len);
     void headerline(const char *text, const char *end);
     int row(const char *text, long len, double *values);
+    void reach(int most);
 
     linereader in_;
     std::vector<std::string> fields_;
-    std::vector<std::pair<std::string, std::string>> settings_;
+    std::map<std::string, std::string, std::less<>> settings_;
     long fieldsline_ = 0;
     bool changed_ = false;
-    /* The column's place in values, or -1, for columns 1 to last_. */
-    std::vector<int> slot_;
+    /* The columns chosen; the column's place in values, or -1, for the
+     * columns up to the last chosen one that a line read so far reached:
+     * reach_ columns, the most such a line could hold. */
+    std::vector<int> columns_, slot_;
+    int reach_ = 0;
     /* Pairs (to, from) of values copied after the scan: a column chosen
      * twice. */
     std::vector<std::pair<int, int>> copies_;
@@ -115,6 +131,12 @@ class columnfile
     char *held_ = nullptr;
     long heldlen_ = -1;
     bool holding_ = false;
+    bool started_ = false;
 };
+
+/* Moves a reader that stands at the start of its stream past a UTF-8
+ * byte-order mark there, reading as far as it needs; a failed read is left
+ * for the reader's next line to report. */
+void skipbytemark(linereader &in);
 
 #endif

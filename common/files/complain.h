@@ -7,7 +7,8 @@ void setprogramname(const char *prog);
 const char *programname(void);
 
 /* Prints "program: file: line N: what" on standard error; a line of 0 or
- * less is left out, and so is a file of NULL, for what concerns no file. */
+ * less is left out, and so is a file of NULL, for what concerns no file.
+ * A status line shown is wiped first, so the message starts a line. */
 void complain(const char *file, long line, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
@@ -15,5 +16,12 @@ void complain(const char *file, long line, const char *fmt, ...)
  * "program: file: what: reason" when what is not NULL, the reason being
  * strerror(err). */
 void complainerr(const char *file, const char *what, int err);
+
+/* A status line on standard error, such as the count of what was read so
+ * far on a terminal: each one is written over the last in place (after a
+ * carriage return, blanks covering what a shorter one leaves), and it
+ * stays until wipestatus or a message wipes it. */
+void showstatus(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void wipestatus(void);
 
 #endif

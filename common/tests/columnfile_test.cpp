@@ -250,6 +250,103 @@ TEST(ColumnFile, LongLinesOverBlocks)
     fclose(fp);
 }
 
+/* A column far past every line's fields: each row is short by its own
+ * count, and a column that a longer line reaches later is read from it,
+ * the number checked before the count. */
+TEST(ColumnFile, ColumnsBeyondTheFields)
+{
+    std::string ones;
+    for (int k = 0; k < 700; k++)
+        ones += "1 ";
+    const struct {
+        std::vector<int> chosen;
+        std::string text;
+        std::vector<int> results; /* a row's count, or READ_SHORT with found, ... */
+    } cases[] = {
+        {{2147483647, 1}, "1 2\n3\n", {READ_SHORT, 2, READ_SHORT, 1}},
+        {{5, 2},
+         "1 2\n1 x\n1 2 3 4 5\n1 2 3\n1 y 3\n",
+         {READ_SHORT, 2, READ_NOTNUMBER, 2, 2, READ_SHORT, 3, READ_NOTNUMBER, 2}},
+        {{1, 1000}, std::string(600, '7') + "\n" + ones + "\n", {READ_SHORT, 1, READ_SHORT, 700}},
+    };
+
+    for (const auto &c : cases) {
+        FILE *fp = streamof(c.text);
+        columnfile in(fp);
+        double v[2];
+
+        in.choose(c.chosen);
+        for (size_t k = 0; k < c.results.size(); k++) {
+            const int r = in.next(v);
+
+            ASSERT_EQ(r, c.results[k]) << c.text << " result " << k;
+            if (r == READ_SHORT)
+                EXPECT_EQ(in.found(), c.results[++k]) << c.text;
+            else if (r == READ_NOTNUMBER)
+                EXPECT_EQ(in.badcolumn(), c.results[++k]) << c.text;
+            else
+                EXPECT_EQ(v[0], 5.0);
+        }
+        EXPECT_EQ(in.next(v), READ_END);
+        fclose(fp);
+    }
+}
+
+/* A byte-order mark opens the first line only, header or data. */
+TEST(ColumnFile, ByteOrderMarkAtTheStart)
+{
+    FILE *fp = streamof("\xef\xbb\xbf#! FIELDS phi psi\n1 2\n");
+    columnfile plumed(fp);
+    double v[2];
+
+    ASSERT_EQ(plumed.header(), 0);
+    EXPECT_EQ(plumed.fields(), (std::vector<std::string>{"phi", "psi"}));
+    EXPECT_EQ(plumed.fieldsline(), 1);
+    fclose(fp);
+
+    fp = streamof("\xef\xbb\xbf"
+                  "10 20\n\xef\xbb\xbf"
+                  "30 40\n");
+    columnfile plain(fp);
+    plain.choose({1, 2});
+    ASSERT_EQ(plain.next(v), 2);
+    EXPECT_EQ(plain.line(), 1);
+    EXPECT_EQ(v[0], 10.0);
+    EXPECT_EQ(v[1], 20.0);
+    EXPECT_EQ(plain.next(v), READ_NOTNUMBER); /* within the file, a mark is text */
+    EXPECT_EQ(plain.badcolumn(), 1);
+    fclose(fp);
+
+    /* A mark alone is an empty file; a mark and a newline, a blank line. */
+    fp = streamof("\xef\xbb\xbf");
+    columnfile alone(fp);
+    EXPECT_EQ(alone.header(), 0);
+    EXPECT_EQ(alone.next(v), READ_END);
+    EXPECT_EQ(alone.line(), 0);
+    fclose(fp);
+    fp = streamof("\xef\xbb\xbf\n5\n");
+    columnfile blank(fp);
+    blank.choose({1});
+    EXPECT_EQ(blank.next(v), READ_BLANK);
+    EXPECT_EQ(blank.line(), 1);
+    EXPECT_EQ(blank.next(v), 1);
+    fclose(fp);
+}
+
+/* A stream that fails within the mark fails at the first line. */
+TEST(ColumnFile, ReadErrorWithinTheMark)
+{
+    failingtext t = {"\xef\xbb\xbf"
+                     "1 2\n",
+                     2, 1, true, 0};
+    FILE *fp = failingstreamof(&t);
+    columnfile in(fp);
+
+    EXPECT_EQ(in.header(), READ_ERROR);
+    EXPECT_EQ(errno, EIO);
+    fclose(fp);
+}
+
 /* A read error is an error for good: the rows before it are read, none
  * after, and the text cut by it is no row. */
 TEST(ColumnFile, ReadErrorIsSticky)

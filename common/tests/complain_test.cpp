@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 /* Every message of the library in these tests names the program "prog". */
 static const int named = (setprogramname("prog"), 0);
 
@@ -34,4 +36,27 @@ TEST(Complain, TheReasonOfAFailedCall)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "prog: a.map: No such file or directory\n"
               "prog: b.map: cannot open: Permission denied\n");
+}
+
+/* A status line is written over in place, a shorter one blanking what the
+ * longer left; a message wipes it first and starts a line; once wiped,
+ * nothing is wiped again. */
+TEST(Complain, StatusLineWipedBeforeAMessage)
+{
+    testing::internal::CaptureStderr();
+    showstatus("%d samples read", 1000000);
+    showstatus("%d read", 2);
+    complain("p.dat", 7, "column %d is not a number", 2);
+    complain("p.dat", 8, "again");
+    showstatus("done");
+    wipestatus();
+    wipestatus();
+    /* 20 characters, then 6 and 14 blanks */
+    const std::string wide = "\r1000000 samples read", narrow = "\r2 read" + std::string(14, ' '),
+                      wipe = "\r" + std::string(20, ' ') + "\r";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              wide + narrow + wipe +
+                  "prog: p.dat: line 7: column 2 is not a number\n"
+                  "prog: p.dat: line 8: again\n"
+                  "\rdone\r    \r");
 }

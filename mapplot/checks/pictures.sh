@@ -10,10 +10,14 @@
 # rsvg-convert or poppler's tools are not installed.
 #
 #   pictures.sh <mapplot> <map file> failures
-# Without rsvg-convert on PATH, and with one on PATH that writes part of a
-# picture and fails, mapplot says so, ends with status 1 and leaves the old
-# picture as it was and nothing beside it; a FIFO or a link to standard
-# output named .pdf or .png gets the SVG, rsvg-convert never asked.
+# Without rsvg-convert on PATH, with one on PATH that writes part of a
+# picture and fails, with one that ends with status 0 having written
+# nothing, garbage or the start of a PDF or PNG alone, and under a file
+# size limit below the SVG's size, mapplot says so, ends with status 1 and
+# leaves the old picture as it was and nothing beside it; what a converter
+# writes that begins and ends as a PDF or a PNG does replaces it. A FIFO or
+# a link to standard output named .pdf or .png gets the SVG, rsvg-convert
+# never asked.
 set -u
 mapplot=$1
 map=$2
@@ -71,12 +75,13 @@ print("%d %d" % struct.unpack(">II", data[16:24]))' "$png") || bad "$png: not a 
     pdffonts tree.pdf | grep -q 'DejaVuSans .* yes' || bad "DejaVu Sans not embedded in the tree's PDF"
 }
 
-# Runs mapplot on PATH=$1 writing $2, which holds OLD before; checks the
-# status, standard error and that OLD and the map are all that is left.
+# Runs mapplot on PATH=$1 writing $2, which holds OLD before, under a file
+# size limit of $4 KiB where given; checks the status, standard error and
+# that OLD and the map are all that is left.
 keepsold() {
-    local path=$1 out=$2 expected=$3
+    local path=$1 out=$2 expected=$3 limit=${4:-unlimited}
     rm -rf keep && mkdir keep && echo OLD >"keep/$out"
-    (cd keep && PATH=$path exec "$mapplot" "$map" "$out") 2>stderr
+    (cd keep && ulimit -f "$limit" && PATH=$path exec "$mapplot" "$map" "$out") 2>stderr
     local status=$?
     [ "$status" = 1 ] || bad "$out on PATH $path: status $status, not 1"
     [ "$(cat stderr)" = "$expected" ] || bad "$out on PATH $path: standard error holds: $(cat stderr)"
@@ -100,6 +105,42 @@ failures() {
     ln -s /dev/stdout stdout.png
     PATH=$tmp/fake "$mapplot" "$map" stdout.png >fromlink.svg || bad "status of stdout.png"
     cmp -s fromlink.svg ref.svg || bad "the link stdout.png to /dev/stdout did not get the SVG"
+    convertersucceeds
+}
+
+# Converters on PATH that end with status 0, by what they write: the
+# message shows how many bytes came back and, for what is no PDF or PNG at
+# all, how they start, escaped. Each line: what, the converter's command,
+# the output, the message.
+convertersucceeds() {
+    local what body out expected
+    while IFS='|' read -r what body out expected; do
+        printf '#!/bin/sh\n%s\n' "$body" >fake/rsvg-convert
+        keepsold "$tmp/fake" "$out" "$expected"
+    done <<'END'
+nothing|exit 0|plot.pdf|mapplot: plot.pdf: cannot make a PDF: rsvg-convert wrote no PDF (0 bytes)
+garbage|printf '<svg\001"\\\377'|plot.png|mapplot: plot.png: cannot make a PNG: rsvg-convert wrote no PNG (8 bytes): it starts "<svg\x01\x22\x5c\xff"
+a PDF's header|printf %%PDF-|plot.pdf|mapplot: plot.pdf: cannot make a PDF: rsvg-convert wrote a PDF cut short (5 bytes): no %%EOF at its end
+a PNG's signature|printf '\211PNG\r\n\032\n'|plot.png|mapplot: plot.png: cannot make a PNG: rsvg-convert wrote a PNG cut short (8 bytes): not its IHDR chunk first and its IEND chunk last
+a PDF for a PNG|printf '%%PDF-1.4\n%%%%EOF\n'|plot.png|mapplot: plot.png: cannot make a PNG: rsvg-convert wrote no PNG (15 bytes): it starts "%PDF-1.4\x0a%%EOF\x0a"
+END
+    # What begins and ends as a PDF or a PNG does (a PNG's signature, its
+    # header chunk for 1 x 1 pixels and its closing chunk) replaces the old
+    # picture byte for byte.
+    while IFS='|' read -r out body; do
+        printf '#!/bin/sh\n%s\n' "$body" >fake/rsvg-convert
+        rm -rf keep && mkdir keep && echo OLD >"keep/$out"
+        (cd keep && PATH=$tmp/fake exec "$mapplot" "$map" "$out") || bad "$out, whole: status $?"
+        cmp -s "keep/$out" <(fake/rsvg-convert) || bad "$out is not what the converter wrote"
+        [ "$(ls -A keep)" = "$out" ] || bad "$out, whole: left behind: $(ls -A keep)"
+    done <<'END'
+plot.pdf|printf '%%PDF-1.4\n%%%%EOF\n'
+plot.png|printf '\211PNG\r\n\032\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\10\2\0\0\0\220wS\336\0\0\0\0IEND\256B`\202'
+END
+    # A file size limit below the size of the SVG fails its write, as it
+    # fails any write, rather than ending the program; no converter is
+    # asked.
+    keepsold "$tmp/empty" plot.pdf 'mapplot: plot.pdf: cannot make a PDF: temporary file: File too large' 20
 }
 
 cd "$tmp" || exit 1

@@ -7,6 +7,9 @@
   statistical error stated below;
 - samples of a biased density, reweighted by the bias, give back the
   unbiased one (and without the bias they do not);
+- uniform samples weighed by biases whose weights span more than a double's
+  range give back the free energy of the weights, bin by bin, the lightest
+  bins too;
 - the same samples in degrees and radians, written -180..180 and 0..360,
   give the same map byte for byte, and --range -180 the same bins;
 - the bundled COLVAR file gives the counts of its SOURCES figures, every
@@ -114,6 +117,23 @@ def compare(rows, exp, nmax, what):
     return worst
 
 
+def spansamples(n, rng, step=30, span=800.0):
+    """Uniform samples of phi in degrees, each with the bias (kJ/mol) of its
+    bin, c_k RTBIAS with c_k = span cos(k step): weights e^c_k that span
+    e^(2 span), beyond a double. Reweighted, bin k has the free energy
+    RT (c_max - c_k): the density's weight is e^c_k, its bins of equal
+    size. Returns the rows and each bin's c_k as written and count."""
+    rows, bins = [], {}
+    for _ in range(n):
+        phi = float(f"{rng.uniform(-180.0, 180.0):.6f}")
+        k = math.floor(phi / step + 0.5) % (360 // step)
+        v = float(f"{span * math.cos(math.radians(k * step)) * RTBIAS:.6f}")
+        rows.append((phi, v))
+        c, count = bins.get(k, (v / RTBIAS, 0))
+        bins[k] = (c, count + 1)
+    return rows, bins
+
+
 def writesamples(path, samples, fmt):
     with open(path, "w") as f:
         for k, s in enumerate(samples):
@@ -149,6 +169,36 @@ def main():
         bad = [k for k, (f, c) in bexp.items() if c >= 100 and k in unweighted and
                abs(float(unweighted[k]) - f) > 8 * RT * math.sqrt(1 / c + 1 / bnmax)]
         check(len(bad) > 10, "the bias matters: without it the map is far off")
+
+        # Weights beyond a double's range: F of each bin from the density
+        # within 4 standard errors, RT sqrt(1/n + 1/nmax), and from the
+        # bin's own count n within the six decimals written:
+        # -RT (c_k + ln n - max_j (c_j + ln n_j)).
+        step, n = 30, 120000
+        samples, bins = spansamples(n, rng, step)
+        path = os.path.join(tmp, "span.dat")
+        writesamples(path, samples, lambda k, s: f"{s[0]:.6f} {s[1]:.6f}")
+        text = run(["-c", "1", "--bias", "2", "-s", str(step), "-o", "-", path])
+        got = {float(line.split()[1]) % 360: float(line.split()[2])
+               for line in text.splitlines()[1:]}
+        top = max(c for c, _ in bins.values())
+        best = max(c + math.log(m) for c, m in bins.values())
+        worst = 0.0
+        for k, (c, m) in sorted(bins.items()):
+            f = got.get(k * step)
+            if f is None:
+                check(False, f"weights beyond a double: bin {k * step} missing")
+                continue
+            z = abs(f - RT * (top - c)) / (RT * math.sqrt(2 / (n * step / 360)))
+            worst = max(worst, z)
+            exact = -RT * (c + math.log(m) - best)
+            check(abs(f - exact) < 2e-6, f"weights beyond a double: bin {k * step} F {f}, "
+                  f"from its count {exact:.6f}")
+        check(len(got) == len(bins) == 360 // step, f"{len(got)} bins of {360 // step}")
+        check(worst < 4.0, f"weights beyond a double: worst bin {worst:.2f} standard errors "
+              "off (< 4 wanted)")
+        print(f"weights beyond a double: F up to {max(got.values()):.1f} kcal/mol, worst bin "
+              f"{worst:.2f} standard errors off")
 
         # Conventions: degrees and radians, -180..180 and 0..360 written.
         edge = [s for s in plain[:50000]
