@@ -169,6 +169,7 @@ static struct results results(const struct region *b)
 static void putquotient(const char *label, double q)
 {
     if (isnan(q))
+        /* fixed output: a quotient without a divisor is "nan", as it always was */
         printf("%s%10s\n\n", label, "nan");
     else
         linebuf(stdout).str(label).fixed(q, 10, 3).str("\n").endline();
@@ -276,6 +277,7 @@ static int dialogue(void)
     name = getstring("Write name on UNIRAS map file: ");
     fp = inputopen(name);
     if (fp != NULL) {
+        /* fixed output: the dialogue's words for an opened map */
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
         read = readmap(fp, name, table, &min, MAXPOINTS, false);
     }

@@ -105,6 +105,7 @@ static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct
     const int aw = 9 + digits.angle, ew = digits.energy > 2 ? 13 + digits.energy : 15;
 
     putminimum(fp, 0, min);
+    /* fixed output: the merged map's column line, as every reader of it expects */
     fputs("     phi       psi            Eabs            Erel\n", fp);
     linebuf row(fp, linebuf::BLOCKS);
     fixedcolumn phi(aw, digits.angle); /* a map's rows go along psi */

@@ -146,6 +146,7 @@ int main(int argc, char **argv)
     startprogram(prog);
     if (argc == 2)
         helporversion(argv[1], &USAGE);
+    /* fixed output: the run's first line names the program as it was started */
     printf("PROGRAM = %s\n\n", argv[0]);
     if (argc < 3) {
         putchar(7);

@@ -90,6 +90,8 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
         if (row.energy < min->energy) {
             min->energy = row.energy;
             if (show)
+                /* fixed output: the dialogue's line for a new lowest energy, its
+                 * trailing blank included */
                 printf("Eminr = %.3lf no = %d nch = %d \n", min->energy, k, r);
             min->phi = row.phi;
             min->psi = row.psi;
@@ -142,6 +144,7 @@ static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct
     const int ed = digits.energy, ew = ed > 2 ? 13 + ed : 15;
 
     putminimum(fp, 0, min);
+    /* fixed output: the merged file's column line, by which mapplot knows it */
     fputs("     phi       psi            Erel            OR\n", fp);
     linebuf row(fp, linebuf::BLOCKS);
     fixedcolumn phi(aw, ad); /* a map's rows go along psi */

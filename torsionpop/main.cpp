@@ -39,12 +39,16 @@ static const struct usage USAGE = {
     "      --version  show the version\n",
     false};
 
+/* fixed output: the lowest energy starts at 1e6 kcal/mol, so a profile that
+ * lies wholly above it is measured from 1e6, as the program always did. */
 static const float EMINSTART = 1.0e6f;  /* kcal/mol */
 static const float TRANSLIMIT = 120.0f; /* degrees */
 static const double PERCENT = 100.0;
 
 static void usage(void)
 {
+    /* fixed output: the usage of a wrong command line, "Usage:" three times and
+     * "Executable" for the name, as scripts that read it expect */
     printf("\n%s\n", "Usage:");
     printf("\nUsage: %s <input> <output> <temp>\n", "Executable");
     printf("\n%s\n", "Usage:");
@@ -158,6 +162,7 @@ int main(int argc, char *argv[])
     startprogram(prog);
     if (argc == 2)
         helporversion(argv[1], &USAGE);
+    /* fixed output: the run's first line names the program as it was started */
     printf("PROGRAM = %s\n\n", argc > 0 ? argv[0] : prog);
     if (argc < 3) {
         usage();

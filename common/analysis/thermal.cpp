@@ -2,6 +2,9 @@
 
 #include <math.h>
 
+/* fixed output: the constants of every population and weight the suite has
+ * printed, older than the SI's and a float for the calorie, 4185.5 J; kept,
+ * as a change would move the last digits of every stored result. */
 static const double KBOLTZ = 1.38062e-23; /* J/K */
 static const double AVOGADRO = 6.0221e23; /* per mole */
 static const float JPERKCAL = 4185.5f;    /* joules per kilocalorie */

@@ -10,6 +10,7 @@ FILE *openpopulation(double t, int decimals, const char *input, const char *outp
     FILE *fp;
 
     linebuf(stdout).str("TEMPERATURE = ").fixed(t, 0, decimals).str("\n").endline();
+    /* fixed output: the population programs' lines about the run */
     printf("INPUT FILE NAME = %s\n\n", input);
     printf("OUTPUT FILE NAME = %s\n\n", output);
     fp = inputopen(input);

@@ -6,6 +6,7 @@ void putruler(int emptyline)
 {
     if (emptyline)
         putchar('\n');
+    /* fixed output: the ruler above the dialogue's progress marks */
     puts("+---------+---------+---------+---------+");
 }
 

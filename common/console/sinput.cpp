@@ -31,6 +31,7 @@ int get_line(FILE *fp, char *buf, unsigned length)
     int r = readcut(fp, buf, length);
 
     if (debug && length > 0)
+        /* fixed output: the echo of an answer in debug mode */
         printf("GETLINE: %s\n", buf);
     return r;
 }
@@ -50,6 +51,7 @@ int enter_name(const char *prompt, char *buf)
     fflush(stdout);
     r = readcut(stdin, buf, 81);
     if (debug)
+        /* fixed output: the echo of a name and its length in debug mode */
         printf("ENTER_NAME: [%li] %s\n\n", (long)strlen(buf), buf);
     return r;
 }

@@ -8,6 +8,8 @@
 
 void openfailed(const char *path, const char *mode)
 {
+    /* fixed output: the words of a file that cannot be opened, outside the
+     * form of the other messages, as scripts match them */
     fprintf(stderr, "Can't open %s for ", path);
     switch (mode[0]) {
     case 'r':

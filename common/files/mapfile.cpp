@@ -32,6 +32,7 @@ void sixnumbers(const char *file, long line)
 
 void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min)
 {
+    /* fixed output: the minimum line of a merged map, two blanks before PSI */
     fprintf(fp, "%sMINIMUM: PHI= %.2f  PSI= %.2f  Emin= %.5f kcal/mol", console ? "\n" : "",
             min->phi, min->psi, min->energy);
     if (rotation)
