@@ -36,6 +36,8 @@ mkdir dir
 printf 'a.map\n\nt.map\n' >gridfuse.answers
 printf -- '-0.1138\na.or\n\nt.or\n' >spinfuse.answers
 printf 'a.map\n5\n' >basinmeter.answers
+head -n 401 "$src/samplemap/examples/ala2_vac_unbiased_stateA_first4000.colvar" >s.colvar
+cp "$src/mapconvert/examples/ala2_vac_fes_phipsi_60x60.dat" fes.dat
 
 # Reference outputs of plain runs.
 (
@@ -137,6 +139,12 @@ t full-stdout-torsionpop 1 'torsionpop: standard output: No space left on device
     'torsionpop prof.tor o.pop >/dev/full' o.pop=torsionpop.pop
 t full-stdout-usage 1 'gridpop: standard output: No space left on device' \
     'gridpop >/dev/full'
+# Written as "-", standard output is flushed when the file is complete: the
+# reason of that failure is told at exit.
+t full-stdout-samplemap 1 'samplemap: standard output: No space left on device' \
+    'samplemap -o - s.colvar >/dev/full'
+t full-stdout-mapconvert 1 'mapconvert: standard output: No space left on device' \
+    'mapconvert -o - fes.dat >/dev/full'
 
 # An input that opens but cannot be read is no empty input.
 t folder-input-gridpop 1 'gridpop: dir: Is a directory' \

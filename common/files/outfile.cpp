@@ -11,6 +11,7 @@
 
 #include "files/complain.h"
 #include "files/fileoper.h"
+#include "files/stdstreams.h"
 
 namespace
 {
@@ -341,7 +342,7 @@ int outfile::close()
     if (fp_ == nullptr)
         return 0;
     if (fp_ == stdout) {
-        fflush(stdout);
+        flushstdout();
         fp_ = nullptr;
         unguard();
         return 0;
