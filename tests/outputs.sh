@@ -218,6 +218,19 @@ t output-is-input-link 1 'mapplot: plot.svg: is the map to draw; not replaced' \
 t output-is-input-hard-link 1 'mapplot: same.map: is the map to draw; not replaced' \
     'ln a.map same.map && mapplot a.map same.map; s=$?; cmp -s same.map ../inputs/a.map || exit 9; exit $s' 'same.map=*'
 
+# A signal that ends mapplot while its converter writes the picture ends
+# the converter too: a fake one that notes its process id and waits.
+gone='gone() { ! kill -0 "$1" 2>/dev/null || [ "$(cut -d" " -f3 "/proc/$1/stat" 2>/dev/null)" = Z ]; }'
+t converter-ended-with-mapplot 143 '' \
+    "$gone"'
+     mkdir fake && printf "#!/bin/sh\necho \$\$ >fake.new && mv fake.new fake.pid\nexec sleep 60\n" >fake/rsvg-convert &&
+     chmod +x fake/rsvg-convert && PATH=$PWD/fake:$PATH || exit 3
+     mapplot a.map o.pdf & m=$!
+     for i in {1..100}; do [ -e fake.pid ] && break; sleep 0.1; done
+     kill -TERM $m; wait $m; s=$?; p=$(cat fake.pid) || exit 4
+     for i in {1..50}; do gone $p && break; sleep 0.1; done
+     gone $p || { kill $p; exit 5; }; exit $s' o.pdf=OLD 'fake=*' 'fake.pid=*'
+
 # A folder where no file can be made (no free inode): the old file is not
 # rewritten in place.
 if mount -t tmpfs -o size=1m,nr_inodes=2 tmpfs "$tmp/disk" 2>/dev/null; then
@@ -271,16 +284,20 @@ if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; the
 
     # A signal at any moment of the write, and before the handlers are in
     # place, leaves the old file and no temporary one; the caller sees the
-    # program die of it.
-    for sig in HUP INT QUIT PIPE ALRM TERM USR1 USR2 IO PWR STKFLT XCPU VTALRM PROF RTMIN RTMAX; do
+    # program die of it. The sanitizers' handlers of faults would stand in
+    # for the default action, which is what the program finds otherwise.
+    for sig in HUP INT QUIT PIPE ALRM TERM USR1 USR2 IO PWR STKFLT XCPU VTALRM PROF RTMIN RTMAX \
+        ABRT SEGV BUS SYS TRAP ILL FPE; do
         num=$(kill -l "$sig" 2>/dev/null || echo 34)
         [ "$sig" = RTMIN ] && num=$(kill -l SIGRTMIN)
         [ "$sig" = RTMAX ] && num=$(kill -l SIGRTMAX)
         for call in write fchmod; do
             t "signal-$sig-at-$call" $((128 + num)) '' \
-                "ulimit -c 0; strace -qq -o /dev/null -e trace=$call -e inject=$call:signal=$num:when=1 gridfuse -q -o t.map a.map" t.map=OLD
+                "ulimit -c 0; export ASAN_OPTIONS=\$ASAN_OPTIONS:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:handle_sigill=0
+                 strace -qq -o /dev/null -e trace=$call -e inject=$call:signal=$num:when=1 gridfuse -q -o t.map a.map" t.map=OLD
         done
     done
+
     # A mode that cannot be kept fails the write.
     t fchmod-fails 1 $'Can\'t open t.map for writing\ngridfuse: t.map: the permission bits cannot be kept: Operation not permitted' \
         'strace -qq -o /dev/null -e trace=fchmod -e inject=fchmod:error=EPERM gridfuse -q -o t.map a.map' t.map=OLD

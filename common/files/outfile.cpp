@@ -16,9 +16,11 @@
 namespace
 {
 
-/* The temporary file being written, for the signal handler. */
+/* The temporary file being written, and a child process writing into it,
+ * for the signal handler. */
 volatile sig_atomic_t pending = 0;
 const char *pendingpath = nullptr;
+volatile sig_atomic_t guardedchild = 0;
 
 struct sigaction savedcaught[NSIG];
 bool replaced[NSIG];
@@ -26,23 +28,19 @@ struct sigaction savedxfsz;
 
 extern "C" void removeanddie(int sig)
 {
+    sigset_t set;
+
+    if (guardedchild > 0)
+        kill((pid_t)guardedchild, SIGKILL);
     if (pending) {
         unlink(pendingpath);
         pending = 0;
     }
     signal(sig, SIG_DFL);
     raise(sig);
-}
-
-sigset_t caughtset()
-{
-    sigset_t set;
-
     sigemptyset(&set);
-    for (int sig = 1; sig < NSIG; sig++)
-        if (caughtsignal(sig))
-            sigaddset(&set, sig);
-    return set;
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 /* A signal that was ignored when the program started stays ignored, as the
@@ -61,7 +59,7 @@ void guard(const std::string &temp)
     if (temp.empty())
         return;
     sa.sa_handler = removeanddie;
-    sa.sa_mask = caughtset();
+    sa.sa_mask = caughtsignals();
     for (int sig = 1; sig < NSIG; sig++) {
         if (!caughtsignal(sig))
             continue;
@@ -199,6 +197,12 @@ bool caughtsignal(int sig)
     case SIGHUP:
     case SIGINT:
     case SIGQUIT:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGABRT:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGSEGV:
     case SIGPIPE:
     case SIGALRM:
     case SIGTERM:
@@ -207,13 +211,32 @@ bool caughtsignal(int sig)
     case SIGIO:
     case SIGPWR:
     case SIGSTKFLT:
+    case SIGSYS:
     case SIGXCPU:
     case SIGVTALRM:
     case SIGPROF:
         return true;
     default:
+        /* SIGRTMIN leaves out the two below it that the C library keeps
+         * for itself. */
         return sig >= SIGRTMIN && sig <= SIGRTMAX;
     }
+}
+
+sigset_t caughtsignals()
+{
+    sigset_t set;
+
+    sigemptyset(&set);
+    for (int sig = 1; sig < NSIG; sig++)
+        if (caughtsignal(sig))
+            sigaddset(&set, sig);
+    return set;
+}
+
+void guardchild(pid_t pid)
+{
+    guardedchild = pid;
 }
 
 bool writtendirectly(const char *name, bool dash)
@@ -299,7 +322,7 @@ FILE *outfile::opentemporary(bool exists, const struct stat &old)
 {
     std::string base = target_.substr(target_.rfind('/') + 1);
     std::string temp = folderof(target_) + "/." + base.substr(0, 32) + ".XXXXXX";
-    sigset_t caught = caughtset(), before;
+    sigset_t caught = caughtsignals(), before;
     const char *failed = nullptr;
     int fd, err = 0;
 

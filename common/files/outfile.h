@@ -1,7 +1,9 @@
 #ifndef OUTFILE_H
 #define OUTFILE_H
 
+#include <signal.h>
 #include <stdio.h>
+#include <sys/types.h>
 
 #include <string>
 
@@ -24,10 +26,12 @@
  * device such as /dev/null or /dev/full, a FIFO, a terminal).
  *
  * While the file is open, a file size limit makes a write fail instead of
- * ending the program, and every signal from outside whose default action
- * ends the program (see caughtsignal) removes the temporary file before the
- * program dies of it; they are blocked from before the temporary file is
- * made until their handlers are in place. One output file is open at a time.
+ * ending the program, and every signal whose default action ends the program
+ * (see caughtsignal) removes the temporary file, and ends a child process
+ * writing into it (see guardchild), before the program dies of it with the
+ * signal's default action; they are blocked from before the temporary file
+ * is made until their handlers are in place. One output file is open at a
+ * time.
  */
 class outfile
 {
@@ -61,11 +65,22 @@ class outfile
     std::string temp_;   /* "" when written directly */
 };
 
-/* Whether the default action of the signal ends the program and it comes
- * from outside it (HUP, INT, QUIT, PIPE, ALRM, TERM, USR1, USR2, IO, PWR,
- * STKFLT, XCPU, VTALRM, PROF and the real-time signals): those remove the
- * temporary file of an outfile. */
+/* Whether the default action of the signal ends the program: HUP, INT,
+ * QUIT, ILL, TRAP, ABRT, BUS, FPE, SEGV, PIPE, ALRM, TERM, USR1, USR2, IO,
+ * PWR, STKFLT, SYS, XCPU, VTALRM, PROF and the real-time signals from
+ * SIGRTMIN: those remove the temporary file of an outfile. Not SIGKILL, nor
+ * the two signals below SIGRTMIN (32 and 33), which the C library keeps for
+ * itself and lets no program catch; SIGXFSZ is ignored instead. */
 bool caughtsignal(int sig);
+/* The set of the signals caughtsignal names. */
+sigset_t caughtsignals();
+
+/* Names a child process that writes into the open outfile (a converter): a
+ * caught signal then ends it too, with SIGKILL, before the program dies of
+ * the signal. 0 once it has ended, given before it is reaped, while its
+ * number is still its own. The caller blocks the caught signals from before
+ * the child starts until it is named, so that none comes between. */
+void guardchild(pid_t pid);
 
 /* Whether open writes the name directly instead of replacing a file: "-"
  * when dash is true, the name of a descriptor, anything but a regular file

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -184,11 +185,27 @@ TEST_F(OutFile, FailedWritesLeaveTheOldFile)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error closing /dev/full\n");
 }
 
+/* In the child: a default action in place of a sanitizer's handler, whose
+ * report would stand in for it, and no core dump. */
+void defaultaction(int sig)
+{
+    struct rlimit none = {0, 0};
+
+    signal(sig, SIG_DFL);
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+/* Every signal whose default ends the program removes the temporary file
+ * and then ends it as the default would. Not those that stop or are
+ * ignored, nor SIGKILL and the two the C library keeps below SIGRTMIN,
+ * which no handler can catch, nor the size limit, which fails the write. */
 TEST_F(OutFile, SignalsRemoveTheTemporaryFile)
 {
-    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGXFSZ, SIGKILL, SIGSTOP,
-                    SIGTSTP, SIGCHLD, SIGWINCH, SIGCONT})
+    for (int sig : {SIGXFSZ, SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH,
+                    SIGCONT, SIGURG, SIGRTMIN - 2, SIGRTMIN - 1})
         EXPECT_FALSE(caughtsignal(sig)) << sig;
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP, SIGRTMIN, SIGRTMAX})
+        EXPECT_TRUE(caughtsignal(sig)) << sig;
     for (int sig = 1; sig < NSIG; sig++) {
         if (!caughtsignal(sig))
             continue;
@@ -196,6 +213,7 @@ TEST_F(OutFile, SignalsRemoveTheTemporaryFile)
         pid_t child = fork();
         if (child == 0) {
             outfile out;
+            defaultaction(sig);
             FILE *fp = out.open(path("t.map").c_str());
             fputs("NEW\n", fp);
             fflush(fp);
@@ -207,6 +225,44 @@ TEST_F(OutFile, SignalsRemoveTheTemporaryFile)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
         EXPECT_EQ(get("t.map"), "OLD\n") << sig;
         EXPECT_EQ(names(), std::set<std::string>{"t.map"}) << sig;
+    }
+}
+
+/* A fault of the program itself while it writes: the handler returns to
+ * the faulting instruction or raises the signal again, and either way the
+ * program dies of the fault with the old file kept. */
+TEST_F(OutFile, FaultsWhileWritingRemoveTheTemporaryFile)
+{
+    static const struct {
+        int sig;
+        void (*fault)();
+    } cases[] = {
+        {SIGSEGV,
+         [] {
+             /* A page that may not be written: no sanitizer stands between. */
+             void *page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             *(volatile char *)page = 1;
+         }},
+        {SIGILL, [] { __builtin_trap(); }},
+    };
+
+    for (const auto &c : cases) {
+        put("t.map", "OLD\n");
+        pid_t child = fork();
+        if (child == 0) {
+            outfile out;
+            defaultaction(c.sig);
+            FILE *fp = out.open(path("t.map").c_str());
+            fputs("NEW\n", fp);
+            fflush(fp);
+            c.fault();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << c.sig << " " << status;
+        EXPECT_EQ(get("t.map"), "OLD\n") << c.sig;
+        EXPECT_EQ(names(), std::set<std::string>{"t.map"}) << c.sig;
     }
 }
 
