@@ -45,7 +45,7 @@ cp "$src/mapconvert/examples/ala2_vac_fes_phipsi_60x60.dat" fes.dat
         gridfuse <gridfuse.answers >/dev/null && mv t.map gridfuse.map &&
         spinfuse <spinfuse.answers >/dev/null && mv t.or spinfuse.or &&
         gridpop grid.tab gridpop.pop >/dev/null && torsionpop prof.tor torsionpop.pop >/dev/null &&
-        mapplot a.map mapplot.svg
+        mapplot a.map mapplot.svg && samplemap -o samplemap.map s.colvar
 ) 2>/dev/null || { echo "reference runs failed"; exit 1; }
 
 fail=0
@@ -208,6 +208,23 @@ t output-descriptor-3 0 '' \
 t output-link-to-stdout 0 '' \
     'echo old >log && ln -s /proc/self/fd/1 out && mapplot a.map out >>log && test -L out &&
      { echo old; cat ../ref/mapplot.svg; } | cmp -s - log' 'log=*' 'out=*'
+# Every name the system resolves to the program's own descriptor, and a
+# link to it, whatever the spelling: written through it (mapplot then
+# writes SVG), never renamed over.
+for spelling in pid:'/proc/$$/fd/1' self:'/proc//self/fd/1' thread:'/proc/thread-self/fd/1' \
+    slashes:'/dev/fd//1' dot:'/proc/self/fd/./1'; do
+    label=${spelling%%:*}
+    name=${spelling#*:}
+    t "output-descriptor-$label-samplemap" 0 '' \
+        "echo prev >log && sh -c 'exec samplemap -o $name s.colvar' >>log &&
+         { echo prev; cat ../ref/samplemap.map; } | cmp -s - log" 'log=*'
+    t "output-descriptor-$label-link-samplemap" 0 '' \
+        "echo prev >log && sh -c 'ln -s $name out && exec samplemap -o out s.colvar' >>log && test -L out &&
+         { echo prev; cat ../ref/samplemap.map; } | cmp -s - log" 'log=*' 'out=*'
+    t "output-descriptor-$label-mapplot" 0 '' \
+        "echo prev >log && sh -c 'exec mapplot a.map $name' >>log &&
+         { echo prev; cat ../ref/mapplot.svg; } | cmp -s - log" 'log=*'
+done
 t output-closed-descriptor 1 $'Can\'t open /dev/fd/7 for writing\nmapplot: /dev/fd/7: Bad file descriptor' \
     'mapplot a.map /dev/fd/7'
 # - is standard output for the picture too.

@@ -3,10 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "files/complain.h"
@@ -91,55 +93,100 @@ std::string folderof(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-/* The descriptor a name stands for: /dev/stdin, /dev/stdout, /dev/stderr,
- * /dev/fd/N and /proc/self/fd/N name the process's own descriptors, which
- * the system resolves to whatever they refer to. -1 for any other name. */
+/* A descriptor's number, as the last part of a name spells it; -1 for
+ * anything else. */
+int descriptornumber(const char *p)
+{
+    char *end;
+
+    if (*p < '0' || *p > '9')
+        return -1;
+    errno = 0;
+    long fd = strtol(p, &end, 10);
+    return *end == '\0' && errno == 0 && fd <= INT_MAX ? (int)fd : -1;
+}
+
+/* The descriptor the literal names /dev/stdin, /dev/stdout, /dev/stderr and
+ * /dev/fd/N stand for, which hold where no process file system is mounted
+ * to resolve them; -1 for any other name. */
 int descriptorof(const std::string &path)
 {
     static const char *const std[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
-    static const char *const folders[] = {"/dev/fd/", "/proc/self/fd/"};
 
     for (int fd = 0; fd < 3; fd++)
         if (path == std[fd])
             return fd;
-    for (const char *folder : folders) {
-        size_t len = strlen(folder);
-        const char *p = path.c_str() + len;
-        char *end;
-
-        if (path.compare(0, len, folder) != 0 || *p < '0' || *p > '9')
-            continue;
-        errno = 0;
-        long fd = strtol(p, &end, 10);
-        if (*end == '\0' && errno == 0 && fd <= INT_MAX)
-            return (int)fd;
-    }
-    return -1;
+    return path.compare(0, 8, "/dev/fd/") == 0 ? descriptornumber(path.c_str() + 8) : -1;
 }
 
-/* The file a name stands for once symbolic links are followed, even to a
- * file that does not exist yet; *fd is the descriptor where a name on the
- * way names one, else -1. A loop of links is left to the open to report. */
-std::string resolve(const char *name, int *fd)
+bool samefile(const struct stat &st, const char *path)
 {
-    std::string path = name;
+    struct stat other;
+
+    return stat(path, &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
+}
+
+/* What a name leads to once symbolic links are followed: a descriptor of
+ * this process, another name in the process file system, or the path of a
+ * file that may not exist yet. */
+struct place {
+    std::string path;
+    int fd = -1;
+    bool proc = false;
+};
+
+/* Whether the folder of the path, as the system resolves it, is in the
+ * process file system, whose names the program cannot follow as links: a
+ * number in this process's own folder of descriptors (/proc/self/fd, by
+ * whatever name) is that descriptor; any other name there is written by
+ * opening it. */
+bool inproc(const std::string &path, place *p)
+{
+    std::string folder = folderof(path);
+    struct statfs fs;
+    struct stat st;
+
+    if (statfs(folder.c_str(), &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC)
+        return false;
+    p->proc = true;
+    if (stat(folder.c_str(), &st) == 0 &&
+        (samefile(st, "/proc/self/fd") || samefile(st, "/proc/thread-self/fd")))
+        p->fd = descriptornumber(path.c_str() + path.rfind('/') + 1);
+    return true;
+}
+
+/* What a name leads to (see place), even a file that does not exist yet. A
+ * loop of links is left to the open to report. */
+place resolve(const char *name)
+{
+    place p;
     char link[PATH_MAX];
 
+    p.path = name;
     for (int hops = 0; hops < 40; hops++) {
         struct stat st;
         ssize_t len;
 
-        if ((*fd = descriptorof(path)) >= 0)
+        if ((p.fd = descriptorof(p.path)) >= 0 || inproc(p.path, &p))
             break;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (lstat(p.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
-        len = readlink(path.c_str(), link, sizeof link);
+        len = readlink(p.path.c_str(), link, sizeof link);
         if (len <= 0 || len == (ssize_t)sizeof link)
             break;
         std::string to(link, (size_t)len);
-        path = to[0] == '/' ? to : folderof(path) + "/" + to;
+        p.path = to[0] == '/' ? to : folderof(p.path) + "/" + to;
     }
-    return path;
+    return p;
+}
+
+/* Whether a name is written directly: a descriptor, a name in the process
+ * file system, anything that exists and is no regular file. */
+bool direct(const char *name, const place &p)
+{
+    struct stat st;
+
+    return p.fd >= 0 || p.proc || (stat(name, &st) == 0 && !S_ISREG(st.st_mode));
 }
 
 /* Whether the file could be written, or created, without changing it. */
@@ -241,13 +288,7 @@ void guardchild(pid_t pid)
 
 bool writtendirectly(const char *name, bool dash)
 {
-    struct stat st;
-    int fd;
-
-    if (dash && strcmp(name, "-") == 0)
-        return true;
-    resolve(name, &fd);
-    return fd >= 0 || (stat(name, &st) == 0 && !S_ISREG(st.st_mode));
+    return (dash && strcmp(name, "-") == 0) || direct(name, resolve(name));
 }
 
 bool sameoutput(const char *out, bool dash, const char *in)
@@ -271,21 +312,21 @@ outfile::~outfile()
 
 FILE *outfile::open(const char *name, bool dash)
 {
-    struct stat st;
-    int fd = -1;
+    place p;
 
     name_ = name;
     temp_.clear();
     if (dash && name_ == "-")
-        fd = STDOUT_FILENO;
+        p.fd = STDOUT_FILENO;
     else
-        target_ = resolve(name, &fd);
-    if (fd == STDOUT_FILENO) {
+        p = resolve(name);
+    target_ = p.path;
+    if (p.fd == STDOUT_FILENO) {
         /* Through the stream itself: what the program prints before and
          * after stays in its place around the file. */
         fp_ = stdout;
-    } else if (fd >= 0) {
-        int copy = dup(fd);
+    } else if (p.fd >= 0) {
+        int copy = dup(p.fd);
 
         fp_ = copy < 0 ? nullptr : fdopen(copy, "w");
         if (fp_ == nullptr) {
@@ -296,13 +337,14 @@ FILE *outfile::open(const char *name, bool dash)
             refused(name, nullptr, err);
             return nullptr;
         }
-    } else if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+    } else if (direct(name, p)) {
         /* What the name leads to is asked of the system, which follows
          * every link, those of /proc that end in no path included. */
         fp_ = fileopen(name, "wt");
         if (fp_ == nullptr)
             return nullptr;
     } else {
+        struct stat st;
         bool exists = stat(target_.c_str(), &st) == 0;
 
         if (!writable(target_, exists)) {

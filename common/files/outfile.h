@@ -19,11 +19,15 @@
  * give it. Where no temporary file can be made, the file is not touched and
  * the open fails: writing it in place is what would lose it.
  *
- * Written directly instead, never replaced: the name of an open descriptor
- * (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, or a link to one),
- * which is written through that descriptor whatever it refers to; "-" where
- * the caller takes it for standard output; anything but a regular file (a
- * device such as /dev/null or /dev/full, a FIFO, a terminal).
+ * Written directly instead, never replaced: the name of an open descriptor,
+ * written through that descriptor whatever it refers to, so that an appended
+ * log stays whole: /dev/stdout, /dev/stderr, /dev/fd/N, the number N in the
+ * process's own folder of descriptors by any path the system resolves to it
+ * (/proc/self/fd/N, /proc/PID/fd/N with the program's own PID,
+ * /proc/thread-self/fd/N, /dev/fd//N), or a link to one; any other name whose
+ * folder is in the process file system, opened as the system resolves it;
+ * "-" where the caller takes it for standard output; anything but a regular
+ * file (a device such as /dev/null or /dev/full, a FIFO, a terminal).
  *
  * While the file is open, a file size limit makes a write fail instead of
  * ending the program, and every signal whose default action ends the program
@@ -83,8 +87,8 @@ sigset_t caughtsignals();
 void guardchild(pid_t pid);
 
 /* Whether open writes the name directly instead of replacing a file: "-"
- * when dash is true, the name of a descriptor, anything but a regular file
- * that exists. */
+ * when dash is true, the name of a descriptor, a name in the process file
+ * system, anything but a regular file that exists. */
 bool writtendirectly(const char *name, bool dash);
 
 /* Whether writing out would change the file in: the same file by device and

@@ -288,6 +288,37 @@ TEST_F(OutFile, NamesOfDescriptorsAreWrittenThroughThem)
     EXPECT_EQ(names(), (std::set<std::string>{"link", "log"}));
 }
 
+/* The same descriptor by every path the system resolves to the process's
+ * own folder of descriptors, and through a link to such a path. */
+TEST_F(OutFile, EveryNameOfADescriptorIsWrittenThroughIt)
+{
+    put("log", "old\n");
+    int fd = open(path("log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    std::string n = std::to_string(fd), want = "old\n";
+    const std::string names[] = {
+        "/proc/" + std::to_string(getpid()) + "/fd/" + n,
+        "/proc//self/fd/" + n,
+        "/proc/thread-self/fd/" + n,
+        "/dev/fd//" + n,
+        "/proc/self/fd/./" + n,
+        "/proc/self/../self/fd/" + n,
+    };
+
+    for (const std::string &name : names) {
+        ASSERT_EQ(symlink(name.c_str(), path("link").c_str()), 0);
+        EXPECT_TRUE(writtendirectly(name.c_str(), false)) << name;
+        EXPECT_EQ(writeout(name, name + "\n"), 0) << name;
+        EXPECT_EQ(writeout(path("link"), "link\n"), 0) << name;
+        EXPECT_TRUE(S_ISLNK(modeof("link"))) << name;
+        unlink(path("link").c_str());
+        want += name + "\nlink\n";
+    }
+    close(fd);
+    EXPECT_EQ(get("log"), want);
+    EXPECT_EQ(this->names(), std::set<std::string>{"log"});
+}
+
 TEST_F(OutFile, DiscardedOrAbandonedOutputLeavesTheOldFile)
 {
     put("t.map", "OLD\n");
@@ -347,10 +378,18 @@ TEST_F(OutFile, WrittenDirectlyAsOpenWritesThem)
         std::string name;
         bool dash, direct;
     } cases[] = {
-        {"-", true, true},          {"-", false, false},        {"/dev/stdout", false, true},
-        {"/dev/fd/1", false, true}, {"/dev/null", false, true}, {"fifo.pdf", false, true},
-        {"out.pdf", false, true},   {"old.pdf", false, false},  {"link.pdf", false, false},
+        {"-", true, true},
+        {"-", false, false},
+        {"/dev/stdout", false, true},
+        {"/dev/fd/1", false, true},
+        {"/dev/null", false, true},
+        {"fifo.pdf", false, true},
+        {"out.pdf", false, true},
+        {"old.pdf", false, false},
+        {"link.pdf", false, false},
         {"new.pdf", false, false},
+        {"/proc/self/fd/1", false, true},
+        {"/proc/self/status", false, true},
     };
 
     for (const auto &c : cases) {
