@@ -235,6 +235,32 @@ t output-is-input-link 1 'mapplot: plot.svg: is the map to draw; not replaced' \
 t output-is-input-hard-link 1 'mapplot: same.map: is the map to draw; not replaced' \
     'ln a.map same.map && mapplot a.map same.map; s=$?; cmp -s same.map ../inputs/a.map || exit 9; exit $s' 'same.map=*'
 
+# A new file gets the mode a plain redirection gives one, under any umask
+# and under a default ACL of its folder (set where python3 and the file
+# system allow).
+t new-target-mode 0 '' \
+    'for m in 022 077 002; do (umask $m && echo >made && samplemap -o n.map s.colvar &&
+         test "$(stat -c %a n.map)" = "$(stat -c %a made)" && rm n.map made) || exit 3; done'
+acl='import os, struct, sys
+os.setxattr(sys.argv[1], "system.posix_acl_default", struct.pack("<I", 2) +
+            b"".join(struct.pack("<HHI", tag, perm, 0xffffffff) for tag, perm in ((1, 6), (4, 6), (0x20, 4))))'
+if mkdir "$tmp/acl" && python3 -c "$acl" "$tmp/acl" 2>/dev/null; then
+    rmdir "$tmp/acl"
+    t new-target-mode-default-acl 0 '' \
+        "mkdir acl && python3 -c '$acl' acl && umask 077 && echo >acl/made && samplemap -o acl/n.map s.colvar &&
+         test \"\$(stat -c %a acl/n.map)\" = 664 && test \"\$(stat -c %a acl/made)\" = 664 &&
+         cmp -s acl/n.map ../ref/samplemap.map && test \"\$(ls -A acl | tr '\n' ' ')\" = 'made n.map '" 'acl=*'
+else
+    echo "skip new-target-mode-default-acl (no default ACL here)"
+fi
+# Runs writing one new file at once each complete it, and it is complete.
+t new-target-concurrent 0 '' \
+    'for round in {1..20}; do
+         pids=(); for i in {1..12}; do samplemap -o n.map s.colvar & pids+=($!); done
+         for p in "${pids[@]}"; do wait $p || exit 3; done
+         cmp -s n.map ../ref/samplemap.map || exit 4; rm n.map
+     done'
+
 # A signal that ends mapplot while its converter writes the picture ends
 # the converter too: a fake one that notes its process id and waits.
 gone='gone() { ! kill -0 "$1" 2>/dev/null || [ "$(cut -d" " -f3 "/proc/$1/stat" 2>/dev/null)" = Z ]; }'
@@ -315,6 +341,29 @@ if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; the
         done
     done
 
+    # A new file is made by its name only by the rename: a signal at any
+    # file the run opens before it leaves no file of that name. Nothing
+    # opens the name itself.
+    opens=$(cd "$tmp/inputs" && strace -qq -o /dev/stdout -e trace=openat,rename samplemap -o n.map s.colvar |
+        awk '/^rename\(/ { done = 1 } !done && /^openat\(/ { n++ } END { print n + 0 }')
+    rm -f "$tmp/inputs/n.map"
+    for ((w = 1; w <= opens; w++)); do
+        t "new-target-signal-at-open-$w" 143 '' \
+            "strace -qq -o /dev/null -e trace=openat -e inject=openat:signal=TERM:when=$w samplemap -o n.map s.colvar" n.map=-
+    done
+    t new-target-name-not-opened 0 '' \
+        'strace -qq -o /dev/null -P n.map -e trace=openat -e inject=openat:signal=TERM:when=1 samplemap -o n.map s.colvar' \
+        n.map=samplemap.map
+    # A run killed while another completes the same new file leaves that
+    # file: the first run renames it into place late, the second starts
+    # before that, removes files late and is killed in place of its rename
+    # (it once removed the first one's file, which its probe had replaced).
+    t new-target-killed-beside-complete 0 '' \
+        'strace -qq -o /dev/null -e trace=rename -e inject=rename:delay_enter=1000000 samplemap -o n.map s.colvar &
+         first=$!; sleep 0.3
+         { strace -qq -o /dev/null -e trace=unlink,unlinkat,rename -e inject=unlink,unlinkat:delay_enter=1500000 \
+             -e inject=rename:error=EIO:signal=TERM samplemap -o n.map s.colvar 2>&3; } 3>&2 2>/dev/null
+         [ $? = 143 ] || exit 3; wait $first || exit 4' n.map=samplemap.map
     # A mode that cannot be kept fails the write.
     t fchmod-fails 1 $'Can\'t open t.map for writing\ngridfuse: t.map: the permission bits cannot be kept: Operation not permitted' \
         'strace -qq -o /dev/null -e trace=fchmod -e inject=fchmod:error=EPERM gridfuse -q -o t.map a.map' t.map=OLD

@@ -5,10 +5,13 @@
 #include <limits.h>
 #include <linux/magic.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "files/complain.h"
@@ -28,6 +31,10 @@ struct sigaction savedcaught[NSIG];
 bool replaced[NSIG];
 struct sigaction savedxfsz;
 
+/* The signal is raised again with its default action and unblocked, so
+ * that the program ends of it at once, with the status and core dump it
+ * would have had. A fault of the program itself (SIGSEGV, SIGBUS, SIGFPE,
+ * SIGILL) ends it here too, before the faulting instruction runs again. */
 extern "C" void removeanddie(int sig)
 {
     sigset_t set;
@@ -189,32 +196,72 @@ bool direct(const char *name, const place &p)
     return p.fd >= 0 || p.proc || (stat(name, &st) == 0 && !S_ISREG(st.st_mode));
 }
 
-/* Whether the file could be written, or created, without changing it. */
-bool writable(const std::string &path, bool exists)
+/* Whether an existing file could be written, without changing it. */
+bool writable(const std::string &path)
 {
-    int fd;
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
 
-    if (exists) {
-        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-        return true;
-    }
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     ::close(fd);
-    unlink(path.c_str());
     return true;
 }
 
-mode_t newfilemode()
+/* Whether a file that does not exist could take the name: its own name
+ * (the last part) is no longer than a folder takes, the whole no longer
+ * than the system takes, and nothing but its absence stops the system from
+ * finding it (no loop of links, no file where a folder should be). The
+ * temporary file's name is shorter and would not tell. */
+bool creatable(const std::string &path, int err)
 {
-    mode_t mask = umask(0);
+    size_t base = path.size() - (path.rfind('/') + 1);
+    struct stat st;
 
-    umask(mask);
-    return 0666 & ~mask;
+    if (err != ENOENT || base == 0 || base > NAME_MAX || path.size() >= PATH_MAX)
+        return false;
+    /* A link still there where following links stopped. */
+    return lstat(path.c_str(), &st) != 0;
+}
+
+uint64_t randombits()
+{
+    static uint64_t state = 0;
+    uint64_t z;
+
+    if (state == 0 && getrandom(&state, sizeof state, GRND_NONBLOCK) != (ssize_t)sizeof state) {
+        struct timespec ts;
+
+        clock_gettime(CLOCK_REALTIME, &ts);
+        state = (uint64_t)ts.tv_nsec ^ ((uint64_t)ts.tv_sec << 20) ^ ((uint64_t)getpid() << 40);
+    }
+    /* splitmix64 */
+    z = state += 0x9e3779b97f4a7c15u;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+/* Creates a file of a new random name beside the target, as mkstemp does,
+ * but with the mode given, which the umask and a default ACL of the folder
+ * then limit as they limit any new file. Returns its descriptor, or -1 with
+ * the reason in errno. */
+int createbeside(const std::string &target, mode_t mode, std::string *temp)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string base = target.substr(target.rfind('/') + 1);
+    std::string prefix = folderof(target) + "/." + base.substr(0, 32) + ".";
+
+    for (int tries = 0; tries < 1000; tries++) {
+        uint64_t r = randombits();
+
+        *temp = prefix;
+        for (int i = 0; i < 6; i++, r /= 62)
+            *temp += letters[r % 62];
+        int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 /* "Can't open NAME for writing", and why, for a name that could be written
@@ -344,36 +391,42 @@ FILE *outfile::open(const char *name, bool dash)
         if (fp_ == nullptr)
             return nullptr;
     } else {
-        struct stat st;
-        bool exists = stat(target_.c_str(), &st) == 0;
-
-        if (!writable(target_, exists)) {
-            openfailed(name, "wt");
-            return nullptr;
-        }
-        return opentemporary(exists, st);
+        return opentemporary();
     }
     guard("");
     return fp_;
 }
 
-/* The temporary file beside the target, with the old file's owner and
- * mode. The caught signals are blocked from before it exists until their
- * handlers are in place to remove it. */
-FILE *outfile::opentemporary(bool exists, const struct stat &old)
+/* The temporary file beside the target, which is the only test that a new
+ * target can be made: nothing is made by the target's name before the
+ * rename. A new file takes the mode that creating it would give it; a
+ * replaced one the old file's owner and mode. The caught signals are
+ * blocked from before the temporary file exists until their handlers are
+ * in place to remove it. */
+FILE *outfile::opentemporary()
 {
-    std::string base = target_.substr(target_.rfind('/') + 1);
-    std::string temp = folderof(target_) + "/." + base.substr(0, 32) + ".XXXXXX";
+    struct stat old;
+    bool exists = stat(target_.c_str(), &old) == 0;
+    int fd, err = errno;
     sigset_t caught = caughtsignals(), before;
     const char *failed = nullptr;
-    int fd, err = 0;
+    std::string temp;
 
+    if (exists ? !writable(target_) : !creatable(target_, err)) {
+        openfailed(name_.c_str(), "wt");
+        return nullptr;
+    }
     sigprocmask(SIG_BLOCK, &caught, &before);
-    fd = mkstemp(&temp[0]);
+    fd = createbeside(target_, exists ? 0600 : 0666, &temp);
     if (fd < 0) {
         err = errno;
         sigprocmask(SIG_SETMASK, &before, nullptr);
-        refused(name_.c_str(), "no temporary file can be made beside it", err);
+        /* For a new file, the reason it cannot be made is not the program's
+         * to tell. */
+        if (exists)
+            refused(name_.c_str(), "no temporary file can be made beside it", err);
+        else
+            openfailed(name_.c_str(), "wt");
         return nullptr;
     }
     temp_ = temp;
@@ -382,7 +435,7 @@ FILE *outfile::opentemporary(bool exists, const struct stat &old)
      * alone; then its permission bits, which a change of owner may clear. */
     if (exists && fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, (uid_t)-1, old.st_gid) != 0)
         errno = 0; /* not the user's group either */
-    if (fchmod(fd, exists ? old.st_mode & 07777 : newfilemode()) != 0)
+    if (exists && fchmod(fd, old.st_mode & 07777) != 0)
         failed = "the permission bits cannot be kept";
     else if ((fp_ = fdopen(fd, "w")) == nullptr)
         failed = "cannot be written";

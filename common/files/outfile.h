@@ -14,10 +14,13 @@
  * temporary name in the folder of the file (where a symbolic link points, for
  * a link), which is synced and renamed over it only once everything is
  * written; on any failure the temporary file is removed and an old file of
- * that name stays as it was. The new file keeps the old one's permission
- * bits (or the write fails), its group, and its owner where the user may
- * give it. Where no temporary file can be made, the file is not touched and
- * the open fails: writing it in place is what would lose it.
+ * that name stays as it was. Nothing is made by the file's own name before
+ * the rename, so that runs writing one new name at once each complete it. A
+ * new file gets the mode that creating it would give it (0666 as the umask
+ * and a default ACL of the folder leave it); a replaced file keeps the old
+ * one's permission bits (or the write fails), its group, and its owner where
+ * the user may give it. Where no temporary file can be made, the file is not
+ * touched and the open fails: writing it in place is what would lose it.
  *
  * Written directly instead, never replaced: the name of an open descriptor,
  * written through that descriptor whatever it refers to, so that an appended
@@ -62,7 +65,7 @@ class outfile
     void discard();
 
   private:
-    FILE *opentemporary(bool exists, const struct stat &old);
+    FILE *opentemporary();
     FILE *fp_ = nullptr;
     std::string name_;   /* as given, for the messages */
     std::string target_; /* the file to be replaced, links followed */

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
@@ -346,6 +347,24 @@ TEST_F(OutFile, CannotOpenIsToldAtOnceAndChangesNothing)
     }
     EXPECT_EQ(get("t.map"), "OLD\n");
     EXPECT_EQ(names(), (std::set<std::string>{"folder", "t.map"}));
+}
+
+/* A new name the system would not take is refused when it is opened, as
+ * creating it would be, not at the rename once everything is written: the
+ * temporary file's own name would not tell. */
+TEST_F(OutFile, NewNamesThatCannotBeMadeAreRefusedAtOnce)
+{
+    ASSERT_EQ(symlink("loop", path("loop").c_str()), 0);
+    const std::string cases[] = {path("loop"), path(std::string(256, 'n').c_str()), path("new/"),
+                                 dir + "/" + std::string(PATH_MAX, 'd') + "/x.map"};
+
+    for (const std::string &name : cases) {
+        outfile out;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(out.open(name.c_str()), nullptr) << name.substr(0, 80);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't open " + name + " for writing\n");
+    }
+    EXPECT_EQ(names(), std::set<std::string>{"loop"});
 }
 
 TEST_F(OutFile, LongNamesAndPlantedLinksAreNoObstacle)
