@@ -2,7 +2,9 @@
 # What the programs promise about files and standard streams, checked on
 # whole runs where a golden case cannot set the scene: closed and full
 # standard streams, a file size limit, inputs that open but cannot be read,
-# and outputs that are devices, FIFOs or symbolic links.
+# outputs that are devices, FIFOs, symbolic links or names of descriptors,
+# new files written by several runs at once, and signals during a write and
+# while a converter writes the output.
 #
 #   tests/outputs.sh BINDIR SOURCEDIR
 #
