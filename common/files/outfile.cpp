@@ -219,8 +219,9 @@ bool creatable(const std::string &path, int err)
 
     if (err != ENOENT || base == 0 || base > NAME_MAX || path.size() >= PATH_MAX)
         return false;
-    /* A link still there where following links stopped. */
-    return lstat(path.c_str(), &st) != 0;
+    /* A link still there where following links stopped; a file that
+     * another run has just put there is no obstacle. */
+    return lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode);
 }
 
 uint64_t randombits()
