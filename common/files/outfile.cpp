@@ -244,8 +244,10 @@ uint64_t randombits()
 
 /* Creates a file of a new random name beside the target, as mkstemp does,
  * but with the mode given, which the umask and a default ACL of the folder
- * then limit as they limit any new file. Returns its descriptor, or -1 with
- * the reason in errno. */
+ * then limit as they limit any new file. It is open for reading too, as
+ * mkstemp's is: what a program run into it wrote is read back before it
+ * replaces anything (mapplot's check of a converter's picture). Returns its
+ * descriptor, or -1 with the reason in errno. */
 int createbeside(const std::string &target, mode_t mode, std::string *temp)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -258,7 +260,7 @@ int createbeside(const std::string &target, mode_t mode, std::string *temp)
         *temp = prefix;
         for (int i = 0; i < 6; i++, r /= 62)
             *temp += letters[r % 62];
-        int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        int fd = ::open(temp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
