@@ -2,7 +2,9 @@
 # What the programs promise about files and standard streams, checked on
 # whole runs where a golden case cannot set the scene: closed and full
 # standard streams, a file size limit, inputs that open but cannot be read,
-# and outputs that are devices, FIFOs or symbolic links.
+# outputs that are devices, FIFOs, symbolic links or names of descriptors,
+# new files written by several runs at once, and signals during a write and
+# while a converter writes the output.
 #
 #   tests/outputs.sh BINDIR SOURCEDIR
 #
@@ -36,6 +38,8 @@ mkdir dir
 printf 'a.map\n\nt.map\n' >gridfuse.answers
 printf -- '-0.1138\na.or\n\nt.or\n' >spinfuse.answers
 printf 'a.map\n5\n' >basinmeter.answers
+head -n 401 "$src/samplemap/examples/ala2_vac_unbiased_stateA_first4000.colvar" >s.colvar
+cp "$src/mapconvert/examples/ala2_vac_fes_phipsi_60x60.dat" fes.dat
 
 # Reference outputs of plain runs.
 (
@@ -43,7 +47,7 @@ printf 'a.map\n5\n' >basinmeter.answers
         gridfuse <gridfuse.answers >/dev/null && mv t.map gridfuse.map &&
         spinfuse <spinfuse.answers >/dev/null && mv t.or spinfuse.or &&
         gridpop grid.tab gridpop.pop >/dev/null && torsionpop prof.tor torsionpop.pop >/dev/null &&
-        mapplot a.map mapplot.svg
+        mapplot a.map mapplot.svg && samplemap -o samplemap.map s.colvar
 ) 2>/dev/null || { echo "reference runs failed"; exit 1; }
 
 fail=0
@@ -137,6 +141,12 @@ t full-stdout-torsionpop 1 'torsionpop: standard output: No space left on device
     'torsionpop prof.tor o.pop >/dev/full' o.pop=torsionpop.pop
 t full-stdout-usage 1 'gridpop: standard output: No space left on device' \
     'gridpop >/dev/full'
+# Written as "-", standard output is flushed when the file is complete: the
+# reason of that failure is told at exit.
+t full-stdout-samplemap 1 'samplemap: standard output: No space left on device' \
+    'samplemap -o - s.colvar >/dev/full'
+t full-stdout-mapconvert 1 'mapconvert: standard output: No space left on device' \
+    'mapconvert -o - fes.dat >/dev/full'
 
 # An input that opens but cannot be read is no empty input.
 t folder-input-gridpop 1 'gridpop: dir: Is a directory' \
@@ -200,6 +210,23 @@ t output-descriptor-3 0 '' \
 t output-link-to-stdout 0 '' \
     'echo old >log && ln -s /proc/self/fd/1 out && mapplot a.map out >>log && test -L out &&
      { echo old; cat ../ref/mapplot.svg; } | cmp -s - log' 'log=*' 'out=*'
+# Every name the system resolves to the program's own descriptor, and a
+# link to it, whatever the spelling: written through it (mapplot then
+# writes SVG), never renamed over.
+for spelling in pid:'/proc/$$/fd/1' self:'/proc//self/fd/1' thread:'/proc/thread-self/fd/1' \
+    slashes:'/dev/fd//1' dot:'/proc/self/fd/./1'; do
+    label=${spelling%%:*}
+    name=${spelling#*:}
+    t "output-descriptor-$label-samplemap" 0 '' \
+        "echo prev >log && sh -c 'exec samplemap -o $name s.colvar' >>log &&
+         { echo prev; cat ../ref/samplemap.map; } | cmp -s - log" 'log=*'
+    t "output-descriptor-$label-link-samplemap" 0 '' \
+        "echo prev >log && sh -c 'ln -s $name out && exec samplemap -o out s.colvar' >>log && test -L out &&
+         { echo prev; cat ../ref/samplemap.map; } | cmp -s - log" 'log=*' 'out=*'
+    t "output-descriptor-$label-mapplot" 0 '' \
+        "echo prev >log && sh -c 'exec mapplot a.map $name' >>log &&
+         { echo prev; cat ../ref/mapplot.svg; } | cmp -s - log" 'log=*'
+done
 t output-closed-descriptor 1 $'Can\'t open /dev/fd/7 for writing\nmapplot: /dev/fd/7: Bad file descriptor' \
     'mapplot a.map /dev/fd/7'
 # - is standard output for the picture too.
@@ -209,6 +236,45 @@ t output-is-input-link 1 'mapplot: plot.svg: is the map to draw; not replaced' \
     'ln -s a.map plot.svg && mapplot a.map plot.svg; s=$?; cmp -s a.map ../inputs/a.map || exit 9; exit $s' 'plot.svg=*'
 t output-is-input-hard-link 1 'mapplot: same.map: is the map to draw; not replaced' \
     'ln a.map same.map && mapplot a.map same.map; s=$?; cmp -s same.map ../inputs/a.map || exit 9; exit $s' 'same.map=*'
+
+# A new file gets the mode a plain redirection gives one, under any umask
+# and under a default ACL of its folder (set where python3 and the file
+# system allow).
+t new-target-mode 0 '' \
+    'for m in 022 077 002; do (umask $m && echo >made && samplemap -o n.map s.colvar &&
+         test "$(stat -c %a n.map)" = "$(stat -c %a made)" && rm n.map made) || exit 3; done'
+acl='import os, struct, sys
+os.setxattr(sys.argv[1], "system.posix_acl_default", struct.pack("<I", 2) +
+            b"".join(struct.pack("<HHI", tag, perm, 0xffffffff) for tag, perm in ((1, 6), (4, 6), (0x20, 4))))'
+if mkdir "$tmp/acl" && python3 -c "$acl" "$tmp/acl" 2>/dev/null; then
+    rmdir "$tmp/acl"
+    t new-target-mode-default-acl 0 '' \
+        "mkdir acl && python3 -c '$acl' acl && umask 077 && echo >acl/made && samplemap -o acl/n.map s.colvar &&
+         test \"\$(stat -c %a acl/n.map)\" = 664 && test \"\$(stat -c %a acl/made)\" = 664 &&
+         cmp -s acl/n.map ../ref/samplemap.map && test \"\$(ls -A acl | tr '\n' ' ')\" = 'made n.map '" 'acl=*'
+else
+    echo "skip new-target-mode-default-acl (no default ACL here)"
+fi
+# Runs writing one new file at once each complete it, and it is complete.
+t new-target-concurrent 0 '' \
+    'for round in {1..20}; do
+         pids=(); for i in {1..12}; do samplemap -o n.map s.colvar & pids+=($!); done
+         for p in "${pids[@]}"; do wait $p || exit 3; done
+         cmp -s n.map ../ref/samplemap.map || exit 4; rm n.map
+     done'
+
+# A signal that ends mapplot while its converter writes the picture ends
+# the converter too: a fake one that notes its process id and waits.
+gone='gone() { ! kill -0 "$1" 2>/dev/null || [ "$(cut -d" " -f3 "/proc/$1/stat" 2>/dev/null)" = Z ]; }'
+t converter-ended-with-mapplot 143 '' \
+    "$gone"'
+     mkdir fake && printf "#!/bin/sh\necho \$\$ >fake.new && mv fake.new fake.pid\nexec sleep 60\n" >fake/rsvg-convert &&
+     chmod +x fake/rsvg-convert && PATH=$PWD/fake:$PATH || exit 3
+     mapplot a.map o.pdf & m=$!
+     for i in {1..100}; do [ -e fake.pid ] && break; sleep 0.1; done
+     kill -TERM $m; wait $m; s=$?; p=$(cat fake.pid) || exit 4
+     for i in {1..50}; do gone $p && break; sleep 0.1; done
+     gone $p || { kill $p; exit 5; }; exit $s' o.pdf=OLD 'fake=*' 'fake.pid=*'
 
 # A folder where no file can be made (no free inode): the old file is not
 # rewritten in place.
@@ -263,16 +329,43 @@ if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; the
 
     # A signal at any moment of the write, and before the handlers are in
     # place, leaves the old file and no temporary one; the caller sees the
-    # program die of it.
-    for sig in HUP INT QUIT PIPE ALRM TERM USR1 USR2 IO PWR STKFLT XCPU VTALRM PROF RTMIN RTMAX; do
+    # program die of it. The sanitizers' handlers of faults would stand in
+    # for the default action, which is what the program finds otherwise.
+    for sig in HUP INT QUIT PIPE ALRM TERM USR1 USR2 IO PWR STKFLT XCPU VTALRM PROF RTMIN RTMAX \
+        ABRT SEGV BUS SYS TRAP ILL FPE; do
         num=$(kill -l "$sig" 2>/dev/null || echo 34)
         [ "$sig" = RTMIN ] && num=$(kill -l SIGRTMIN)
         [ "$sig" = RTMAX ] && num=$(kill -l SIGRTMAX)
         for call in write fchmod; do
             t "signal-$sig-at-$call" $((128 + num)) '' \
-                "ulimit -c 0; strace -qq -o /dev/null -e trace=$call -e inject=$call:signal=$num:when=1 gridfuse -q -o t.map a.map" t.map=OLD
+                "ulimit -c 0; export ASAN_OPTIONS=\$ASAN_OPTIONS:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:handle_sigill=0
+                 strace -qq -o /dev/null -e trace=$call -e inject=$call:signal=$num:when=1 gridfuse -q -o t.map a.map" t.map=OLD
         done
     done
+
+    # A new file is made by its name only by the rename: a signal at any
+    # file the run opens before it leaves no file of that name. Nothing
+    # opens the name itself.
+    opens=$(cd "$tmp/inputs" && strace -qq -o /dev/stdout -e trace=openat,rename samplemap -o n.map s.colvar |
+        awk '/^rename\(/ { done = 1 } !done && /^openat\(/ { n++ } END { print n + 0 }')
+    rm -f "$tmp/inputs/n.map"
+    for ((w = 1; w <= opens; w++)); do
+        t "new-target-signal-at-open-$w" 143 '' \
+            "strace -qq -o /dev/null -e trace=openat -e inject=openat:signal=TERM:when=$w samplemap -o n.map s.colvar" n.map=-
+    done
+    t new-target-name-not-opened 0 '' \
+        'strace -qq -o /dev/null -P n.map -e trace=openat -e inject=openat:signal=TERM:when=1 samplemap -o n.map s.colvar' \
+        n.map=samplemap.map
+    # A run killed while another completes the same new file leaves that
+    # file: the first run renames it into place late, the second starts
+    # before that, removes files late and is killed in place of its rename
+    # (it once removed the first one's file, which its probe had replaced).
+    t new-target-killed-beside-complete 0 '' \
+        'strace -qq -o /dev/null -e trace=rename -e inject=rename:delay_enter=1000000 samplemap -o n.map s.colvar &
+         first=$!; sleep 0.3
+         { strace -qq -o /dev/null -e trace=unlink,unlinkat,rename -e inject=unlink,unlinkat:delay_enter=1500000 \
+             -e inject=rename:error=EIO:signal=TERM samplemap -o n.map s.colvar 2>&3; } 3>&2 2>/dev/null
+         [ $? = 143 ] || exit 3; wait $first || exit 4' n.map=samplemap.map
     # A mode that cannot be kept fails the write.
     t fchmod-fails 1 $'Can\'t open t.map for writing\ngridfuse: t.map: the permission bits cannot be kept: Operation not permitted' \
         'strace -qq -o /dev/null -e trace=fchmod -e inject=fchmod:error=EPERM gridfuse -q -o t.map a.map' t.map=OLD

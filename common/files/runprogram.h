@@ -13,7 +13,8 @@ struct runresult {
 /* Runs the program argv[0], looked for on PATH as execvp looks for it, with
  * the arguments argv (ended by NULL), no shell between; its standard input
  * is infd and its standard output outfd, either -1 for the caller's own.
- * Waits for it to end. */
+ * Waits for it to end; a signal that ends the caller while it writes an
+ * outfile ends the program too (see guardchild). */
 struct runresult runprogram(const char *const argv[], int infd, int outfd);
 
 /* "" when the program exited with status 0, else what went wrong, after

@@ -9,17 +9,33 @@
 
 #include "files/complain.h"
 
+/* The reason the first flush of standard output failed, else 0. */
+static int stdouterror = 0;
+
+int flushstdout(void)
+{
+    if (fflush(stdout) == 0)
+        return 0;
+    if (stdouterror == 0)
+        stdouterror = errno;
+    return EOF;
+}
+
 static void closestdout(void)
 {
     bool failed = ferror(stdout) != 0;
+    int err = stdouterror;
 
     errno = 0;
-    if (fclose(stdout) != 0)
+    if (fclose(stdout) != 0) {
         failed = true;
+        if (err == 0)
+            err = errno;
+    }
     if (!failed)
         return;
-    if (errno != 0)
-        complainerr("standard output", NULL, errno);
+    if (err != 0)
+        complainerr("standard output", NULL, err);
     else
         complain("standard output", 0, "write error");
     _exit(1);

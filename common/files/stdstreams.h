@@ -10,4 +10,9 @@
  * with status 1 after the message "prog: standard output: reason". */
 void startprogram(const char *prog);
 
+/* Flushes standard output, as fflush(stdout) does, keeping the reason of
+ * the first failure for the check at exit: the stream keeps no data it
+ * could not write, so that its close then tells nothing of it. */
+int flushstdout(void);
+
 #endif

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -184,11 +186,27 @@ TEST_F(OutFile, FailedWritesLeaveTheOldFile)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error closing /dev/full\n");
 }
 
+/* In the child: a default action in place of a sanitizer's handler, whose
+ * report would stand in for it, and no core dump. */
+void defaultaction(int sig)
+{
+    struct rlimit none = {0, 0};
+
+    signal(sig, SIG_DFL);
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+/* Every signal whose default ends the program removes the temporary file
+ * and then ends it as the default would. Not those that stop or are
+ * ignored, nor SIGKILL and the two the C library keeps below SIGRTMIN,
+ * which no handler can catch, nor the size limit, which fails the write. */
 TEST_F(OutFile, SignalsRemoveTheTemporaryFile)
 {
-    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGXFSZ, SIGKILL, SIGSTOP,
-                    SIGTSTP, SIGCHLD, SIGWINCH, SIGCONT})
+    for (int sig : {SIGXFSZ, SIGKILL, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH,
+                    SIGCONT, SIGURG, SIGRTMIN - 2, SIGRTMIN - 1})
         EXPECT_FALSE(caughtsignal(sig)) << sig;
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP, SIGRTMIN, SIGRTMAX})
+        EXPECT_TRUE(caughtsignal(sig)) << sig;
     for (int sig = 1; sig < NSIG; sig++) {
         if (!caughtsignal(sig))
             continue;
@@ -196,6 +214,7 @@ TEST_F(OutFile, SignalsRemoveTheTemporaryFile)
         pid_t child = fork();
         if (child == 0) {
             outfile out;
+            defaultaction(sig);
             FILE *fp = out.open(path("t.map").c_str());
             fputs("NEW\n", fp);
             fflush(fp);
@@ -207,6 +226,44 @@ TEST_F(OutFile, SignalsRemoveTheTemporaryFile)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
         EXPECT_EQ(get("t.map"), "OLD\n") << sig;
         EXPECT_EQ(names(), std::set<std::string>{"t.map"}) << sig;
+    }
+}
+
+/* A fault of the program itself while it writes: the handler returns to
+ * the faulting instruction or raises the signal again, and either way the
+ * program dies of the fault with the old file kept. */
+TEST_F(OutFile, FaultsWhileWritingRemoveTheTemporaryFile)
+{
+    static const struct {
+        int sig;
+        void (*fault)();
+    } cases[] = {
+        {SIGSEGV,
+         [] {
+             /* A page that may not be written: no sanitizer stands between. */
+             void *page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             *(volatile char *)page = 1;
+         }},
+        {SIGILL, [] { __builtin_trap(); }},
+    };
+
+    for (const auto &c : cases) {
+        put("t.map", "OLD\n");
+        pid_t child = fork();
+        if (child == 0) {
+            outfile out;
+            defaultaction(c.sig);
+            FILE *fp = out.open(path("t.map").c_str());
+            fputs("NEW\n", fp);
+            fflush(fp);
+            c.fault();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << c.sig << " " << status;
+        EXPECT_EQ(get("t.map"), "OLD\n") << c.sig;
+        EXPECT_EQ(names(), std::set<std::string>{"t.map"}) << c.sig;
     }
 }
 
@@ -230,6 +287,37 @@ TEST_F(OutFile, NamesOfDescriptorsAreWrittenThroughThem)
     EXPECT_EQ(get("log"), "old\none\ntwo\nthree\n");
     EXPECT_TRUE(S_ISLNK(modeof("link")));
     EXPECT_EQ(names(), (std::set<std::string>{"link", "log"}));
+}
+
+/* The same descriptor by every path the system resolves to the process's
+ * own folder of descriptors, and through a link to such a path. */
+TEST_F(OutFile, EveryNameOfADescriptorIsWrittenThroughIt)
+{
+    put("log", "old\n");
+    int fd = open(path("log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    std::string n = std::to_string(fd), want = "old\n";
+    const std::string names[] = {
+        "/proc/" + std::to_string(getpid()) + "/fd/" + n,
+        "/proc//self/fd/" + n,
+        "/proc/thread-self/fd/" + n,
+        "/dev/fd//" + n,
+        "/proc/self/fd/./" + n,
+        "/proc/self/../self/fd/" + n,
+    };
+
+    for (const std::string &name : names) {
+        ASSERT_EQ(symlink(name.c_str(), path("link").c_str()), 0);
+        EXPECT_TRUE(writtendirectly(name.c_str(), false)) << name;
+        EXPECT_EQ(writeout(name, name + "\n"), 0) << name;
+        EXPECT_EQ(writeout(path("link"), "link\n"), 0) << name;
+        EXPECT_TRUE(S_ISLNK(modeof("link"))) << name;
+        unlink(path("link").c_str());
+        want += name + "\nlink\n";
+    }
+    close(fd);
+    EXPECT_EQ(get("log"), want);
+    EXPECT_EQ(this->names(), std::set<std::string>{"log"});
 }
 
 TEST_F(OutFile, DiscardedOrAbandonedOutputLeavesTheOldFile)
@@ -259,6 +347,24 @@ TEST_F(OutFile, CannotOpenIsToldAtOnceAndChangesNothing)
     }
     EXPECT_EQ(get("t.map"), "OLD\n");
     EXPECT_EQ(names(), (std::set<std::string>{"folder", "t.map"}));
+}
+
+/* A new name the system would not take is refused when it is opened, as
+ * creating it would be, not at the rename once everything is written: the
+ * temporary file's own name would not tell. */
+TEST_F(OutFile, NewNamesThatCannotBeMadeAreRefusedAtOnce)
+{
+    ASSERT_EQ(symlink("loop", path("loop").c_str()), 0);
+    const std::string cases[] = {path("loop"), path(std::string(256, 'n').c_str()), path("new/"),
+                                 dir + "/" + std::string(PATH_MAX, 'd') + "/x.map"};
+
+    for (const std::string &name : cases) {
+        outfile out;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(out.open(name.c_str()), nullptr) << name.substr(0, 80);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't open " + name + " for writing\n");
+    }
+    EXPECT_EQ(names(), std::set<std::string>{"loop"});
 }
 
 TEST_F(OutFile, LongNamesAndPlantedLinksAreNoObstacle)
@@ -291,10 +397,18 @@ TEST_F(OutFile, WrittenDirectlyAsOpenWritesThem)
         std::string name;
         bool dash, direct;
     } cases[] = {
-        {"-", true, true},          {"-", false, false},        {"/dev/stdout", false, true},
-        {"/dev/fd/1", false, true}, {"/dev/null", false, true}, {"fifo.pdf", false, true},
-        {"out.pdf", false, true},   {"old.pdf", false, false},  {"link.pdf", false, false},
+        {"-", true, true},
+        {"-", false, false},
+        {"/dev/stdout", false, true},
+        {"/dev/fd/1", false, true},
+        {"/dev/null", false, true},
+        {"fifo.pdf", false, true},
+        {"out.pdf", false, true},
+        {"old.pdf", false, false},
+        {"link.pdf", false, false},
         {"new.pdf", false, false},
+        {"/proc/self/fd/1", false, true},
+        {"/proc/self/status", false, true},
     };
 
     for (const auto &c : cases) {

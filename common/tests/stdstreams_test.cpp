@@ -1,5 +1,7 @@
 #include "files/stdstreams.h"
 
+#include "files/outfile.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -89,6 +91,27 @@ TEST(StartProgram, LostStandardOutputIsAFailureAtExit)
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
     }
+}
+
+/* Written as "-", standard output is flushed when the file is complete, and
+ * the stream keeps nothing that would fail again at exit: the reason of
+ * that first failure is still told. */
+TEST(StartProgram, AFileWrittenToStandardOutputKeepsTheReasonOfItsLoss)
+{
+    run r = inchild(
+        [] {
+            int full = open("/dev/full", O_WRONLY);
+            dup2(full, 1);
+            close(full);
+        },
+        [] {
+            outfile out;
+            FILE *fp = out.open("-", true);
+            fputs("results\n", fp);
+            return out.close();
+        });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "prog: standard output: No space left on device\n");
 }
 
 } // namespace
