@@ -58,10 +58,20 @@ class levelwalk
         : g_(g), level_(level), right_((size_t)g.m[1], -1), rightpoint_((size_t)g.m[1])
     {
     }
-    /* The segment from edge e0 to edge e1 of square (i, j). */
-    void segment(long i, long j, int e0, int e1)
+    /* The points at the n edges crossed[] of square (i, j), by edge: those
+     * of the bottom and the left edge first, which the squares before it
+     * made, then those of the right and the top edge, which stand in for
+     * them for the squares after it. */
+    void points(long i, long j, const int *crossed, int n, size_t at[4])
     {
-        const size_t p0 = point(i, j, e0), p1 = point(i, j, e1);
+        for (int pass = 0; pass < 2; pass++)
+            for (int k = 0; k < n; k++)
+                if ((crossed[k] == 0 || crossed[k] == 3) == (pass == 0))
+                    at[crossed[k]] = point(i, j, crossed[k]);
+    }
+    /* The segment from point p0 to point p1. */
+    void segment(size_t p0, size_t p1)
+    {
         const contourpoint &c0 = line.points[p0], &c1 = line.points[p1];
         /* The two points as (x, y). */
         if (xof(c0) != xof(c1) || yof(c0) != yof(c1))
@@ -127,14 +137,16 @@ contourline contourtracer::trace(int level) const
         const long i = squares_[k].i, j = squares_[k].j;
         const long ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
         int below[4], crossed[4], n = 0;
+        size_t at[4] = {0, 0, 0, 0};
 
         for (int c = 0; c < 4; c++)
             below[c] = g_.energy[g_.at(ci[c], cj[c])] < level;
         for (int e = 0; e < 4; e++)
             if (below[e] != below[(e + 1) % 4])
                 crossed[n++] = e;
+        walk.points(i, j, crossed, n, at);
         if (n == 2) {
-            walk.segment(i, j, crossed[0], crossed[1]);
+            walk.segment(at[crossed[0]], at[crossed[1]]);
         } else if (n == 4) {
             double mean = 0.0;
 
@@ -143,8 +155,8 @@ contourline contourtracer::trace(int level) const
             /* Cut off the two corners that differ from the middle. */
             int first = below[0] != (mean < level) ? 0 : 1;
 
-            walk.segment(i, j, (first + 3) % 4, first);
-            walk.segment(i, j, first + 1, first + 2);
+            walk.segment(at[(first + 3) % 4], at[first]);
+            walk.segment(at[first + 1], at[first + 2]);
         }
     }
     return std::move(walk.line);

@@ -27,14 +27,37 @@ static long smoothsplit(double step)
     return n < 1 ? 1 : n;
 }
 
-/* One square of the finer grid along an axis: its edges on the plot in
- * tenths of a degree (a square cut at an edge of the plot keeps the part
- * on it), the position of its nearest grid value, and where its centre
- * lies between the positions lower and lower + 1, t from 0 to 1. */
-struct piece {
-    long low, high;
+/* Where a point lies along an axis of the grid: the position of its
+ * nearest grid value, and between the positions lower and lower + 1, t
+ * from 0 to 1. */
+struct axisspot {
     long near, lower;
     double t;
+};
+
+/* The spot of the place at, in degrees from the axes' first angle. */
+static axisspot spotof(const grid &g, int axis, double at)
+{
+    const long m = g.m[axis];
+    double k = (at - g.first[axis]) / g.step;
+
+    /* A place on a grid value (the centre of the middle square of an odd
+     * split) is there, and not by a rounding a little before it. */
+    if (fabs(k - nearbyint(k)) < 1e-9)
+        k = nearbyint(k);
+    const long near = (long)floor(k + 0.5);
+    long lower = (long)floor(k);
+
+    lower = lower < 0 ? 0 : lower > m - 2 ? m - 2 : lower;
+    return {near < 0 ? 0 : near > m - 1 ? m - 1 : near, lower, k - (double)lower};
+}
+
+/* One square of the finer grid along an axis: its edges on the plot in
+ * tenths of a degree (a square cut at an edge of the plot keeps the part
+ * on it), and the spot of its centre. */
+struct piece {
+    long low, high;
+    axisspot at;
 };
 
 /* The squares along an axis that show on the plot, in order; an edge that
@@ -43,25 +66,14 @@ struct piece {
 static std::vector<piece> piecesof(const grid &g, int axis, long n)
 {
     std::vector<piece> out;
-    const long m = g.m[axis];
 
-    for (long q = 0; q < m * n; q++) {
+    for (long q = 0; q < g.m[axis] * n; q++) {
         const double low = fmax(g.place(axis, (double)q / n - 0.5), 0.0);
         const double high = fmin(g.place(axis, (double)(q + 1) / n - 0.5), 360.0);
         const long tlow = lround(low * 10.0), thigh = lround(high * 10.0);
 
-        if (thigh <= tlow)
-            continue;
-        double k = ((low + high) / 2 - g.first[axis]) / g.step;
-
-        /* A centre on a grid value (the middle square of an odd split) is
-         * there, and not by a rounding a little before it. */
-        if (fabs(k - nearbyint(k)) < 1e-9)
-            k = nearbyint(k);
-        long lower = (long)floor(k);
-
-        lower = lower < 0 ? 0 : lower > m - 2 ? m - 2 : lower;
-        out.push_back({tlow, thigh, q / n, lower, k - (double)lower});
+        if (thigh > tlow)
+            out.push_back({tlow, thigh, spotof(g, axis, (low + high) / 2)});
     }
     return out;
 }
@@ -76,11 +88,9 @@ static double between(double a, double b, double t)
     return isfinite(d) ? a + t * d : (1 - t) * a + t * b;
 }
 
-/* The fill of the square of u along phi and v along psi. */
-static long fillof(const plotmodel &model, const piece &u, const piece &v)
+/* The value at the spots u along phi and v along psi. */
+static smoothvalue valueof(const grid &g, bool rotation, const axisspot &u, const axisspot &v)
 {
-    const grid &g = model.g;
-    const bool rotation = model.mode.rotation != 0;
     const std::vector<double> &value = rotation ? g.rotation : g.energy;
     const size_t near = g.at(u.near, v.near);
     const size_t c[4] = {g.at(u.lower, v.lower), g.at(u.lower + 1, v.lower),
@@ -88,19 +98,35 @@ static long fillof(const plotmodel &model, const piece &u, const piece &v)
     /* Only the values that weigh in: a point on a grid line lies between
      * two, a point on a grid value at one. */
     const double w[4] = {(1 - u.t) * (1 - v.t), u.t * (1 - v.t), (1 - u.t) * v.t, u.t * v.t};
-    double x = value[near];
     bool all = true;
 
     if (!g.has[near])
-        return NOFILL;
+        return {smoothvalue::NODATA, 0.0};
     if (rotation && g.plateau[near])
-        return PLATEAU;
+        return {smoothvalue::PLATEAU, 0.0};
     for (int k = 0; k < 4; k++)
         all = all && (w[k] == 0.0 || (g.has[c[k]] && !(rotation && g.plateau[c[k]])));
-    if (all)
-        x = between(between(value[c[0]], value[c[1]], u.t), between(value[c[2]], value[c[3]], u.t),
-                    v.t);
-    const colourstop s = colourof(model.scale, x);
+    if (!all)
+        return {smoothvalue::VALUE, value[near]};
+    return {smoothvalue::VALUE, between(between(value[c[0]], value[c[1]], u.t),
+                                        between(value[c[2]], value[c[3]], u.t), v.t)};
+}
+
+smoothvalue smoothat(const grid &g, bool rotation, double u, double v)
+{
+    return valueof(g, rotation, spotof(g, 0, u), spotof(g, 1, v));
+}
+
+/* The fill of the square of u along phi and v along psi. */
+static long fillof(const plotmodel &model, const piece &u, const piece &v)
+{
+    const smoothvalue x = valueof(model.g, model.mode.rotation != 0, u.at, v.at);
+
+    if (x.kind == smoothvalue::NODATA)
+        return NOFILL;
+    if (x.kind == smoothvalue::PLATEAU)
+        return PLATEAU;
+    const colourstop s = colourof(model.scale, x.value);
     return (long)s.r << 16 | (long)s.g << 8 | (long)s.b;
 }
 

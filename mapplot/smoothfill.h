@@ -21,4 +21,16 @@
  * fill) where it has no row. */
 void putsmooth(FILE *fp, const plotmodel &model);
 
+/* What the fill shows at a point: no data, the plateau, or the colour of
+ * the value. */
+struct smoothvalue {
+    enum { NODATA, PLATEAU, VALUE } kind;
+    double value;
+};
+
+/* What the fill shows at u along phi and v along psi, in degrees from the
+ * axes' first angle (0 to 360); the nearest grid value of a point halfway
+ * between two is the later. With rotation the rotation, else the energy. */
+smoothvalue smoothat(const grid &g, bool rotation, double u, double v);
+
 #endif
