@@ -97,7 +97,7 @@ function(suite_unit_tests program)
   endif()
   add_executable(${program}_tests ${ARGN})
   target_link_libraries(${program}_tests PRIVATE ${program}_parts GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${program}_tests DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${program}_tests TEST_PREFIX ${program}/ DISCOVERY_TIMEOUT 60)
 endfunction()
 
 function(suite_fuzz_test name)
