@@ -44,24 +44,24 @@ static const struct usage USAGE = {
 
 /* The points as read, four numbers each: three coordinates, then the
  * energy. */
-struct grid {
+struct pointtable {
     std::vector<double> points;
     double cum[MAXPOINTS]; /* running sum of the weights, then cumulative weight */
 };
 
-static int count(const struct grid *g)
+static int count(const struct pointtable *g)
 {
     return (int)(g->points.size() / 4);
 }
 
-static double energy(const struct grid *g, int i)
+static double energy(const struct pointtable *g, int i)
 {
     return g->points[4 * (size_t)i + 3];
 }
 
 /* Reads points up to the first that is not four numbers. Returns 0, or 1
  * after a message when the table holds more points than fit. */
-static int readpoints(FILE *fp, const char *name, struct grid *g)
+static int readpoints(FILE *fp, const char *name, struct pointtable *g)
 {
     if (scanrecords(fp, false, MAXPOINTS, g->points) != 0)
         return readerror(name, fp);
@@ -73,7 +73,7 @@ static int readpoints(FILE *fp, const char *name, struct grid *g)
 }
 
 /* Stores the running sums of the raw weights. Returns the total. */
-static double rawsums(struct grid *g, double rt)
+static double rawsums(struct pointtable *g, double rt)
 {
     double total = 0.0;
 
@@ -84,7 +84,7 @@ static double rawsums(struct grid *g, double rt)
     return total;
 }
 
-static void putsums(const struct grid *g)
+static void putsums(const struct pointtable *g)
 {
     linebuf line(stdout, linebuf::BLOCKS);
 
@@ -96,7 +96,7 @@ static void putsums(const struct grid *g)
  * weight; measured from the lowest energy the weights lie in (0, 1] and the
  * lowest point's is exactly 1, so the total is at least 1. The quotients are
  * the same as the raw ones wherever those are finite. Returns the total. */
-static double shiftedsums(struct grid *g, double rt)
+static double shiftedsums(struct pointtable *g, double rt)
 {
     double lowest = energy(g, 0);
     double total = 0.0;
@@ -112,7 +112,7 @@ static double shiftedsums(struct grid *g, double rt)
 }
 
 /* The running sums over the total: the cumulative weights. */
-static void normalise(struct grid *g, double total)
+static void normalise(struct pointtable *g, double total)
 {
     for (int i = 0; i < count(g); i++)
         g->cum[i] = g->cum[i] / total;
@@ -120,7 +120,7 @@ static void normalise(struct grid *g, double total)
 
 /* The table file, each point's cumulative weight shown on the console as
  * its row is written. */
-static void writegrid(FILE *fp, const char *info, const struct grid *g)
+static void writegrid(FILE *fp, const char *info, const struct pointtable *g)
 {
     fprintf(fp, "%s\n", info);
     linebuf console(stdout, linebuf::BLOCKS), row(fp, linebuf::BLOCKS);
@@ -137,7 +137,7 @@ static void writegrid(FILE *fp, const char *info, const struct grid *g)
 
 int main(int argc, char **argv)
 {
-    static struct grid g;
+    static struct pointtable g;
     char info[LINELENGTH];
     double t = TDEFAULT, rt, total;
     outfile out;

@@ -37,7 +37,7 @@ static double wrapped(double angle)
 
 /* The records of the profile after its information line, as torsionpop
  * reads them. Returns 0, or 1 after a message. */
-static int readprofile(const char *name, std::string *info, std::vector<profilepoint> *points)
+static int readprofile(const char *name, std::string *info, std::vector<curvepoint> *points)
 {
     FILE *fp = argopen(name);
     char line[LINELENGTH];
@@ -81,12 +81,12 @@ static int readprofile(const char *name, std::string *info, std::vector<profilep
 
 /* The trans and gauche populations in percent, the points weighed in the
  * order of the file as torsionpop weighs them. */
-static void populations(const std::vector<profilepoint> &points, double emin, profilemodel *model)
+static void populations(const std::vector<curvepoint> &points, double emin, profilemodel *model)
 {
     const double rt = thermalenergy(model->t);
     double z = 0.0, trans = 0.0;
 
-    for (const profilepoint &p : points) {
+    for (const curvepoint &p : points) {
         const double w = boltzmann(p.energy, emin, rt);
 
         z += w;
@@ -99,12 +99,12 @@ static void populations(const std::vector<profilepoint> &points, double emin, pr
 
 int modelprofile(const char *name, double t, profilemodel *model)
 {
-    std::vector<profilepoint> points;
+    std::vector<curvepoint> points;
 
     if (readprofile(name, &model->info, &points) != 0)
         return 1;
     double emin = points[0].energy, emax = points[0].energy;
-    for (const profilepoint &p : points) {
+    for (const curvepoint &p : points) {
         emin = fmin(emin, p.energy);
         emax = fmax(emax, p.energy);
     }
@@ -123,13 +123,12 @@ int modelprofile(const char *name, double t, profilemodel *model)
         model->top = model->step;
     model->t = t;
     populations(points, emin, model);
-    for (profilepoint &p : points)
+    for (curvepoint &p : points)
         p.energy -= emin;
-    std::stable_sort(
-        points.begin(), points.end(),
-        [](const profilepoint &a, const profilepoint &b) { return a.angle < b.angle; });
+    std::stable_sort(points.begin(), points.end(),
+                     [](const curvepoint &a, const curvepoint &b) { return a.angle < b.angle; });
     /* The curve joins the last point to the first across 180. */
-    const profilepoint &first = points.front(), &last = points.back();
+    const curvepoint &first = points.front(), &last = points.back();
     model->edge = last.energy + scaledby(first.energy - last.energy, 180.0 - last.angle,
                                          first.angle + 360.0 - last.angle);
     model->points = std::move(points);
@@ -165,7 +164,7 @@ static void putcurve(FILE *fp, const profilemodel &model)
             "<path id=\"profile\" fill=\"none\" stroke=\"#d81b60\" stroke-width=\"1.6\" "
             "stroke-linejoin=\"round\" d=\"M%d %s",
             LEFT, decimals(yof(model, model.edge), 2).text);
-    for (const profilepoint &p : model.points)
+    for (const curvepoint &p : model.points)
         fprintf(fp, "L%s %s", decimals(xof(p.angle), 2).text,
                 decimals(yof(model, p.energy), 2).text);
     fprintf(fp, "L%d %s\"/>\n", LEFT + PLOTW, decimals(yof(model, model.edge), 2).text);

@@ -14,17 +14,17 @@
 
 #include "picture.h"
 
-struct profilepoint {
+struct curvepoint {
     double angle;  /* brought into (-180, 180] */
     double energy; /* above the lowest point, kcal/mol */
 };
 
 struct profilemodel {
-    std::string info;                 /* the information line */
-    std::vector<profilepoint> points; /* by angle */
-    double edge;                      /* the energy of the curve at -180 and 180 */
-    double top, step;                 /* the energy axis: 0 to top, a tick every step */
-    double t, trans, gauche;          /* the temperature and the populations, in percent */
+    std::string info;               /* the information line */
+    std::vector<curvepoint> points; /* by angle */
+    double edge;                    /* the energy of the curve at -180 and 180 */
+    double top, step;               /* the energy axis: 0 to top, a tick every step */
+    double t, trans, gauche;        /* the temperature and the populations, in percent */
 };
 
 /* Reads the profile and makes the model of its picture at the temperature

@@ -118,8 +118,8 @@ static void putcells(FILE *fp, const plotmodel &model)
 }
 
 /* "Mx0 y0Lx1 y1" of a path. */
-static void putline(linebuf &out, const fixedpiece &x0, const fixedpiece &y0, const fixedpiece &x1,
-                    const fixedpiece &y1)
+static void putsegment(linebuf &out, const fixedpiece &x0, const fixedpiece &y0,
+                       const fixedpiece &x1, const fixedpiece &y1)
 {
     out.str("M").str(x0).str(" ").str(y0).str("L").str(x1).str(" ").str(y1);
 }
@@ -214,8 +214,8 @@ static void putcontours(FILE *fp, const plotmodel &model)
                 out.str("L");
                 point(s.to, line.points[s.to]);
             } else
-                putline(out, fixedpieceof(x[0], 2), fixedpieceof(y[0], 2), fixedpieceof(x[1], 2),
-                        fixedpieceof(y[1], 2));
+                putsegment(out, fixedpieceof(x[0], 2), fixedpieceof(y[0], 2), fixedpieceof(x[1], 2),
+                           fixedpieceof(y[1], 2));
         }
         if (started)
             out.str("\"><title>").integer(level).str(" kcal/mol</title></path>\n");
@@ -260,10 +260,10 @@ static void putborders(FILE *fp, const grid &g)
 
                 if (i + 1 < g.m[0] && midshown[0][si] && shown[1][sj] &&
                     g.basin[g.at(i + 1, j)] >= 0 && g.basin[g.at(i + 1, j)] != b)
-                    putline(out, mid[0][si], low[1][sj], mid[0][si], high[1][sj]);
+                    putsegment(out, mid[0][si], low[1][sj], mid[0][si], high[1][sj]);
                 if (j + 1 < g.m[1] && midshown[1][sj] && shown[0][si] &&
                     g.basin[g.at(i, j + 1)] >= 0 && g.basin[g.at(i, j + 1)] != b)
-                    putline(out, low[0][si], mid[1][sj], high[0][si], mid[1][sj]);
+                    putsegment(out, low[0][si], mid[1][sj], high[0][si], mid[1][sj]);
             }
         out.str(pass == 0 ? "\"/>\n" : "\"><title>basin borders</title></path>\n");
     }
