@@ -39,3 +39,9 @@ void complainerr(const char *file, const char *what, int err)
     else
         complain(file, 0, "%s", strerror(err));
 }
+
+void complain(const failure &f)
+{
+    if (f)
+        complain(f.file.empty() ? NULL : f.file.c_str(), f.line, "%s", f.what.c_str());
+}

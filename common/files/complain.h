@@ -1,6 +1,8 @@
 #ifndef COMPLAIN_H
 #define COMPLAIN_H
 
+#include "analysis/failure.h"
+
 /* The program's name for the messages of the library, stored once by
  * startprogram; until then the name it was started by. */
 void setprogramname(const char *prog);
@@ -15,5 +17,9 @@ void complain(const char *file, long line, const char *fmt, ...)
  * "program: file: what: reason" when what is not NULL, the reason being
  * strerror(err). */
 void complainerr(const char *file, const char *what, int err);
+
+/* Prints a failure as complain prints its message, the file left out
+ * where it is empty; nothing for a success. */
+void complain(const failure &f);
 
 #endif

@@ -35,3 +35,24 @@ TEST(Complain, TheReasonOfAFailedCall)
               "prog: a.map: No such file or directory\n"
               "prog: b.map: cannot open: Permission denied\n");
 }
+
+/* A failure is printed as complain prints its parts, its what taken as
+ * text, not as a format; a success prints nothing. */
+TEST(Complain, AFailureInTheSameForm)
+{
+    const struct {
+        failure f;
+        const char *message;
+    } cases[] = {
+        {{"fewer than 3 numbers", 5, "a.map"}, "prog: a.map: line 5: fewer than 3 numbers\n"},
+        {{"100% of the rows", 0, "a.map"}, "prog: a.map: 100% of the rows\n"},
+        {{"no path from 1 to 2", 0, ""}, "prog: no path from 1 to 2\n"},
+        {{"", 7, "a.map"}, ""},
+    };
+
+    for (const auto &c : cases) {
+        testing::internal::CaptureStderr();
+        complain(c.f);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.f.what;
+    }
+}
