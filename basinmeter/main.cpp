@@ -311,7 +311,6 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     std::vector<double> cutoffs((size_t)n);
     std::vector<struct results> r((size_t)n);
     struct basinanalysis cells;
-    long badline;
     FILE *fp;
     int read;
 
@@ -325,9 +324,9 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     fclose(fp);
     if (read != FILE_OK)
         return 1;
-    std::string bad = findcells(table, 0.0, &cells, &badline);
-    if (!bad.empty()) {
-        complain(name, badline, "%s", bad.c_str());
+    if (failure f = findcells(table, 0.0, &cells)) {
+        f.file = name;
+        complain(f);
         return 1;
     }
     for (int c = 0; c < n; c++) {

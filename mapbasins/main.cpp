@@ -566,7 +566,6 @@ int main(int argc, char **argv)
     struct settings s;
     struct basinanalysis a;
     std::vector<maprow> rows;
-    long badline;
 
     startprogram(prog);
     if (readoptions(argc, argv, &s) != 0)
@@ -576,9 +575,11 @@ int main(int argc, char **argv)
     if (readmaprows(map, rows, NULL) != 0)
         return 1;
     const double t = s.temperatures.empty() ? s.temperature : s.temperatures[0];
-    std::string bad = findbasins(rows, s.step, s.barrier, t, &a, &badline);
-    if (!bad.empty()) {
-        complain(map, badline, "%s%s", bad.c_str(), bad == NOSTEP ? " (give --step)" : "");
+    if (failure f = findbasins(rows, s.step, s.barrier, t, &a)) {
+        if (f.what == NOSTEP)
+            f.what += " (give --step)";
+        f.file = map;
+        complain(f);
         return 1;
     }
 

@@ -272,16 +272,15 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
 {
     std::vector<maprow> rows;
     char header2[LINELENGTH];
-    long badline;
 
     if (readmaprows(name, rows, header, header2) != 0 ||
         choosemode(name, req, isrotationfile(header2), mode) != 0 ||
         checkrows(name, *mode, rows) != 0)
         return 1;
     basinanalysis analysis;
-    std::string bad = makemodel(rows, *mode, model, &analysis, &badline);
-    if (!bad.empty()) {
-        complain(name, badline, "%s", bad.c_str());
+    if (failure f = makemodel(rows, *mode, model, &analysis)) {
+        f.file = name;
+        complain(f);
         return 1;
     }
     std::vector<size_t> path;

@@ -111,11 +111,10 @@ struct plotmodel {
 };
 
 /* Makes the model of the rows, with the analysis it is made from (its
- * basins where the mode asks for basins or a path). Returns "" or why the
- * map is not drawn, with the line it concerns (0 for the whole map) in
- * badline. */
-std::string makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
-                      struct basinanalysis *analysis, long *badline);
+ * basins where the mode asks for basins or a path). Fails with why the map
+ * is not drawn, at the line it concerns (0 for the whole map). */
+failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
+                  struct basinanalysis *analysis);
 
 /* Adds the path of the cells of the analysis to the model. */
 void addpath(const struct basinanalysis &analysis, const std::vector<size_t> &cells,

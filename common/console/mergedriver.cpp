@@ -146,8 +146,7 @@ int mergeddecimals(const std::vector<maprow> &merged, const std::vector<maprow> 
 {
     struct mapgrid g;
     std::vector<uint64_t> place;
-    long badline;
-    const bool grid = placerows(first, 0.0, &g, place, &badline).empty();
+    const bool grid = !placerows(first, 0.0, &g, place);
     std::unordered_set<std::pair<double, double>, pairhash> pairs;
 
     for (size_t r = 0; r < merged.size(); r++) {
