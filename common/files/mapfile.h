@@ -78,7 +78,6 @@ void maprowerror(const char *file, int i, int result, size_t limit);
  * is wanted: the lines of an optical rotation map hold six. */
 void sixnumbers(const char *file, long line);
 
-void maprowerror(const char *file, int i, int result);
 /* The line "MINIMUM: PHI= %.2f  PSI= %.2f  Emin= %.5f kcal/mol", followed by
  * " OR= %.2f" with the fourth number for a rotation map: the first line of a
  * merged map, or on the console between empty lines. */
