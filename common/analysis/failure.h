@@ -1,6 +1,7 @@
 #ifndef FAILURE_H
 #define FAILURE_H
 
+#include <optional>
 #include <string>
 
 /*
@@ -11,12 +12,13 @@
  * complain(f) (files/complain.h) as "program: file: line N: what". The
  * members stand in the order a function knows them: what went wrong first,
  * the file last, often filled in by the caller that opened it; each has
- * its default, so that {what} and {what, line} are whole.
+ * its default, so that {what} and {what, line} are whole. A failure of no
+ * file has no file at all: a file named "" is printed as one.
  */
 struct [[nodiscard]] failure {
-    std::string what{}; /* empty for success */
-    long line = 0;      /* 0 for none */
-    std::string file{}; /* empty for none */
+    std::string what{};                /* empty for success */
+    long line = 0;                     /* 0 for none */
+    std::optional<std::string> file{}; /* empty for none */
 
     /* True for a failure. */
     explicit operator bool() const

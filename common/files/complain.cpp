@@ -43,5 +43,5 @@ void complainerr(const char *file, const char *what, int err)
 void complain(const failure &f)
 {
     if (f)
-        complain(f.file.empty() ? NULL : f.file.c_str(), f.line, "%s", f.what.c_str());
+        complain(f.file ? f.file->c_str() : NULL, f.line, "%s", f.what.c_str());
 }

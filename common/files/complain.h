@@ -19,7 +19,7 @@ void complain(const char *file, long line, const char *fmt, ...)
 void complainerr(const char *file, const char *what, int err);
 
 /* Prints a failure as complain prints its message, the file left out
- * where it is empty; nothing for a success. */
+ * where it has none; nothing for a success. */
 void complain(const failure &f);
 
 #endif

@@ -46,7 +46,9 @@ TEST(Complain, AFailureInTheSameForm)
     } cases[] = {
         {{"fewer than 3 numbers", 5, "a.map"}, "prog: a.map: line 5: fewer than 3 numbers\n"},
         {{"100% of the rows", 0, "a.map"}, "prog: a.map: 100% of the rows\n"},
-        {{"no path from 1 to 2", 0, ""}, "prog: no path from 1 to 2\n"},
+        {{"no path from 1 to 2", 0, std::nullopt}, "prog: no path from 1 to 2\n"},
+        {{"cannot open: No such file or directory", 0, ""},
+         "prog: : cannot open: No such file or directory\n"}, /* a name that is empty */
         {{"", 7, "a.map"}, ""},
     };
 
