@@ -46,7 +46,7 @@ static void putminimum(FILE *fp, int console, const struct mapminimum *min)
 /* Reads the first map into the table: in the dialogue (show) with its
  * progress marks, on the command line with no line of six numbers. */
 static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
-                     int show)
+                     int show, failure *why)
 {
     const size_t limit = show ? (size_t)MAXPOINTS : (size_t)MAXROWS;
     int i, r;
@@ -58,7 +58,7 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
         char mark = '+';
 
         if (!show && r >= 6) {
-            sixnumbers(name, i + 3);
+            *why = sixnumbers(name, i + 3);
             return FILE_REFUSED;
         }
         if (row.energy < min->energy) {
@@ -71,11 +71,11 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
             putmark(mark, i);
     }
     if (r == READ_ERROR) {
-        readerror(name, fp);
+        *why = readfailure(name, fp);
         return FILE_UNREADABLE;
     }
     if (r != READ_END) {
-        maprowerror(name, i, r, limit);
+        *why = maprowerror(name, i, r, limit);
         return FILE_REFUSED;
     }
     if (show)

@@ -572,8 +572,10 @@ int main(int argc, char **argv)
         return 1;
     const char *map = argv[optind];
 
-    if (readmaprows(map, rows, NULL) != 0)
+    if (failure f = readmaprows(map, rows, NULL)) {
+        complain(f);
         return 1;
+    }
     const double t = s.temperatures.empty() ? s.temperature : s.temperatures[0];
     if (failure f = findbasins(rows, s.step, s.barrier, t, &a)) {
         if (f.what == NOSTEP)

@@ -273,8 +273,11 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
     std::vector<maprow> rows;
     char header2[LINELENGTH];
 
-    if (readmaprows(name, rows, header, header2) != 0 ||
-        choosemode(name, req, isrotationfile(header2), mode) != 0 ||
+    if (failure f = readmaprows(name, rows, header, header2)) {
+        complain(f);
+        return 1;
+    }
+    if (choosemode(name, req, isrotationfile(header2), mode) != 0 ||
         checkrows(name, *mode, rows) != 0)
         return 1;
     basinanalysis analysis;

@@ -199,8 +199,10 @@ int treepicture(const char *name, const char *out, enum picturetype type, double
     basinanalysis a;
     treemodel model;
 
-    if (readmaprows(name, rows, header) != 0)
+    if (failure f = readmaprows(name, rows, header)) {
+        complain(f);
         return 1;
+    }
     if (rows.empty()) {
         complain(name, 0, "no data rows");
         return 1;

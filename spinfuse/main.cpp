@@ -72,7 +72,7 @@ static int readorline(linereader &in, maprow *row)
  * dialogue, of MAXPOINTS points at most; MAXROWS on the command line); its
  * points end at the first line that is no point. */
 static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
-                     int show)
+                     int show, failure *why)
 {
     const int limit = show ? (int)MAXPOINTS : (int)MAXROWS;
     linereader in(fp);
@@ -83,7 +83,7 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
         char mark = '+';
 
         if (k >= limit) {
-            complain(name, k + 1, "more than %d points", limit);
+            *why = {"more than " + std::to_string(limit) + " points", k + 1, name};
             return FILE_REFUSED;
         }
         table.push_back(row);
@@ -100,13 +100,13 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
             putmark(mark, k);
     }
     if (r == READ_ERROR) {
-        readerror(name, fp);
+        *why = readfailure(name, fp);
         return FILE_UNREADABLE;
     }
     /* On the command line a file that does not start with a point is no
      * map of this kind, such as an energy map with its header. */
     if (!show && k == 0 && r != READ_END) {
-        complain(name, 1, "not an optical rotation map (six numbers a line)");
+        *why = {"not an optical rotation map (six numbers a line)", 1, name};
         return FILE_REFUSED;
     }
     if (show)

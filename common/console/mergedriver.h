@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include "analysis/failure.h"
 #include "analysis/maptable.h"
 #include "text/linereader.h"
 
@@ -21,9 +22,11 @@ struct mergeprogram {
     int headerlines;          /* lines before the first row of a map */
     struct mapminimum start;  /* the minimum before any point */
     /* Reads the first map into table: in the dialogue (show) showing its
-     * progress, at most MAXPOINTS rows; on the command line MAXROWS. */
+     * progress, at most MAXPOINTS rows; on the command line MAXROWS.
+     * Returns FILE_OK, or FILE_REFUSED or FILE_UNREADABLE (files/mapfile.h)
+     * with why in *why. */
     int (*readfirst)(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
-                     int show);
+                     int show, failure *why);
     /* A line of a map: the numbers read of it (at most 6), how many make a
      * point, which of them is the row's fourth number (0 where the line
      * holds fewer), and whether a line of white space only ends the map

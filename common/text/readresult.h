@@ -12,11 +12,4 @@ enum {
                         the end of its data or not */
 };
 
-/* What the readers of a whole map return. */
-enum {
-    FILE_OK = 0,
-    FILE_REFUSED = 1,   /* refused, or skipped as a further map; a message was printed */
-    FILE_UNREADABLE = 2 /* the file could not be read; a message was printed */
-};
-
 #endif
