@@ -548,8 +548,11 @@ static int putresults(const char *name, struct basinanalysis *a, const struct se
 {
     std::vector<size_t> path;
 
-    if (s->path != nullptr && pathbetween(*a, s->ends, &path) != 0)
-        return 1;
+    if (s->path != nullptr)
+        if (failure f = pathbetween(*a, s->ends, &path)) {
+            complain(f);
+            return 1;
+        }
     if (cellsonstdout(s))
         return 0;
     if (s->path != nullptr)

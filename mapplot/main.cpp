@@ -287,10 +287,13 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
         return 1;
     }
     std::vector<size_t> path;
-    if (mode->path && pathbetween(analysis, req.ends, &path) != 0)
-        return 1;
-    if (mode->path)
+    if (mode->path) {
+        if (failure f = pathbetween(analysis, req.ends, &path)) {
+            complain(f);
+            return 1;
+        }
         addpath(analysis, path, model);
+    }
     return 0;
 }
 

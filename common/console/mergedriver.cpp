@@ -175,17 +175,16 @@ int mergeddecimals(const std::vector<maprow> &merged, const std::vector<maprow> 
  * ended by a name that cannot be opened rather than by an empty answer (a
  * typo, or an answer file shifted by one line), the answer taken for the
  * target may well be a map meant for the list. A target that does not exist
- * yet is written all the same. Returns 1 after a message. */
-int targetrefused(const char *target, int firstread, const char *listend)
+ * yet is written all the same. */
+failure targetrefused(const char *target, int firstread, const char *listend)
 {
     if (!firstread)
-        complain(target, 0, "not written, no first map was read");
-    else if (listend[0] != '\0' && fileexists(target))
-        complain(target, 0, "not replaced, the list of maps ended at %s, which cannot be opened",
-                 listend);
-    else
-        return 0;
-    return 1;
+        return {"not written, no first map was read", 0, target};
+    if (listend[0] != '\0' && fileexists(target))
+        return {std::string("not replaced, the list of maps ended at ") + listend +
+                    ", which cannot be opened",
+                0, target};
+    return {};
 }
 
 int mergedialogue(const struct mergeprogram *p, double global)
@@ -254,8 +253,11 @@ int mergedialogue(const struct mergeprogram *p, double global)
     if (unreadable) {
         complain(name, 0, "not written, %s could not be read", listend);
         status = 1;
+    } else if (failure f = targetrefused(name, status == 0, listend)) {
+        complain(f);
+        status = 1;
     } else {
-        status = targetrefused(name, status == 0, listend) ? 1 : writetarget(p, name, &min, global);
+        status = writetarget(p, name, &min, global);
     }
     free(listend);
     free(name);

@@ -52,10 +52,10 @@ struct mergeprogram {
                         const struct mergedigits &digits);
 };
 
-/* Whether a merge dialogue must leave its target alone: no first map was
- * read, or the list of further maps ended at a name that cannot be opened
- * (listend) while the target exists. Returns 1 after a message. */
-int targetrefused(const char *target, int firstread, const char *listend);
+/* Whether a merge dialogue must leave its target alone: it fails where no
+ * first map was read, or where the list of further maps ended at a name
+ * that cannot be opened (listend) while the target exists. */
+failure targetrefused(const char *target, int firstread, const char *listend);
 
 /* The console dialogue: the first map, further maps up to an empty answer or
  * a name that cannot be opened, the target. global is the global minimum
