@@ -367,31 +367,31 @@ struct progress {
     }
 };
 
+/* What is wrong with a column of a row: "the WHAT in column N IS". */
+static failure badcolumn(const char *what, int column, const char *is)
+{
+    return {std::string("the ") + what + " in column " + std::to_string(column) + " " + is};
+}
+
 /* The checks of one row's numbers: values holds the angles, then the
- * weight and the bias where given. Returns NULL, or what is wrong. */
-static const char *badrow(const double *values, const settings &s, const filecolumns &fc,
-                          int *column)
+ * weight and the bias where given. Fails with what is wrong. */
+static failure badrow(const double *values, const settings &s, const filecolumns &fc)
 {
     size_t k = s.angles.size();
 
     for (size_t a = 0; a < k; a++)
-        if (!isfinite(values[a])) {
-            *column = fc.angle[a];
-            return "the angle in column %d is not finite";
-        }
+        if (!isfinite(values[a]))
+            return badcolumn("angle", fc.angle[a], "is not finite");
     if (s.weighted) {
-        *column = fc.weight;
         if (!isfinite(values[k]))
-            return "the weight in column %d is not finite";
+            return badcolumn("weight", fc.weight, "is not finite");
         if (values[k] < 0.0)
-            return "the weight in column %d is negative";
+            return badcolumn("weight", fc.weight, "is negative");
         k++;
     }
-    if (s.biased && !isfinite(values[k])) {
-        *column = fc.bias;
-        return "the bias in column %d is not finite";
-    }
-    return nullptr;
+    if (s.biased && !isfinite(values[k]))
+        return badcolumn("bias", fc.bias, "is not finite");
+    return {};
 }
 
 /* The log of a row's weight, w exp(V/RT); HUGE_VAL when V/RT overflows. */
@@ -456,10 +456,8 @@ static int readsamples(const char *name, FILE *fp, const settings &s, histogram 
             refuse(name, in, r, fp, fc);
             return 1;
         }
-        const char *bad;
-        int column;
-        if ((bad = badrow(values, s, fc, &column)) != nullptr) {
-            complain(name, in.line(), bad, column);
+        if (failure f = badrow(values, s, fc)) {
+            complain({f.what, in.line(), name});
             return 1;
         }
         if (row++ < s.skip || (row - 1 - s.skip) % s.every != 0)
