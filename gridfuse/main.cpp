@@ -114,28 +114,35 @@ static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct
     }
 }
 
-static const struct mergeprogram GRIDFUSE = {
-    "Write name on UNIRAS map file: ",
-    "Write name on UNIRAS target file : ",
-    "UNIRAS map file %s opened for read-only access\n\n",
-    "PHIPSI plot UNIRAS file %s opened for write access\n\n",
-    2,
-    {1.0e10, 0.0, 0.0, 0.0},
-    readfirst,
-    6,
-    3,
-    3,
-    1,
-    "data ends",
-    "rows",
-    "three",
-    "data rows",
-    1,
-    wrapminimum,
-    putminimum,
-    capenergies,
-    writemerged,
-};
+/* What gridfuse brings to the merge driver. */
+static constexpr struct mergeprogram gridfusemerge()
+{
+    struct mergeprogram p;
+
+    p.mapprompt = "Write name on UNIRAS map file: ";
+    p.targetprompt = "Write name on UNIRAS target file : ";
+    p.opened = "UNIRAS map file %s opened for read-only access\n\n";
+    p.writing = "PHIPSI plot UNIRAS file %s opened for write access\n\n";
+    p.headerlines = 2;
+    p.start = {1.0e10, 0.0, 0.0, 0.0};
+    p.readfirst = readfirst;
+    p.numbers = 6;
+    p.pointnumbers = 3;
+    p.fourthat = 3;
+    p.blankends = 1;
+    p.ends = "data ends";
+    p.unit = "rows";
+    p.fewer = "three";
+    p.more = "data rows";
+    p.anymore = 1;
+    p.merged = wrapminimum;
+    p.putminimum = putminimum;
+    p.finish = capenergies;
+    p.writemerged = writemerged;
+    return p;
+}
+
+static constexpr struct mergeprogram GRIDFUSE = gridfusemerge();
 
 int main(int argc, char **argv)
 {

@@ -161,29 +161,37 @@ static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct
     }
 }
 
-static const struct mergeprogram SPINFUSE = {
-    "Write name on Optical Rotation map file: ",
-    "Write name on Optical Rotation target file : ",
-    "OR map file %s opened for read-only access\n\n",
-    "Merged OR file %s opened for write access\n\n",
-    0,
+/* What spinfuse brings to the merge driver: a map of no header, whose
+ * lines of white space are no points, nothing to do after each merge. */
+static constexpr struct mergeprogram spinfusemerge()
+{
+    struct mergeprogram p;
+
+    p.mapprompt = "Write name on Optical Rotation map file: ";
+    p.targetprompt = "Write name on Optical Rotation target file : ";
+    p.opened = "OR map file %s opened for read-only access\n\n";
+    p.writing = "Merged OR file %s opened for write access\n\n";
+    p.headerlines = 0;
     /* Angles and rotation read 0.00 until some point becomes the minimum. */
-    {10000.0, 0.0, 0.0, 0.0},
-    readfirst,
-    6,
-    6,
-    5,
-    0,
-    "map ends",
-    "lines",
-    "six",
-    "points",
-    0,
-    NULL,
-    putminimum,
-    plateau,
-    writemerged,
-};
+    p.start = {10000.0, 0.0, 0.0, 0.0};
+    p.readfirst = readfirst;
+    p.numbers = 6;
+    p.pointnumbers = 6;
+    p.fourthat = 5;
+    p.blankends = 0;
+    p.ends = "map ends";
+    p.unit = "lines";
+    p.fewer = "six";
+    p.more = "points";
+    p.anymore = 0;
+    p.merged = nullptr;
+    p.putminimum = putminimum;
+    p.finish = plateau;
+    p.writemerged = writemerged;
+    return p;
+}
+
+static constexpr struct mergeprogram SPINFUSE = spinfusemerge();
 
 int main(int argc, char **argv)
 {
