@@ -82,18 +82,18 @@ static const struct usage USAGE = {
 /* What the command line asks for; which picture is drawn follows from it
  * and from the file. */
 struct request {
-    bool rotation, energy;  /* -r, --energy */
-    const char *max;        /* the argument MAX, or NULL */
-    const char *scale;      /* --scale, or NULL */
-    struct pathend ends[2]; /* with --path */
-    bool tree, profile;     /* --tree, --profile */
-    bool range;             /* --range, given */
+    bool rotation = false, energy = false; /* -r, --energy */
+    const char *max = nullptr;             /* the argument MAX, or NULL */
+    const char *scale = nullptr;           /* --scale, or NULL */
+    struct pathend ends[2] = {};           /* with --path */
+    bool tree = false, profile = false;    /* --tree, --profile */
+    bool range = false;                    /* --range, given */
 };
 
 /* The picture the output's name asks for. */
 struct output {
-    enum picturetype type;
-    double scale; /* of a PNG */
+    enum picturetype type = SVGPICTURE;
+    double scale = SCALEDEFAULT; /* of a PNG */
 };
 
 static int parsemax(const char *text, struct plotmode *mode)
@@ -317,9 +317,9 @@ static int otheroptions(const struct request &req, const struct plotmode &mode)
 
 int main(int argc, char **argv)
 {
-    struct plotmode mode = {0, EDEFAULT, 0, LODEFAULT, 0, 0.5, TDEFAULT, 0, 0};
-    struct request req = {false, false, NULL, NULL, {}, false, false, false};
-    struct output o = {SVGPICTURE, SCALEDEFAULT};
+    struct plotmode mode;
+    struct request req;
+    struct output o;
     const char *map, *out;
     plotmodel model;
     char header[LINELENGTH];
