@@ -363,7 +363,8 @@ int main(int argc, char **argv)
     startprogram(prog);
     if (argc <= 1)
         return dialogue();
-    while ((opt = enextoption(argc, argv, "", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         echooseform(&form, opt == 'c' ? CSV : JSON, argv[optind - 1], &USAGE);
     if (argc - optind < 2)
         eusage(&USAGE);

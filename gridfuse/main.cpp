@@ -156,7 +156,8 @@ int main(int argc, char **argv)
     startprogram(prog);
     if (argc <= 1)
         return mergedialogue(&GRIDFUSE, 0.0);
-    while ((opt = enextoption(argc, argv, "o:q", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "o:q", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         if (opt == 'o')
             target = optarg;
         else if (opt == 'p')

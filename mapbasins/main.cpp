@@ -503,7 +503,8 @@ static int readoptions(int argc, char **argv, struct settings *s)
     const char *barrier = nullptr, *temperature = nullptr, *step = nullptr;
     int opt;
 
-    while ((opt = enextoption(argc, argv, "b:T:c:", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "b:T:c:", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         switch (opt) {
         case 'b':
             barrier = optarg;

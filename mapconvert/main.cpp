@@ -66,7 +66,8 @@ static void readoptions(int argc, char **argv, struct settings *s)
         {"complete", no_argument, NULL, 'C'},     {}};
     int opt;
 
-    while ((opt = enextoption(argc, argv, "o:c:", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "o:c:", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         switch (opt) {
         case 'o':
             s->output = optarg;

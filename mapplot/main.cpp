@@ -178,7 +178,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
                                              {}};
     int opt;
 
-    while ((opt = enextoption(argc, argv, "rb:T:", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "rb:T:", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         if (opt == 'r')
             choosepicture(&req->rotation, &req->energy, "-r");
         else if (opt == 'E')

@@ -264,7 +264,8 @@ static int options(int argc, char **argv, settings &s)
         {"degrees", no_argument, NULL, 'd'},         {}};
     int opt, units = 0;
 
-    while ((opt = enextoption(argc, argv, "o:c:s:T:w:", longopts, &USAGE)) != -1) {
+    optionreader options(argc, argv, "o:c:s:T:w:", longopts, &USAGE);
+    while ((opt = options.enext()) != -1) {
         if (opt == 'r' || opt == 'd') {
             int u = opt == 'r' ? 1 : -1;
 

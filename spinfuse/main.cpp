@@ -209,7 +209,8 @@ int main(int argc, char **argv)
         global = getreal("Write global energy minimum: ");
         return mergedialogue(&SPINFUSE, global);
     }
-    while ((opt = enextoption(argc, argv, "g:o:q", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "g:o:q", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         if (opt == 'g')
             emin = optarg;
         else if (opt == 'o')
