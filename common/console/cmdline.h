@@ -71,8 +71,15 @@ void helporversion(const char *arg, const struct usage *u);
  * Returns 0, or 1 when it is none; nothing is printed. errno is then that
  * of the conversion: ERANGE for a number beyond the range of a double. */
 int numberarg(const char *text, double *value);
-/* The same, with "nan" in any of its spellings refused as not a number too:
- * for values that must be one, such as a cutoff or an energy. */
+
+/* The readers of an option's value from here on stand at the program's
+ * edge, as the option code of its main does, and return no failure: a
+ * value refused is a usage error, printed at once ("prog: VALUE: what")
+ * with 1 returned for main to end with. */
+
+/* Reads a whole argument as a number, with "nan" in any of its spellings
+ * refused as not a number too: for values that must be one, such as a
+ * cutoff or an energy. Returns 0, or 1 after "prog: text: not a number". */
 int realarg(const char *text, double *value);
 
 /* Checks a temperature argument after its "%lf" scan gave the result

@@ -18,7 +18,8 @@ struct pathend {
     long basin; /* from 1 */
 };
 
-/* Reads FROM:TO into ends. Returns 0, or 1 after a message. */
+/* Reads FROM:TO into ends. Returns 0, or 1 after a message: a reader of an
+ * option's value, at the program's edge as those of cmdline.h are. */
 int pathendsarg(const char *text, struct pathend ends[2]);
 
 /*
