@@ -12,8 +12,9 @@
  * complain(f) (files/complain.h) as "program: file: line N: what". The
  * members stand in the order a function knows them: what went wrong first,
  * the file last, often filled in by the caller that opened it; each has
- * its default, so that {what} and {what, line} are whole. A failure of no
- * file has no file at all: a file named "" is printed as one.
+ * its default, so that {what} and {what, line} are whole. No file is an
+ * empty optional, not an empty name: a file named "" is printed, as
+ * "program: : what". A failure returned cannot be dropped unread.
  */
 struct [[nodiscard]] failure {
     std::string what{};                /* empty for success */
