@@ -60,9 +60,9 @@ struct region {
 /* Reads the map into the table and finds its first lowest point: at most
  * limit rows, and on the command line (strict) no row of six numbers.
  * Returns FILE_OK, FILE_REFUSED when the map does not fit the table or
- * holds a row that is no point, or FILE_UNREADABLE. */
+ * holds a row that is no point, or FILE_UNREADABLE, with why in *why. */
 static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
-                   size_t limit, bool strict)
+                   size_t limit, bool strict, failure *why)
 {
     int i, r;
 
@@ -73,7 +73,7 @@ static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struc
     skipmapheader(in);
     for (i = 0; (r = readmappoint(in, table, limit)) >= 0; i++) {
         if (strict && r >= 6) {
-            sixnumbers(name, i + 3);
+            *why = sixnumbers(name, i + 3);
             return FILE_REFUSED;
         }
         table.back().line = i + 3;
@@ -84,11 +84,11 @@ static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struc
         }
     }
     if (r == READ_ERROR) {
-        readerror(name, fp);
+        *why = readfailure(name, fp);
         return FILE_UNREADABLE;
     }
     if (r != READ_END) {
-        maprowerror(name, i, r, limit);
+        *why = maprowerror(name, i, r, limit);
         return FILE_REFUSED;
     }
     return FILE_OK;
@@ -271,15 +271,17 @@ static int dialogue(void)
     struct results r;
     char *name;
     FILE *fp;
+    failure why;
     double cutoff;
-    int status = 0, read = 0;
+    int status = 0, read = FILE_OK;
 
     name = getstring("Write name on UNIRAS map file: ");
     fp = inputopen(name);
     if (fp != NULL) {
         /* fixed output: the dialogue's words for an opened map */
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
-        read = readmap(fp, name, table, &min, MAXPOINTS, false);
+        if ((read = readmap(fp, name, table, &min, MAXPOINTS, false, &why)) != FILE_OK)
+            complain(why);
     }
     fileclose(name, fp);
     if (read == FILE_REFUSED) {
@@ -313,7 +315,7 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     std::vector<double> cutoffs((size_t)n);
     std::vector<struct results> r((size_t)n);
     struct basinanalysis cells;
-    long badline;
+    failure why;
     FILE *fp;
     int read;
 
@@ -323,13 +325,15 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     fp = argopen(name);
     if (fp == NULL)
         return 1;
-    read = readmap(fp, name, table, &min, MAXROWS, true);
+    read = readmap(fp, name, table, &min, MAXROWS, true, &why);
     fclose(fp);
-    if (read != FILE_OK)
+    if (read != FILE_OK) {
+        complain(why);
         return 1;
-    std::string bad = findcells(table, 0.0, &cells, &badline);
-    if (!bad.empty()) {
-        complain(name, badline, "%s", bad.c_str());
+    }
+    if (failure f = findcells(table, 0.0, &cells)) {
+        f.file = name;
+        complain(f);
         return 1;
     }
     for (int c = 0; c < n; c++) {
@@ -361,7 +365,8 @@ int main(int argc, char **argv)
     startprogram(prog);
     if (argc <= 1)
         return dialogue();
-    while ((opt = enextoption(argc, argv, "", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         echooseform(&form, opt == 'c' ? CSV : JSON, argv[optind - 1], &USAGE);
     if (argc - optind < 2)
         eusage(&USAGE);

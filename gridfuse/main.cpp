@@ -46,7 +46,7 @@ static void putminimum(FILE *fp, int console, const struct mapminimum *min)
 /* Reads the first map into the table: in the dialogue (show) with its
  * progress marks, on the command line with no line of six numbers. */
 static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
-                     int show)
+                     int show, failure *why)
 {
     const size_t limit = show ? (size_t)MAXPOINTS : (size_t)MAXROWS;
     int i, r;
@@ -58,7 +58,7 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
         char mark = '+';
 
         if (!show && r >= 6) {
-            sixnumbers(name, i + 3);
+            *why = sixnumbers(name, i + 3);
             return FILE_REFUSED;
         }
         if (row.energy < min->energy) {
@@ -71,11 +71,11 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
             putmark(mark, i);
     }
     if (r == READ_ERROR) {
-        readerror(name, fp);
+        *why = readfailure(name, fp);
         return FILE_UNREADABLE;
     }
     if (r != READ_END) {
-        maprowerror(name, i, r, limit);
+        *why = maprowerror(name, i, r, limit);
         return FILE_REFUSED;
     }
     if (show)
@@ -115,28 +115,35 @@ static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct
     }
 }
 
-static const struct mergeprogram GRIDFUSE = {
-    "Write name on UNIRAS map file: ",
-    "Write name on UNIRAS target file : ",
-    "UNIRAS map file %s opened for read-only access\n\n",
-    "PHIPSI plot UNIRAS file %s opened for write access\n\n",
-    2,
-    {1.0e10, 0.0, 0.0, 0.0},
-    readfirst,
-    6,
-    3,
-    3,
-    1,
-    "data ends",
-    "rows",
-    "three",
-    "data rows",
-    1,
-    wrapminimum,
-    putminimum,
-    capenergies,
-    writemerged,
-};
+/* What gridfuse brings to the merge driver. */
+static constexpr struct mergeprogram gridfusemerge()
+{
+    struct mergeprogram p;
+
+    p.mapprompt = "Write name on UNIRAS map file: ";
+    p.targetprompt = "Write name on UNIRAS target file : ";
+    p.opened = "UNIRAS map file %s opened for read-only access\n\n";
+    p.writing = "PHIPSI plot UNIRAS file %s opened for write access\n\n";
+    p.headerlines = 2;
+    p.start = {1.0e10, 0.0, 0.0, 0.0};
+    p.readfirst = readfirst;
+    p.numbers = 6;
+    p.pointnumbers = 3;
+    p.fourthat = 3;
+    p.blankends = 1;
+    p.ends = "data ends";
+    p.unit = "rows";
+    p.fewer = "three";
+    p.more = "data rows";
+    p.anymore = 1;
+    p.merged = wrapminimum;
+    p.putminimum = putminimum;
+    p.finish = capenergies;
+    p.writemerged = writemerged;
+    return p;
+}
+
+static constexpr struct mergeprogram GRIDFUSE = gridfusemerge();
 
 int main(int argc, char **argv)
 {
@@ -150,7 +157,8 @@ int main(int argc, char **argv)
     startprogram(prog);
     if (argc <= 1)
         return mergedialogue(&GRIDFUSE, 0.0);
-    while ((opt = enextoption(argc, argv, "o:q", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "o:q", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         if (opt == 'o')
             target = optarg;
         else if (opt == 'p')

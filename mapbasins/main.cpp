@@ -505,7 +505,8 @@ static int readoptions(int argc, char **argv, struct settings *s)
     const char *barrier = nullptr, *temperature = nullptr, *step = nullptr;
     int opt;
 
-    while ((opt = enextoption(argc, argv, "b:T:c:", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "b:T:c:", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         switch (opt) {
         case 'b':
             barrier = optarg;
@@ -550,8 +551,11 @@ static int putresults(const char *name, struct basinanalysis *a, const struct se
 {
     std::vector<size_t> path;
 
-    if (s->path != nullptr && pathbetween(*a, s->ends, &path) != 0)
-        return 1;
+    if (s->path != nullptr)
+        if (failure f = pathbetween(*a, s->ends, &path)) {
+            complain(f);
+            return 1;
+        }
     if (cellsonstdout(s))
         return 0;
     if (s->path != nullptr)
@@ -568,19 +572,22 @@ int main(int argc, char **argv)
     struct settings s;
     struct basinanalysis a;
     std::vector<maprow> rows;
-    long badline;
 
     startprogram(prog);
     if (readoptions(argc, argv, &s) != 0)
         return 1;
     const char *map = argv[optind];
 
-    if (readmaprows(map, rows, NULL) != 0)
+    if (failure f = readmaprows(map, rows, NULL)) {
+        complain(f);
         return 1;
+    }
     const double t = s.temperatures.empty() ? s.temperature : s.temperatures[0];
-    std::string bad = findbasins(rows, s.step, s.barrier, t, &a, &badline);
-    if (!bad.empty()) {
-        complain(map, badline, "%s%s", bad.c_str(), bad == NOSTEP ? " (give --step)" : "");
+    if (failure f = findbasins(rows, s.step, s.barrier, t, &a)) {
+        if (f.what == NOSTEP)
+            f.what += " (give --step)";
+        f.file = map;
+        complain(f);
         return 1;
     }
 

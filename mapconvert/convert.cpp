@@ -83,7 +83,7 @@ struct axis {
     double width; /* degrees */
 };
 
-problem settingnumber(const sourcetable &t, const std::string &key, bool radians, double *v)
+failure settingnumber(const sourcetable &t, const std::string &key, bool radians, double *v)
 {
     const sourcetable::setting *s = findsetting(t, key);
 
@@ -102,9 +102,9 @@ problem settingnumber(const sourcetable &t, const std::string &key, bool radians
     return {};
 }
 
-problem readaxis(const sourcetable &t, const std::string &name, bool radians, struct axis *a)
+failure readaxis(const sourcetable &t, const std::string &name, bool radians, struct axis *a)
 {
-    problem p;
+    failure p;
     double bins;
 
     a->name = name;
@@ -141,7 +141,7 @@ problem readaxis(const sourcetable &t, const std::string &name, bool radians, st
 }
 
 /* The node of angle a (degrees) on the axis, or a problem. */
-problem nodeof(const struct axis &x, const char *role, double a, long line, long *node)
+failure nodeof(const struct axis &x, const char *role, double a, long line, long *node)
 {
     const double q = (a - x.lo) / x.width;
     /* The nearest node, or one past the last, which a periodic grid lacks:
@@ -185,7 +185,7 @@ std::string nodename(const struct axis *x, int angles, size_t c)
 
 /* The first node without a row, said of the line of the first row after it
  * in the order the grid files are written (phi fastest). */
-problem missingnode(const sourcetable &t, const struct axis *x, int angles,
+failure missingnode(const sourcetable &t, const struct axis *x, int angles,
                     const std::vector<long> &first, const std::vector<long> &cellof)
 {
     size_t gap = 0, missing = 0;
@@ -222,7 +222,7 @@ bool roundaxis(const struct axis &x)
 
 /* The angles and values of the rows, checked: in degrees, in the source's
  * unit of the value. */
-problem readpoints(const sourcetable &t, const struct request &r, std::vector<point> &pts)
+failure readpoints(const sourcetable &t, const struct request &r, std::vector<point> &pts)
 {
     if (t.rows.empty())
         return {"no data rows", 0};
@@ -249,11 +249,11 @@ problem readpoints(const sourcetable &t, const struct request &r, std::vector<po
 }
 
 /* The grid of the "#! SET" lines: every node once. */
-problem setgrid(const sourcetable &t, const struct request &r, std::vector<point> &pts,
+failure setgrid(const sourcetable &t, const struct request &r, std::vector<point> &pts,
                 struct convgrid *g)
 {
     struct axis x[2];
-    problem p;
+    failure p;
 
     for (int k = 0; k < r.angles; k++)
         if (!(p = readaxis(t, t.names[(size_t)r.column[k]], r.radians, &x[k])).what.empty())
@@ -321,19 +321,17 @@ double columnstep(const std::vector<point> &pts, int angles)
 
 /* The grid that the angles give, as on a map: a cell given twice with one
  * value (a repeated edge) is kept once. */
-problem rowgrid(const struct request &r, std::vector<point> &pts, struct convgrid *g)
+failure rowgrid(const struct request &r, std::vector<point> &pts, struct convgrid *g)
 {
     std::vector<maprow> rows;
     std::vector<uint64_t> place;
     struct mapgrid grid;
-    long badline;
 
     rows.reserve(pts.size());
     for (const point &p : pts)
         rows.push_back({p.angle[0], p.angle[1], p.value, 0.0, false, p.line});
-    std::string bad = placerows(rows, columnstep(pts, r.angles), &grid, place, &badline);
-    if (!bad.empty())
-        return {bad, badline};
+    if (failure f = placerows(rows, columnstep(pts, r.angles), &grid, place))
+        return f;
     /* The angle of each node as first written, so that a node has one. */
     std::vector<double> canon[2] = {std::vector<double>((size_t)grid.n, NAN),
                                     std::vector<double>((size_t)grid.n, NAN)};
@@ -388,7 +386,7 @@ void moveangle(struct convgrid &g, int k, double lo)
 
 } // namespace
 
-problem plumedcolumns(const sourcetable &t, struct request *r)
+failure plumedcolumns(const sourcetable &t, struct request *r)
 {
     size_t n = 0;
 
@@ -415,7 +413,7 @@ problem plumedcolumns(const sourcetable &t, struct request *r)
     return {};
 }
 
-problem choosecolumns(const char *list, const sourcetable &t, struct request *r)
+failure choosecolumns(const char *list, const sourcetable &t, struct request *r)
 {
     std::vector<std::string> words;
     const char *s = list;
@@ -442,10 +440,10 @@ problem choosecolumns(const char *list, const sourcetable &t, struct request *r)
     return {};
 }
 
-problem convertgrid(const sourcetable &t, const struct request &r, struct convgrid *g)
+failure convertgrid(const sourcetable &t, const struct request &r, struct convgrid *g)
 {
     std::vector<point> pts;
-    problem p = readpoints(t, r, pts);
+    failure p = readpoints(t, r, pts);
 
     if (!p.what.empty())
         return p;
@@ -490,16 +488,16 @@ void profileangles(struct convgrid &g)
         p.angle[0] = 180.0 - reduce(180.0 - p.angle[0]);
 }
 
-std::string completegrid(struct convgrid &g)
+failure completegrid(struct convgrid &g)
 {
     if (!g.round)
-        return format("--complete: the grid, %ld x %ld nodes of %g degrees, does not go round "
-                      "360 degrees",
-                      g.count[0], g.count[1], g.step);
+        return {format("--complete: the grid, %ld x %ld nodes of %g degrees, does not go round "
+                       "360 degrees",
+                       g.count[0], g.count[1], g.step)};
     const size_t cells = (size_t)(g.count[0] * g.count[1]);
     if (g.points.size() < cells)
-        return format("--complete: %zu of the %zu cells of the grid have no row",
-                      cells - g.points.size(), cells);
+        return {format("--complete: %zu of the %zu cells of the grid have no row",
+                       cells - g.points.size(), cells)};
     for (int k = 0; k < 2; k++) {
         double lo = INFINITY;
         long edge = 0;
@@ -517,7 +515,7 @@ std::string completegrid(struct convgrid &g)
                 g.points.push_back(p);
             }
     }
-    return "";
+    return {};
 }
 
 void sortgrid(struct convgrid &g)

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/failure.h"
+
 /* A source file as read: its columns' names where a header gives them, its
  * "#! SET key value" settings of the grid and its data rows, each with the
  * values of the columns chosen: phi, psi (phi again in a profile), the
@@ -50,33 +52,27 @@ struct convgrid {
     std::vector<point> points;
 };
 
-/* A problem with the source, for "FILE: line N: what" (line 0 for none). */
-struct problem {
-    std::string what;
-    long line = 0;
-};
-
 /* The columns of the angles and the value of a table that names its
  * columns by "#! FIELDS", where no -c chose them: the leading fields that
  * have a "#! SET min_NAME" line are the angles, the next one the value. */
-problem plumedcolumns(const sourcetable &t, struct request *r);
+failure plumedcolumns(const sourcetable &t, struct request *r);
 
 /* The columns of "-c" (names or numbers from 1, comma-separated, two or
  * three of them), checked against the table's names. */
-problem choosecolumns(const char *list, const sourcetable &t, struct request *r);
+failure choosecolumns(const char *list, const sourcetable &t, struct request *r);
 
 /* The grid of the rows, in degrees and kcal/mol: on the nodes of the
  * "#! SET" lines of its angles where the table has them, else on the grid
  * that the angles themselves give; each cell once. */
-problem convertgrid(const sourcetable &t, const struct request &r, struct convgrid *g);
+failure convertgrid(const sourcetable &t, const struct request &r, struct convgrid *g);
 
 /* The angles moved into [lo, lo + 360). */
 void moveangles(struct convgrid &g, double lo);
 /* The angles of a profile in (-180, 180]. */
 void profileangles(struct convgrid &g);
 /* The repeated edge row and column: the lowest value of each angle again
- * at that value plus 360. Returns "" or why the grid cannot take them. */
-std::string completegrid(struct convgrid &g);
+ * at that value plus 360. Fails with why the grid cannot take them. */
+failure completegrid(struct convgrid &g);
 /* The points ordered by phi, then psi. */
 void sortgrid(struct convgrid &g);
 

@@ -67,7 +67,8 @@ static void readoptions(int argc, char **argv, struct settings *s)
         {"complete", no_argument, NULL, 'C'},     {}};
     int opt;
 
-    while ((opt = enextoption(argc, argv, "o:c:", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "o:c:", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         switch (opt) {
         case 'o':
             s->output = optarg;
@@ -109,9 +110,9 @@ static void readoptions(int argc, char **argv, struct settings *s)
 /* The columns and units to take from the table: a PLUMED file's in kJ/mol
  * and radians unless the options say otherwise, other columns' in kcal/mol
  * and degrees. */
-static problem makerequest(const struct settings *s, const sourcetable &t, struct request *r)
+static failure makerequest(const struct settings *s, const sourcetable &t, struct request *r)
 {
-    problem p = s->columns != nullptr ? choosecolumns(s->columns, t, r) : plumedcolumns(t, r);
+    failure p = s->columns != nullptr ? choosecolumns(s->columns, t, r) : plumedcolumns(t, r);
 
     r->radians = s->angles != nullptr ? strcmp(s->angles, "rad") == 0 : t.plumed;
     const bool kj = s->unit != nullptr ? strcmp(s->unit, "kj") == 0 : t.plumed;
@@ -122,22 +123,20 @@ static problem makerequest(const struct settings *s, const sourcetable &t, struc
 
 /* The grid in the layout asked for: a profile in (-180, 180], a map in its
  * source's convention or the range's, with its edges where asked. */
-static std::string arrange(const struct settings *s, struct convgrid &g)
+static failure arrange(const struct settings *s, struct convgrid &g)
 {
     if (g.angles == 1) {
         if (s->range || s->complete)
-            return "one angle gives a profile, which takes no --range or --complete";
+            return {"one angle gives a profile, which takes no --range or --complete"};
         profileangles(g);
     } else if (s->range) {
         moveangles(g, s->lo);
     }
-    if (g.angles == 2 && s->complete) {
-        std::string bad = completegrid(g);
-        if (!bad.empty())
-            return bad;
-    }
+    if (g.angles == 2 && s->complete)
+        if (failure f = completegrid(g))
+            return f;
     sortgrid(g);
-    return "";
+    return {};
 }
 
 /* Line 1 of a map: the file, the value's column and unit, and the grid;
@@ -206,16 +205,17 @@ int main(int argc, char **argv)
     sourcefile in;
     if (in.open(file, table) != 0)
         return 1;
-    problem p = makerequest(&s, table, &r);
-    if (p.what.empty()) {
+    failure f = makerequest(&s, table, &r);
+    if (!f) {
         if (in.readrows(r, table) != 0)
             return 1;
-        p = convertgrid(table, r, &g);
+        f = convertgrid(table, r, &g);
     }
-    if (p.what.empty())
-        p.what = arrange(&s, g);
-    if (!p.what.empty()) {
-        complain(file, p.line, "%s", p.what.c_str());
+    if (!f)
+        f = arrange(&s, g);
+    if (f) {
+        f.file = file;
+        complain(f);
         return 1;
     }
 

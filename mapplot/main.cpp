@@ -82,18 +82,18 @@ static const struct usage USAGE = {
 /* What the command line asks for; which picture is drawn follows from it
  * and from the file. */
 struct request {
-    bool rotation, energy;  /* -r, --energy */
-    const char *max;        /* the argument MAX, or NULL */
-    const char *scale;      /* --scale, or NULL */
-    struct pathend ends[2]; /* with --path */
-    bool tree, profile;     /* --tree, --profile */
-    bool range;             /* --range, given */
+    bool rotation = false, energy = false; /* -r, --energy */
+    const char *max = nullptr;             /* the argument MAX, or NULL */
+    const char *scale = nullptr;           /* --scale, or NULL */
+    struct pathend ends[2] = {};           /* with --path */
+    bool tree = false, profile = false;    /* --tree, --profile */
+    bool range = false;                    /* --range, given */
 };
 
 /* The picture the output's name asks for. */
 struct output {
-    enum picturetype type;
-    double scale; /* of a PNG */
+    enum picturetype type = SVGPICTURE;
+    double scale = SCALEDEFAULT; /* of a PNG */
 };
 
 static int parsemax(const char *text, struct plotmode *mode)
@@ -178,7 +178,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
                                              {}};
     int opt;
 
-    while ((opt = enextoption(argc, argv, "rb:T:", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "rb:T:", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         if (opt == 'r')
             choosepicture(&req->rotation, &req->energy, "-r");
         else if (opt == 'E')
@@ -272,23 +273,28 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
 {
     std::vector<maprow> rows;
     char header2[LINELENGTH];
-    long badline;
 
-    if (readmaprows(name, rows, header, header2) != 0 ||
-        choosemode(name, req, isrotationfile(header2), mode) != 0 ||
+    if (failure f = readmaprows(name, rows, header, header2)) {
+        complain(f);
+        return 1;
+    }
+    if (choosemode(name, req, isrotationfile(header2), mode) != 0 ||
         checkrows(name, *mode, rows) != 0)
         return 1;
     basinanalysis analysis;
-    std::string bad = makemodel(rows, *mode, model, &analysis, &badline);
-    if (!bad.empty()) {
-        complain(name, badline, "%s", bad.c_str());
+    if (failure f = makemodel(rows, *mode, model, &analysis)) {
+        f.file = name;
+        complain(f);
         return 1;
     }
     std::vector<size_t> path;
-    if (mode->path && pathbetween(analysis, req.ends, &path) != 0)
-        return 1;
-    if (mode->path)
+    if (mode->path) {
+        if (failure f = pathbetween(analysis, req.ends, &path)) {
+            complain(f);
+            return 1;
+        }
         addpath(analysis, path, model);
+    }
     return 0;
 }
 
@@ -312,9 +318,9 @@ static int otheroptions(const struct request &req, const struct plotmode &mode)
 
 int main(int argc, char **argv)
 {
-    struct plotmode mode = {0, EDEFAULT, 0, LODEFAULT, 0, 0.5, TDEFAULT, 0, 0};
-    struct request req = {false, false, NULL, NULL, {}, false, false, false};
-    struct output o = {SVGPICTURE, SCALEDEFAULT};
+    struct plotmode mode;
+    struct request req;
+    struct output o;
     const char *map, *out;
     plotmodel model;
     char header[LINELENGTH];

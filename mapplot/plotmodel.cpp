@@ -206,20 +206,16 @@ void addpath(const struct basinanalysis &a, const std::vector<size_t> &cells, pl
     model->pathto = a.cells[cells.back()].basin;
 }
 
-std::string makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
-                      struct basinanalysis *a, long *badline)
+failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
+                  struct basinanalysis *a)
 {
     basinanalysis &analysis = *a;
-    std::string bad;
-
-    if (mode.basins || mode.path)
-        bad = findbasins(rows, 0.0, mode.barrier, mode.t, &analysis, badline);
-    else
-        bad = findcells(rows, 0.0, &analysis, badline);
-    if (bad.empty() && analysis.n > FINESTGRID)
-        bad = "a grid finer than 0.5 degrees is not drawn";
-    if (!bad.empty())
-        return bad;
+    failure f = mode.basins || mode.path ? findbasins(rows, 0.0, mode.barrier, mode.t, &analysis)
+                                         : findcells(rows, 0.0, &analysis);
+    if (!f && analysis.n > FINESTGRID)
+        f = {"a grid finer than 0.5 degrees is not drawn"};
+    if (f)
+        return f;
     model->mode = mode;
     model->min = findminimum(rows);
     model->minu = axisplace(model->min.phi, mode.lo);
@@ -237,5 +233,5 @@ std::string makemodel(const std::vector<maprow> &rows, const plotmode &mode, plo
         model->labels = labelsof(analysis, mode.lo);
         model->saddles = saddlesof(analysis, mode.lo);
     }
-    return "";
+    return {};
 }

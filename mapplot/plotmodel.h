@@ -13,6 +13,7 @@
 
 #include "analysis/basins.h"
 #include "analysis/maptable.h"
+#include "analysis/thermal.h"
 
 /* The finest grid drawn: 0.5 degrees, 721 x 721 squares. */
 static const long FINESTGRID = 720;
@@ -21,15 +22,17 @@ static const double LODEFAULT = -180.0; /* the axes' first angle without --range
 static const double EMAXLIMIT = 100.0;
 static const double ORMAXLIMIT = 100000.0;
 
+/* How the map is drawn: as a command line without options asks. */
 struct plotmode {
-    int rotation;      /* 0: plot the energy, 1: plot the optical rotation */
-    double max;        /* top of the colour scale */
-    int maxgiven;      /* the maximum came from the command line */
-    double lo;         /* the first angle of both axes: -180 or 0 */
-    int basins;        /* outline the basins */
-    double barrier, t; /* their threshold and temperature */
-    int path;          /* draw a path between two basins */
-    int smooth;        /* fill between the grid values by bilinear interpolation */
+    int rotation = 0;      /* 0: plot the energy, 1: plot the optical rotation */
+    double max = EDEFAULT; /* top of the colour scale */
+    int maxgiven = 0;      /* the maximum came from the command line */
+    double lo = LODEFAULT; /* the first angle of both axes: -180 or 0 */
+    int basins = 0;        /* outline the basins */
+    double barrier = 0.5;  /* their threshold, kcal/mol */
+    double t = TDEFAULT;   /* and temperature */
+    int path = 0;          /* draw a path between two basins */
+    int smooth = 0;        /* fill between the grid values by bilinear interpolation */
 };
 
 struct colourstop {
@@ -111,11 +114,10 @@ struct plotmodel {
 };
 
 /* Makes the model of the rows, with the analysis it is made from (its
- * basins where the mode asks for basins or a path). Returns "" or why the
- * map is not drawn, with the line it concerns (0 for the whole map) in
- * badline. */
-std::string makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
-                      struct basinanalysis *analysis, long *badline);
+ * basins where the mode asks for basins or a path). Fails with why the map
+ * is not drawn, at the line it concerns (0 for the whole map). */
+failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
+                  struct basinanalysis *analysis);
 
 /* Adds the path of the cells of the analysis to the model. */
 void addpath(const struct basinanalysis &analysis, const std::vector<size_t> &cells,

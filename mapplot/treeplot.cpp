@@ -204,17 +204,18 @@ int treepicture(const char *name, const char *out, enum picturetype type, double
     char header[LINELENGTH];
     basinanalysis a;
     treemodel model;
-    long badline;
 
-    if (readmaprows(name, rows, header) != 0)
+    if (failure f = readmaprows(name, rows, header)) {
+        complain(f);
         return 1;
+    }
     if (rows.empty()) {
         complain(name, 0, "no data rows");
         return 1;
     }
-    const std::string bad = findbasins(rows, 0.0, barrier, t, &a, &badline);
-    if (!bad.empty()) {
-        complain(name, badline, "%s", bad.c_str());
+    if (failure f = findbasins(rows, 0.0, barrier, t, &a)) {
+        f.file = name;
+        complain(f);
         return 1;
     }
     if (!maketree(a, barrier, t, &model)) {

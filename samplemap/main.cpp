@@ -331,7 +331,8 @@ static int options(int argc, char **argv, settings &s)
         {"degrees", no_argument, NULL, 'd'},         {}};
     int opt, units = 0;
 
-    while ((opt = enextoption(argc, argv, "o:c:s:T:w:", longopts, &USAGE)) != -1) {
+    optionreader options(argc, argv, "o:c:s:T:w:", longopts, &USAGE);
+    while ((opt = options.enext()) != -1) {
         if (opt == 'r' || opt == 'd') {
             int u = opt == 'r' ? 1 : -1;
 
@@ -432,58 +433,60 @@ struct progress {
     }
 };
 
+/* What is wrong with a column of a row: "the WHAT in column N IS". */
+static failure badcolumn(const char *what, int column, const char *is)
+{
+    return {std::string("the ") + what + " in column " + std::to_string(column) + " " + is};
+}
+
 /* The checks of one row's numbers: values holds the angles, then the
  * weight and the bias where given; the angles are turned into degrees,
- * scale to the degree. Returns NULL, or what is wrong. */
-static const char *badrow(double *values, const settings &s, const filecolumns &fc, double scale,
-                          int *column)
+ * scale to the degree. Fails with what is wrong. */
+static failure badrow(double *values, const settings &s, const filecolumns &fc, double scale)
 {
     size_t k = s.angles.size();
 
     for (size_t a = 0; a < k; a++) {
         const double v = values[a];
 
-        if (!isfinite(values[a] = v * scale)) {
-            *column = fc.angle[a];
-            return isfinite(v) ? "the angle in column %d is not finite in degrees"
-                               : "the angle in column %d is not finite";
-        }
+        if (!isfinite(values[a] = v * scale))
+            return badcolumn("angle", fc.angle[a],
+                             isfinite(v) ? "is not finite in degrees" : "is not finite");
     }
     if (s.weighted) {
-        *column = fc.weight;
         if (!isfinite(values[k]))
-            return "the weight in column %d is not finite";
+            return badcolumn("weight", fc.weight, "is not finite");
         if (values[k] < 0.0)
-            return "the weight in column %d is negative";
+            return badcolumn("weight", fc.weight, "is negative");
         k++;
     }
-    if (s.biased && !isfinite(values[k])) {
-        *column = fc.bias;
-        return "the bias in column %d is not finite";
-    }
-    return nullptr;
+    if (s.biased && !isfinite(values[k]))
+        return badcolumn("bias", fc.bias, "is not finite");
+    return {};
 }
 
 /* The log of a row's weight, w exp(V/RT), into *lw: -HUGE_VAL for a
- * weight of 0, whatever the bias. Returns NULL, or what is wrong with the
- * bias: a V/RT beyond a double. A bias of 0 weighs 1 also where RT has
- * underflowed to 0, below some 2e-301 K. */
-static const char *logweight(const double *values, const settings &s, double biasrt, double *lw)
+ * weight of 0, whatever the bias. Fails where the bias's V/RT is beyond a
+ * double. A bias of 0 weighs 1 also where RT has underflowed to 0, below
+ * some 2e-301 K. */
+static failure logweight(const double *values, const settings &s, const filecolumns &fc,
+                         double biasrt, double *lw)
 {
     size_t k = s.angles.size();
 
     *lw = 0.0;
     if (s.weighted && (*lw = log(values[k++])) == -HUGE_VAL)
-        return nullptr;
+        return {};
     if (s.biased && values[k] != 0.0) {
         const double v = values[k] / biasrt;
 
         if (isinf(v))
-            return v > 0.0 ? "the bias in column %d is too large: V/RT overflows"
-                           : "the bias in column %d is too low: V/RT overflows";
+            return badcolumn("bias", fc.bias,
+                             v > 0.0 ? "is too large: V/RT overflows"
+                                     : "is too low: V/RT overflows");
         *lw += v;
     }
-    return nullptr;
+    return {};
 }
 
 /* A row's message for a result of the reader other than a row. */
@@ -535,10 +538,8 @@ static int readsamples(const char *name, FILE *fp, const settings &s, histogram 
             refuse(name, in, r, fp, fc);
             return 1;
         }
-        const char *bad;
-        int column;
-        if ((bad = badrow(values, s, fc, scale, &column)) != nullptr) {
-            complain(name, in.line(), bad, column);
+        if (failure f = badrow(values, s, fc, scale)) {
+            complain({f.what, in.line(), name});
             return 1;
         }
         if (row++ < s.skip || (row - 1 - s.skip) % s.every != 0)
@@ -551,8 +552,8 @@ static int readsamples(const char *name, FILE *fp, const settings &s, histogram 
         else {
             double lw;
 
-            if ((bad = logweight(values, s, biasrt, &lw)) != nullptr) {
-                complain(name, in.line(), bad, fc.bias);
+            if (failure f = logweight(values, s, fc, biasrt, &lw)) {
+                complain({f.what, in.line(), name});
                 return 1;
             }
             if (lw < h.lightest && lw > -HUGE_VAL) { /* a weight of 0 weighs nothing */

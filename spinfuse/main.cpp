@@ -72,7 +72,7 @@ static int readorline(linereader &in, maprow *row)
  * dialogue, of MAXPOINTS points at most; MAXROWS on the command line); its
  * points end at the first line that is no point. */
 static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
-                     int show)
+                     int show, failure *why)
 {
     const int limit = show ? (int)MAXPOINTS : (int)MAXROWS;
     linereader in(fp);
@@ -83,7 +83,7 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
         char mark = '+';
 
         if (k >= limit) {
-            complain(name, k + 1, "more than %d points", limit);
+            *why = {"more than " + std::to_string(limit) + " points", k + 1, name};
             return FILE_REFUSED;
         }
         table.push_back(row);
@@ -102,13 +102,13 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
             putmark(mark, k);
     }
     if (r == READ_ERROR) {
-        readerror(name, fp);
+        *why = readfailure(name, fp);
         return FILE_UNREADABLE;
     }
     /* On the command line a file that does not start with a point is no
      * map of this kind, such as an energy map with its header. */
     if (!show && k == 0 && r != READ_END) {
-        complain(name, 1, "not an optical rotation map (six numbers a line)");
+        *why = {"not an optical rotation map (six numbers a line)", 1, name};
         return FILE_REFUSED;
     }
     if (show)
@@ -164,29 +164,37 @@ static void writemerged(FILE *fp, const std::vector<maprow> &table, const struct
     }
 }
 
-static const struct mergeprogram SPINFUSE = {
-    "Write name on Optical Rotation map file: ",
-    "Write name on Optical Rotation target file : ",
-    "OR map file %s opened for read-only access\n\n",
-    "Merged OR file %s opened for write access\n\n",
-    0,
+/* What spinfuse brings to the merge driver: a map of no header, whose
+ * lines of white space are no points, nothing to do after each merge. */
+static constexpr struct mergeprogram spinfusemerge()
+{
+    struct mergeprogram p;
+
+    p.mapprompt = "Write name on Optical Rotation map file: ";
+    p.targetprompt = "Write name on Optical Rotation target file : ";
+    p.opened = "OR map file %s opened for read-only access\n\n";
+    p.writing = "Merged OR file %s opened for write access\n\n";
+    p.headerlines = 0;
     /* Angles and rotation read 0.00 until some point becomes the minimum. */
-    {10000.0, 0.0, 0.0, 0.0},
-    readfirst,
-    6,
-    6,
-    5,
-    0,
-    "map ends",
-    "lines",
-    "six",
-    "points",
-    0,
-    NULL,
-    putminimum,
-    plateau,
-    writemerged,
-};
+    p.start = {10000.0, 0.0, 0.0, 0.0};
+    p.readfirst = readfirst;
+    p.numbers = 6;
+    p.pointnumbers = 6;
+    p.fourthat = 5;
+    p.blankends = 0;
+    p.ends = "map ends";
+    p.unit = "lines";
+    p.fewer = "six";
+    p.more = "points";
+    p.anymore = 0;
+    p.merged = nullptr;
+    p.putminimum = putminimum;
+    p.finish = plateau;
+    p.writemerged = writemerged;
+    return p;
+}
+
+static constexpr struct mergeprogram SPINFUSE = spinfusemerge();
 
 int main(int argc, char **argv)
 {
@@ -204,7 +212,8 @@ int main(int argc, char **argv)
         global = getreal("Write global energy minimum: ");
         return mergedialogue(&SPINFUSE, global);
     }
-    while ((opt = enextoption(argc, argv, "g:o:q", longopts, &USAGE)) != -1)
+    optionreader options(argc, argv, "g:o:q", longopts, &USAGE);
+    while ((opt = options.enext()) != -1)
         if (opt == 'g')
             emin = optarg;
         else if (opt == 'o')

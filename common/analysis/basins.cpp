@@ -27,16 +27,15 @@ uint64_t bitsof(double x)
 }
 
 /* The grid of the rows, and the row kept at each place of it. */
-std::string keptrows(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
-                     long *badline, std::optional<gridplaces> &kept)
+failure keptrows(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
+                 std::optional<gridplaces> &kept)
 {
     std::vector<uint64_t> place;
-    std::string bad = placerows(rows, step, a, place, badline);
-    if (!bad.empty())
-        return bad;
+    if (failure f = placerows(rows, step, a, place))
+        return f;
     const uint64_t places = (uint64_t)a->n * (uint64_t)a->n;
     kept.emplace(rows, place, places, gridplaces::tablefits(places, rows.size()));
-    return "";
+    return {};
 }
 
 gridcell cellof(const maprow &r, uint64_t p, long n)
@@ -451,27 +450,24 @@ std::vector<size_t> stepsfrom(const std::vector<gridcell> &cells, long n, const 
 
 } // namespace
 
-std::string findcells(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
-                      long *badline)
+failure findcells(const std::vector<maprow> &rows, double step, struct basinanalysis *a)
 {
     std::optional<gridplaces> kept;
-    std::string bad = keptrows(rows, step, a, badline, kept);
-    if (!bad.empty())
-        return bad;
+    if (failure f = keptrows(rows, step, a, kept))
+        return f;
     a->cells.clear();
     a->basins.clear();
     a->cells.reserve(kept->size());
     kept->each([&](uint64_t p, size_t r) { a->cells.push_back(cellof(rows[r], p, a->n)); });
-    return "";
+    return {};
 }
 
-std::string findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
-                       struct basinanalysis *a, long *badline)
+failure findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
+                   struct basinanalysis *a)
 {
     std::optional<gridplaces> at;
-    std::string bad = keptrows(rows, step, a, badline, at);
-    if (!bad.empty())
-        return bad;
+    if (failure f = keptrows(rows, step, a, at))
+        return f;
     ordercells(rows, *at, a);
 
     std::vector<size_t> raw;
@@ -482,7 +478,7 @@ std::string findbasins(const std::vector<maprow> &rows, double step, double thre
     numberbasins(raw, final, a);
     weigh(t, a);
     waysout(saddles, a);
-    return "";
+    return {};
 }
 
 void weighbasins(double t, struct basinanalysis *a)

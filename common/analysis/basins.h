@@ -3,7 +3,6 @@
 
 #include <stddef.h>
 
-#include <string>
 #include <vector>
 
 #include "analysis/mapgrid.h"
@@ -61,11 +60,11 @@ struct basinanalysis : mapgrid {
  * the first of its plateau neighbours one step nearer to such a cell; a plateau without a lower
  * neighbour is one minimum, at its first cell. Weights are exp(-(E - Emin)/RT) at the temperature
  * t, summed in the order of the cells; a basin's own weights and those of its fourth numbers have
- * for Emin the first of its cells (with a fourth number). Returns "" or what is wrong with the map,
- * with *badline the line at fault (0 for none).
+ * for Emin the first of its cells (with a fourth number). Fails with what is wrong with the map,
+ * at the line at fault (0 for none).
  */
-std::string findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
-                       struct basinanalysis *a, long *badline);
+failure findbasins(const std::vector<maprow> &rows, double step, double threshold, double t,
+                   struct basinanalysis *a);
 
 /* The weights of findbasins at the temperature t, anew: the basins depend
  * on the energies and the threshold only. */
@@ -88,7 +87,6 @@ bool findpath(const struct basinanalysis &a, size_t from, size_t to, std::vector
 /* The first part of findbasins, for a caller that needs no basins: the
  * step, the grid and the cells, with the same refusals, but the cells by
  * place (phi index, then psi index), each of basin 0, and no basins. */
-std::string findcells(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
-                      long *badline);
+failure findcells(const std::vector<maprow> &rows, double step, struct basinanalysis *a);
 
 #endif

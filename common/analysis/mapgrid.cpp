@@ -132,15 +132,14 @@ long indexof(const struct mapgrid &g, int k, double a)
 
 } // namespace
 
-std::string placerows(const std::vector<maprow> &rows, double step, struct mapgrid *g,
-                      std::vector<uint64_t> &place, long *badline)
+failure placerows(const std::vector<maprow> &rows, double step, struct mapgrid *g,
+                  std::vector<uint64_t> &place)
 {
-    *badline = 0;
     if (rows.empty())
-        return "no data rows";
+        return {"no data rows"};
     std::string bad = stepof(rows, step, g);
     if (!bad.empty())
-        return bad;
+        return {bad};
     g->origin[0] = originof(rows[0].phi, g->step);
     g->origin[1] = originof(rows[0].psi, g->step);
     place.resize(rows.size());
@@ -150,17 +149,18 @@ std::string placerows(const std::vector<maprow> &rows, double step, struct mapgr
 
         for (int k = 0; k < 2; k++)
             if ((index[k] = indexof(*g, k, angle[k])) < 0) {
-                *badline = rows[r].line;
                 /* A grid between the multiples of its step is named by
                  * its origin too: 30 lies on no grid of step 10 through 5. */
                 std::string bad = format(k == 0 ? "phi %g is not on the grid of step %g"
                                                 : "psi %g is not on the grid of step %g",
                                          angle[k], g->step);
-                return g->origin[k] == 0.0 ? bad : bad + format(" through %g", g->origin[k]);
+                if (g->origin[k] != 0.0)
+                    bad += format(" through %g", g->origin[k]);
+                return {bad, rows[r].line};
             }
         place[r] = (uint64_t)index[0] * (uint64_t)g->n + (uint64_t)index[1];
     }
-    return "";
+    return {};
 }
 
 double gridvalue(const struct mapgrid &g, int k, double angle)

@@ -3,9 +3,9 @@
 
 #include <stdint.h>
 
-#include <string>
 #include <vector>
 
+#include "analysis/failure.h"
 #include "analysis/maptable.h"
 
 /*
@@ -41,11 +41,11 @@ extern const char NOSTEP[];
  * the index of its phi, j of its psi). The step is given when step > 0,
  * else the smallest gap between two values of one angle; the origin of
  * each angle is that of its value in the first row. An angle within 0.001
- * degrees of a grid value is on it. Returns "" or what is wrong, with
- * *badline the line of the first row off the grid (0 for none).
+ * degrees of a grid value is on it. Fails with what is wrong, at the
+ * line of the first row off the grid.
  */
-std::string placerows(const std::vector<maprow> &rows, double step, struct mapgrid *g,
-                      std::vector<uint64_t> &place, long *badline);
+failure placerows(const std::vector<maprow> &rows, double step, struct mapgrid *g,
+                  std::vector<uint64_t> &place);
 
 /* Angle k as written moved onto its grid value, in its own convention;
  * the angle itself where it lies on no grid value. */

@@ -90,6 +90,21 @@ void helporversion(const char *arg, const struct usage *u)
         eversion(u);
 }
 
+/* An optind of 0 makes getopt start afresh, at argv[1], forgetting
+ * whatever an earlier command line left it. */
+optionreader::optionreader(int argc, char **argv, const char *shortopts,
+                           const struct option *longopts, const struct usage *u)
+    : argc_(argc), argv_(argv), shorts_(std::string("+:h") + shortopts), u_(u), end_(argc),
+      ended_(false)
+{
+    for (const struct option *o = longopts; o != NULL && o->name != NULL; o++)
+        all_.push_back(*o);
+    all_.push_back({"help", no_argument, NULL, HELP});
+    all_.push_back({"version", no_argument, NULL, VERSION});
+    all_.push_back({NULL, 0, NULL, 0});
+    optind = 0;
+}
+
 /*
  * getopt is held to the order given ("+"), and each operand it would stop at
  * is moved behind the words still to read, to argv[end..argc): the operands
@@ -97,53 +112,41 @@ void helporversion(const char *arg, const struct usage *u)
  * and a negative number among them is never taken for options. An option's
  * value is still whatever word follows it ("-g -20").
  */
-int enextoption(int argc, char **argv, const char *shortopts, const struct option *longopts,
-                const struct usage *u)
+int optionreader::enext()
 {
-    static std::vector<struct option> all;
-    static int end;
-    static bool ended;
-    std::string shorts = std::string("+:h") + shortopts;
+    const int next = optind == 0 ? 1 : optind;
     int opt;
 
-    if (all.empty()) {
-        for (const struct option *o = longopts; o != NULL && o->name != NULL; o++)
-            all.push_back(*o);
-        all.push_back({"help", no_argument, NULL, HELP});
-        all.push_back({"version", no_argument, NULL, VERSION});
-        all.push_back({NULL, 0, NULL, 0});
-        end = argc;
-    }
-    if (ended)
+    if (ended_)
         return -1;
-    while (optind < end && operand(argv[optind], u)) {
-        std::rotate(argv + optind, argv + optind + 1, argv + argc);
-        end--;
+    while (next < end_ && operand(argv_[next], u_)) {
+        std::rotate(argv_ + next, argv_ + next + 1, argv_ + argc_);
+        end_--;
     }
     opterr = 0;
-    opt = getopt_long(end, argv, shorts.c_str(), all.data(), NULL);
+    opt = getopt_long(end_, argv_, shorts_.c_str(), all_.data(), NULL);
     switch (opt) {
     case -1:
         /* After "--", the operands moved before it come first. */
-        if (optind < end)
-            std::rotate(argv + optind, argv + end, argv + argc);
-        ended = true;
+        if (optind < end_)
+            std::rotate(argv_ + optind, argv_ + end_, argv_ + argc_);
+        ended_ = true;
         return -1;
     case 'h':
     case HELP:
-        ehelp(u);
+        ehelp(u_);
     case VERSION:
-        eversion(u);
+        eversion(u_);
     case '?':
     case ':': {
         /* The word at fault: a long option as typed, a short one as -x. */
-        const char *typed = argv[optind - 1];
+        const char *typed = argv_[optind - 1];
         std::string word = std::string("-") + (char)optopt;
 
         if (strncmp(typed, "--", 2) == 0)
             word = std::string(typed, strcspn(typed, "="));
         complain(word.c_str(), 0, opt == ':' ? "needs a value" : "unknown option");
-        eusage(u);
+        eusage(u_);
     }
     default:
         return opt;

@@ -3,6 +3,9 @@
 
 #include <getopt.h>
 
+#include <string>
+#include <vector>
+
 /* How a program is called, for --help and for usage errors. */
 struct usage {
     const char *prog;
@@ -16,18 +19,37 @@ struct usage {
 };
 
 /*
- * The next option of argv, as getopt_long returns it, with -h, --help and
- * --version added to shortopts and longopts (which may be NULL). Options may
- * stand before or after the operands and "--" ends them; once it returns
- * -1, optind indexes the first operand, the operands in the order given.
- * Ends the program: after -h or --help (usage, summary and description on
- * standard output) or --version (the program, the suite and its version,
- * the copyright and the licence) with status 0, and after an unknown option
- * or a missing value with "prog: OPTION: what" and the usage on standard
- * error, status 2. One command line per run: it reorders argv.
+ * The options of one command line, read as getopt_long reads them, with -h,
+ * --help and --version added to shortopts and longopts (which may be NULL).
+ * Options may stand before or after the operands and "--" ends them; argv
+ * is reordered so that, once enext returns -1, optind indexes the first
+ * operand, the operands in the order given. A reader starts getopt afresh
+ * (its optind, optarg and optopt are the reader's while it reads), so one
+ * process may read one command line after another.
  */
-int enextoption(int argc, char **argv, const char *shortopts, const struct option *longopts,
-                const struct usage *u);
+class optionreader
+{
+  public:
+    optionreader(int argc, char **argv, const char *shortopts, const struct option *longopts,
+                 const struct usage *u);
+
+    /* The next option, as getopt_long returns it, or -1 once there is none
+     * left. Ends the program: after -h or --help (usage, summary and
+     * description on standard output) or --version (the program, the suite
+     * and its version, the copyright and the licence) with status 0, and
+     * after an unknown option or a missing value with "prog: OPTION: what"
+     * and the usage on standard error, status 2. */
+    int enext();
+
+  private:
+    int argc_;
+    char **argv_;
+    std::string shorts_;
+    std::vector<struct option> all_;
+    const struct usage *u_;
+    int end_;    /* the operands met so far are moved to argv[end_..argc) */
+    bool ended_; /* -1 was returned */
+};
 
 /* Ends the program with the usage on standard error, status 2. */
 [[noreturn]] void eusage(const struct usage *u);
@@ -41,7 +63,7 @@ enum resultform { PLAIN, CSV, JSON };
 void echooseform(enum resultform *form, enum resultform chosen, const char *option,
                  const struct usage *u);
 
-/* Answers a lone -h, --help or --version argument as enextoption does,
+/* Answers a lone -h, --help or --version argument as optionreader does,
  * which ends the program; returns for any other argument. */
 void helporversion(const char *arg, const struct usage *u);
 
@@ -49,8 +71,15 @@ void helporversion(const char *arg, const struct usage *u);
  * Returns 0, or 1 when it is none; nothing is printed. errno is then that
  * of the conversion: ERANGE for a number beyond the range of a double. */
 int numberarg(const char *text, double *value);
-/* The same, with "nan" in any of its spellings refused as not a number too:
- * for values that must be one, such as a cutoff or an energy. */
+
+/* The readers of an option's value from here on stand at the program's
+ * edge, as the option code of its main does, and return no failure: a
+ * value refused is a usage error, printed at once ("prog: VALUE: what")
+ * with 1 returned for main to end with. */
+
+/* Reads a whole argument as a number, with "nan" in any of its spellings
+ * refused as not a number too: for values that must be one, such as a
+ * cutoff or an energy. Returns 0, or 1 after "prog: text: not a number". */
 int realarg(const char *text, double *value);
 
 /* Checks a temperature argument after its "%lf" scan gave the result

@@ -77,10 +77,12 @@ inline int readpoint(const struct mergeprogram *p, linereader &in, maprow *row)
 /* Reads and checks all n rows of a further map before any is merged, so
  * that a map which does not match the first one changes nothing. When
  * strict (the command line), a point on the line after them refuses the
- * map, and the messages say nothing of skipping it. */
-int readfurther(const struct mergeprogram *p, FILE *fp, const char *name, size_t n, int strict)
+ * map, and the messages say nothing of skipping it. Returns FILE_OK, or
+ * FILE_REFUSED or FILE_UNREADABLE with why in *why. */
+int readfurther(const struct mergeprogram *p, FILE *fp, const char *name, size_t n, int strict,
+                failure *why)
 {
-    const char *skipped = strict ? "" : "; map skipped";
+    const std::string skipped = strict ? "" : "; map skipped";
     linereader in(fp);
     maprow more;
     char *line;
@@ -93,37 +95,41 @@ int readfurther(const struct mergeprogram *p, FILE *fp, const char *name, size_t
         long at = (long)i + 1 + p->headerlines;
 
         if ((r = readpoint(p, in, &rows[i])) == READ_ERROR) {
-            readerror(name, fp);
+            *why = readfailure(name, fp);
             return FILE_UNREADABLE;
         }
-        if (r == READ_END || r == 0) {
-            if (r == READ_END)
-                complain(name, at, "%s after %zu of %zu %s%s", p->ends, i, n, p->unit, skipped);
-            else
-                complain(name, at, "fewer than %s numbers%s", p->fewer, skipped);
+        if (r == READ_END) {
+            *why = {std::string(p->ends) + " after " + std::to_string(i) + " of " +
+                        std::to_string(n) + " " + p->unit + skipped,
+                    at, name};
+            return FILE_REFUSED;
+        }
+        if (r == 0) {
+            *why = {std::string("fewer than ") + p->fewer + " numbers" + skipped, at, name};
             return FILE_REFUSED;
         }
         /* On the command line a map of energies takes no line of six
          * numbers: it is an optical rotation map's. */
         if (strict && r >= 6 && p->pointnumbers < 6) {
-            sixnumbers(name, at);
+            *why = sixnumbers(name, at);
             return FILE_REFUSED;
         }
     }
     /* A header may have failed where no row is read after it. */
     if (!strict && ferror(fp)) {
-        readerror(name, fp);
+        *why = readfailure(name, fp);
         return FILE_UNREADABLE;
     }
     if (!strict)
         return FILE_OK;
     if ((r = readpoint(p, in, &more)) == READ_ERROR) {
-        readerror(name, fp);
+        *why = readfailure(name, fp);
         return FILE_UNREADABLE;
     }
     if (r > 0 || (r == 0 && p->anymore)) {
-        complain(name, (long)n + 1 + p->headerlines, "more %s than the %zu of the first map",
-                 p->more, n);
+        *why = {std::string("more ") + p->more + " than the " + std::to_string(n) +
+                    " of the first map",
+                (long)n + 1 + p->headerlines, name};
         return FILE_REFUSED;
     }
     return FILE_OK;
@@ -146,8 +152,7 @@ int mergeddecimals(const std::vector<maprow> &merged, const std::vector<maprow> 
 {
     struct mapgrid g;
     std::vector<uint64_t> place;
-    long badline;
-    const bool grid = placerows(first, 0.0, &g, place, &badline).empty();
+    const bool grid = !placerows(first, 0.0, &g, place);
     std::unordered_set<std::pair<double, double>, pairhash> pairs;
 
     for (size_t r = 0; r < merged.size(); r++) {
@@ -170,17 +175,16 @@ int mergeddecimals(const std::vector<maprow> &merged, const std::vector<maprow> 
  * ended by a name that cannot be opened rather than by an empty answer (a
  * typo, or an answer file shifted by one line), the answer taken for the
  * target may well be a map meant for the list. A target that does not exist
- * yet is written all the same. Returns 1 after a message. */
-int targetrefused(const char *target, int firstread, const char *listend)
+ * yet is written all the same. */
+failure targetrefused(const char *target, int firstread, const char *listend)
 {
     if (!firstread)
-        complain(target, 0, "not written, no first map was read");
-    else if (listend[0] != '\0' && fileexists(target))
-        complain(target, 0, "not replaced, the list of maps ended at %s, which cannot be opened",
-                 listend);
-    else
-        return 0;
-    return 1;
+        return {"not written, no first map was read", 0, target};
+    if (listend[0] != '\0' && fileexists(target))
+        return {std::string("not replaced, the list of maps ended at ") + listend +
+                    ", which cannot be opened",
+                0, target};
+    return {};
 }
 
 int mergedialogue(const struct mergeprogram *p, double global)
@@ -189,6 +193,7 @@ int mergedialogue(const struct mergeprogram *p, double global)
     struct mapminimum min = p->start;
     char *name, *listend;
     FILE *fp;
+    failure why;
     int status = 0, first = FILE_OK, further, unreadable = 0;
 
     emptytable();
@@ -197,7 +202,8 @@ int mergedialogue(const struct mergeprogram *p, double global)
     if (fp != NULL) {
         printf(p->opened, name);
         putruler(1);
-        first = p->readfirst(fp, name, table, &min, 1);
+        if ((first = p->readfirst(fp, name, table, &min, 1, &why)) != FILE_OK)
+            complain(why);
     }
     fileclose(name, fp);
     /* The merged file would hold only the start values. */
@@ -222,7 +228,8 @@ int mergedialogue(const struct mergeprogram *p, double global)
             break;
         printf(p->opened, listend);
         putruler(1);
-        further = readfurther(p, fp, listend, table.size(), 0);
+        if ((further = readfurther(p, fp, listend, table.size(), 0, &why)) != FILE_OK)
+            complain(why);
         fileclose(listend, fp);
         if (further == FILE_UNREADABLE) {
             unreadable = 1;
@@ -246,8 +253,11 @@ int mergedialogue(const struct mergeprogram *p, double global)
     if (unreadable) {
         complain(name, 0, "not written, %s could not be read", listend);
         status = 1;
+    } else if (failure f = targetrefused(name, status == 0, listend)) {
+        complain(f);
+        status = 1;
     } else {
-        status = targetrefused(name, status == 0, listend) ? 1 : writetarget(p, name, &min, global);
+        status = writetarget(p, name, &min, global);
     }
     free(listend);
     free(name);
@@ -263,15 +273,18 @@ int mergemaps(const struct mergeprogram *p, double global, const char *target, c
     emptytable();
     for (int m = 0; m < nmaps; m++) {
         FILE *fp = argopen(maps[m]);
+        failure why;
         int r;
 
         if (fp == NULL)
             return 1;
-        r = m == 0 ? p->readfirst(fp, maps[m], table, &min, 0)
-                   : readfurther(p, fp, maps[m], table.size(), 1);
+        r = m == 0 ? p->readfirst(fp, maps[m], table, &min, 0, &why)
+                   : readfurther(p, fp, maps[m], table.size(), 1, &why);
         fclose(fp);
-        if (r != FILE_OK)
+        if (r != FILE_OK) {
+            complain(why);
             return 1;
+        }
         if (m == 0 && table.empty()) {
             complain(maps[0], 0, "no data rows");
             return 1;

@@ -51,26 +51,22 @@ int pathendsarg(const char *text, struct pathend ends[2])
     return 0;
 }
 
-int pathbetween(const struct basinanalysis &a, const struct pathend ends[2],
-                std::vector<size_t> *path)
+failure pathbetween(const struct basinanalysis &a, const struct pathend ends[2],
+                    std::vector<size_t> *path)
 {
     size_t minimum[2];
 
     for (int k = 0; k < 2; k++) {
         const struct pathend &e = ends[k];
 
-        if (!e.angles && (size_t)e.basin > a.basins.size()) {
-            complain(e.text.c_str(), 0, "no such basin: the map has %zu", a.basins.size());
-            return 1;
-        }
+        if (!e.angles && (size_t)e.basin > a.basins.size())
+            return {"no such basin: the map has " + std::to_string(a.basins.size()), 0, e.text};
         const size_t basin =
             e.angles ? (size_t)a.cells[nearestcell(a, e.phi, e.psi)].basin : (size_t)e.basin - 1;
         minimum[k] = a.basins[basin].minimum;
     }
-    if (!findpath(a, minimum[0], minimum[1], path)) {
-        complain(NULL, 0, "no path from %s to %s: they are not connected", ends[0].text.c_str(),
-                 ends[1].text.c_str());
-        return 1;
-    }
-    return 0;
+    if (!findpath(a, minimum[0], minimum[1], path))
+        return {"no path from " + ends[0].text + " to " + ends[1].text +
+                ": they are not connected"};
+    return {};
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/basins.h"
+#include "analysis/failure.h"
 
 /* One end of a path as the command line gives it: a basin number as the
  * programs print them, or the angles PHI,PSI of a place on the map. */
@@ -17,16 +18,17 @@ struct pathend {
     long basin; /* from 1 */
 };
 
-/* Reads FROM:TO into ends. Returns 0, or 1 after a message. */
+/* Reads FROM:TO into ends. Returns 0, or 1 after a message: a reader of an
+ * option's value, at the program's edge as those of cmdline.h are. */
 int pathendsarg(const char *text, struct pathend ends[2]);
 
 /*
  * The path of findpath from the minimum of the basin of ends[0] to that of
  * ends[1]: a basin by its number, or that of the cell nearest to the
- * angles. Returns 0, or 1 after a message where an end names no basin of
- * the map or no path joins them.
+ * angles. Fails where an end names no basin of the map (said of the end as
+ * written) or no path joins them.
  */
-int pathbetween(const struct basinanalysis &a, const struct pathend ends[2],
-                std::vector<size_t> *path);
+failure pathbetween(const struct basinanalysis &a, const struct pathend ends[2],
+                    std::vector<size_t> *path);
 
 #endif

@@ -3,7 +3,11 @@
 
 #include <stdio.h>
 
-/* Result codes of getvalue. */
+/* What getvalue makes of an answer on the console: a reader's outcomes,
+ * so codes, as those of text/readresult.h are, but of an answer, not of a
+ * file. They are no failure: printerror prints the line of each on
+ * standard output, in the dialogue between its prompts, and the prompt
+ * asks again. */
 enum { VALUE_OK = 0, VALUE_EOF = 1, VALUE_NOMEM = 2, VALUE_BAD = 3, VALUE_BADTYPE = 4 };
 
 /* Type selectors of getvalue. */

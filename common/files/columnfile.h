@@ -11,13 +11,7 @@
 #include <vector>
 
 #include "text/linereader.h"
-
-/* What next returns besides a row, after the codes of text/readresult.h
- * (READ_END, READ_SHORT, READ_ERROR, READ_BLANK). */
-enum {
-    READ_NOTNUMBER = -6, /* a chosen column holds no number */
-    READ_FIELDS = -7     /* a FIELDS line that names other columns than before */
-};
+#include "text/readresult.h"
 
 /*
  * A file of white-space separated columns as simulation programs write them

@@ -65,3 +65,9 @@ void wipestatus(void)
         fprintf(stderr, "\r%*s\r", statuswidth, "");
     statuswidth = 0;
 }
+
+void complain(const failure &f)
+{
+    if (f)
+        complain(f.file ? f.file->c_str() : NULL, f.line, "%s", f.what.c_str());
+}

@@ -1,6 +1,8 @@
 #ifndef COMPLAIN_H
 #define COMPLAIN_H
 
+#include "analysis/failure.h"
+
 /* The program's name for the messages of the library, stored once by
  * startprogram; until then the name it was started by. */
 void setprogramname(const char *prog);
@@ -23,5 +25,9 @@ void complainerr(const char *file, const char *what, int err);
  * stays until wipestatus or a message wipes it. */
 void showstatus(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void wipestatus(void);
+
+/* Prints a failure as complain prints its message, the file left out
+ * where it has none; nothing for a success. */
+void complain(const failure &f);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <stdio_ext.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include "files/complain.h"
@@ -52,14 +53,14 @@ int fileclose(const char *name, FILE *fp)
     return 0;
 }
 
-/* A folder opens as a stream but can never be read as a file. */
-static FILE *nofolder(const char *path, FILE *fp)
+/* A folder opens as a stream but can never be read as a file: fp, or
+ * NULL for a folder, which is closed. */
+static FILE *nofolder(FILE *fp)
 {
     struct stat st;
 
     if (fp != NULL && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
         fclose(fp);
-        complainerr(path, NULL, EISDIR);
         return NULL;
     }
     return fp;
@@ -67,24 +68,49 @@ static FILE *nofolder(const char *path, FILE *fp)
 
 FILE *inputopen(const char *path)
 {
-    return nofolder(path, fileopen(path, "rt"));
+    FILE *fp = fileopen(path, "rt");
+
+    if (fp != NULL && (fp = nofolder(fp)) == NULL)
+        complainerr(path, NULL, EISDIR);
+    return fp;
+}
+
+failure readfailure(const char *path, FILE *fp)
+{
+    const failure f = {strerror(errno != 0 ? errno : EIO), 0, path};
+
+    if (fp != NULL)
+        clearerr(fp);
+    return f;
 }
 
 int readerror(const char *path, FILE *fp)
 {
-    complainerr(path, NULL, errno != 0 ? errno : EIO);
-    if (fp != NULL)
-        clearerr(fp);
+    complain(readfailure(path, fp));
     return 1;
+}
+
+failure opennamed(const char *path, FILE **fp)
+{
+    if ((*fp = fopen(path, "rt")) == NULL) {
+        const int err = errno;
+
+        return {std::string("cannot open: ") + strerror(err), 0, path};
+    }
+    if ((*fp = nofolder(*fp)) == NULL)
+        return {strerror(EISDIR), 0, path};
+    return {};
 }
 
 FILE *argopen(const char *path)
 {
-    FILE *fp = fopen(path, "rt");
+    FILE *fp;
 
-    if (fp == NULL)
-        complainerr(path, "cannot open", errno);
-    return nofolder(path, fp);
+    if (failure f = opennamed(path, &fp)) {
+        complain(f);
+        return NULL;
+    }
+    return fp;
 }
 
 int fileexists(const char *name)

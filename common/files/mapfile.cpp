@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "files/complain.h"
 #include "files/fileoper.h"
 
 void skipmapheader(linereader &in)
@@ -17,17 +16,16 @@ void skipmapheader(linereader &in)
 }
 
 /* Data row i of a map file stands on line i + 3, after the two header lines. */
-void maprowerror(const char *file, int i, int result, size_t limit)
+failure maprowerror(const char *file, int i, int result, size_t limit)
 {
     if (result == READ_FULL)
-        complain(file, i + 3, "more than %zu data rows", limit);
-    else
-        complain(file, i + 3, "fewer than three numbers");
+        return {"more than " + std::to_string(limit) + " data rows", i + 3, file};
+    return {"fewer than three numbers", i + 3, file};
 }
 
-void sixnumbers(const char *file, long line)
+failure sixnumbers(const char *file, long line)
 {
-    complain(file, line, "six numbers a line: an optical rotation map");
+    return {"six numbers a line: an optical rotation map", line, file};
 }
 
 void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min)
@@ -55,28 +53,26 @@ static void keepheader(linereader &in, char *keep)
         snprintf(keep, LINELENGTH, "%s", line);
 }
 
-/* Whether the row read from a line is one of a map; a message if not. */
-static bool goodrow(const char *name, int r, const maprow &row)
+/* Why the row read from a line is none of a map, if it is none. */
+static failure badrow(const char *name, int r, const maprow &row)
 {
     if (r < 3)
-        complain(name, row.line, "fewer than three numbers");
-    else if (r >= 6)
-        sixnumbers(name, row.line);
-    else if (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
-             (row.hasfourth && !isfinite(row.fourth)))
-        complain(name, row.line, "a number that is not finite");
-    else
-        return true;
-    return false;
+        return {"fewer than three numbers", row.line, name};
+    if (r >= 6)
+        return sixnumbers(name, row.line);
+    if (!isfinite(row.phi) || !isfinite(row.psi) || !isfinite(row.energy) ||
+        (row.hasfourth && !isfinite(row.fourth)))
+        return {"a number that is not finite", row.line, name};
+    return {};
 }
 
-int readmaprows(const char *name, std::vector<maprow> &rows, char *header, char *second)
+failure readmaprows(const char *name, std::vector<maprow> &rows, char *header, char *second)
 {
-    FILE *fp = argopen(name);
+    FILE *fp;
     int r;
 
-    if (fp == NULL)
-        return 1;
+    if (failure f = opennamed(name, &fp))
+        return f;
     /* Speed, counted with strace on the 1369-row example map: a
      * 64 KiB buffer reads it in one read and the end instead of six, and
      * room for a table's rows made at once copies nothing as they come;
@@ -95,19 +91,16 @@ int readmaprows(const char *name, std::vector<maprow> &rows, char *header, char 
         if (r == READ_ERROR || r == READ_END)
             break;
         row.line = line;
-        if (!goodrow(name, r, row)) {
+        failure bad = badrow(name, r, row);
+        if (!bad && rows.size() >= MAXROWS)
+            bad = {"more than " + std::to_string((int)MAXROWS) + " data rows", line, name};
+        if (bad) {
             fclose(fp);
-            return 1;
-        }
-        if (rows.size() >= MAXROWS) {
-            complain(name, line, "more than %d data rows", (int)MAXROWS);
-            fclose(fp);
-            return 1;
+            return bad;
         }
         rows.push_back(row);
     }
-    if (r == READ_ERROR)
-        readerror(name, fp);
+    const failure f = r == READ_ERROR ? readfailure(name, fp) : failure{};
     fclose(fp);
-    return r == READ_ERROR;
+    return f;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "analysis/failure.h"
 #include "analysis/mapgrid.h"
 #include "analysis/maptable.h"
 #include "text/fastscan.h"
@@ -70,26 +71,33 @@ inline int readmappoint(linereader &in, std::vector<maprow> &rows, size_t limit)
     return r;
 }
 
+/* What the readers of a whole map return, with a failure that says why
+ * where the map is not read. */
+enum {
+    FILE_OK = 0,
+    FILE_REFUSED = 1,   /* refused, or skipped as a further map */
+    FILE_UNREADABLE = 2 /* the file could not be read */
+};
+
 /* Row i of a map refused: "more than LIMIT data rows" for READ_FULL, else
  * "fewer than three numbers". */
-void maprowerror(const char *file, int i, int result, size_t limit);
+failure maprowerror(const char *file, int i, int result, size_t limit);
 
 /* A data row of six numbers, from a map that is given where an energy map
  * is wanted: the lines of an optical rotation map hold six. */
-void sixnumbers(const char *file, long line);
+failure sixnumbers(const char *file, long line);
 
-void maprowerror(const char *file, int i, int result);
 /* The line "MINIMUM: PHI= %.2f  PSI= %.2f  Emin= %.5f kcal/mol", followed by
  * " OR= %.2f" with the fourth number for a rotation map: the first line of a
  * merged map, or on the console between empty lines. */
 void putminimumline(FILE *fp, int console, int rotation, const struct mapminimum *min);
 
-/* Reads the data rows of a map file, MAXROWS at most, after its two header
- * lines, up to a blank line or the end; the header lines (79 characters of
- * each) go to header and second unless they are NULL. Returns 0, or 1 after
- * a message "prog: name: line N: what" (a row of fewer than three numbers
- * or of six, a number that is not finite, a row beyond MAXROWS) or "prog:
- * name: reason". */
-int readmaprows(const char *name, std::vector<maprow> &rows, char *header, char *second = NULL);
+/* Reads the data rows of the map file name, MAXROWS at most, after its two
+ * header lines, up to a blank line or the end; the header lines (79
+ * characters of each) go to header and second unless they are NULL. Fails
+ * where it cannot be opened (as opennamed) or read ("reason"), and at the
+ * line of a row of fewer than three numbers or of six, of a number that is
+ * not finite, of a row beyond MAXROWS. */
+failure readmaprows(const char *name, std::vector<maprow> &rows, char *header, char *second = NULL);
 
 #endif

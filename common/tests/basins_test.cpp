@@ -26,9 +26,8 @@ std::vector<maprow> rowsof(const std::vector<std::vector<double>> &values)
 struct basinanalysis analyse(const std::vector<std::vector<double>> &values, double threshold)
 {
     struct basinanalysis a;
-    long badline = -1;
 
-    EXPECT_EQ(findbasins(rowsof(values), 0.0, threshold, 298.0, &a, &badline), "");
+    EXPECT_EQ(findbasins(rowsof(values), 0.0, threshold, 298.0, &a).what, "");
     return a;
 }
 
@@ -232,9 +231,8 @@ TEST(FindBasins, CellGivenTwiceKeepsTheLowerEarlierRow)
                                         {other, 0, 5.0, 3.0, true, 4},
                                         {360, 0, k.second, 2.0, true, 5}};
             struct basinanalysis a;
-            long badline;
 
-            ASSERT_EQ(findbasins(rows, 0.0, 0.5, 298.0, &a, &badline), "");
+            ASSERT_EQ(findbasins(rows, 0.0, 0.5, 298.0, &a).what, "");
             ASSERT_EQ(a.cells.size(), 2u) << other;
             EXPECT_EQ(a.cells[0].i, 0);
             EXPECT_EQ(a.cells[0].energy, std::min(1.0, k.second));
@@ -245,20 +243,19 @@ TEST(FindBasins, CellGivenTwiceKeepsTheLowerEarlierRow)
 TEST(FindBasins, RefusalsNameTheLine)
 {
     struct basinanalysis a;
-    long badline = 0;
 
     /* The step found is the smallest gap, 10; 25 lies off that grid. */
-    EXPECT_EQ(
-        findbasins(rowsof({{0, 0, 0}, {10, 0, 1}, {25, 0, 1}}), 0.0, 0.5, 298.0, &a, &badline),
-        "phi 25 is not on the grid of step 10");
-    EXPECT_EQ(badline, 5);
+    failure f = findbasins(rowsof({{0, 0, 0}, {10, 0, 1}, {25, 0, 1}}), 0.0, 0.5, 298.0, &a);
+    EXPECT_EQ(f.what, "phi 25 is not on the grid of step 10");
+    EXPECT_EQ(f.line, 5);
     /* A step given overrules the angles: 12.5 would be on a 2.5 grid. */
-    EXPECT_EQ(
-        findbasins(rowsof({{0, 0, 0}, {10, 0, 1}, {0, 12.5, 1}}), 10.0, 0.5, 298.0, &a, &badline),
-        "psi 12.5 is not on the grid of step 10");
-    EXPECT_EQ(badline, 5);
-    EXPECT_EQ(findbasins(rowsof({{30, 30, 0}}), 0.0, 0.5, 298.0, &a, &badline), NOSTEP);
-    EXPECT_EQ(findbasins({}, 0.0, 0.5, 298.0, &a, &badline), "no data rows");
+    f = findbasins(rowsof({{0, 0, 0}, {10, 0, 1}, {0, 12.5, 1}}), 10.0, 0.5, 298.0, &a);
+    EXPECT_EQ(f.what, "psi 12.5 is not on the grid of step 10");
+    EXPECT_EQ(f.line, 5);
+    f = findbasins(rowsof({{30, 30, 0}}), 0.0, 0.5, 298.0, &a);
+    EXPECT_EQ(f.what, NOSTEP);
+    EXPECT_EQ(f.line, 0);
+    EXPECT_EQ(findbasins({}, 0.0, 0.5, 298.0, &a).what, "no data rows");
 }
 
 /* The cells without the basins: those findbasins keeps, the lower and
@@ -278,11 +275,9 @@ TEST(FindCells, TheCellsOfFindBasinsByPlace)
             rows.push_back({phi * step, psi * step - 360.0, energy, (double)k, k % 3 == 0, line++});
         }
         struct basinanalysis cells, basins;
-        long badline = -1;
 
-        ASSERT_EQ(findcells(rows, 0.0, &cells, &badline), "");
-        EXPECT_EQ(badline, 0);
-        ASSERT_EQ(findbasins(rows, 0.0, 0.5, 298.0, &basins, &badline), "");
+        ASSERT_EQ(findcells(rows, 0.0, &cells).what, "");
+        ASSERT_EQ(findbasins(rows, 0.0, 0.5, 298.0, &basins).what, "");
         EXPECT_EQ(cells.n, basins.n) << step;
         EXPECT_EQ(cells.step, basins.step);
         EXPECT_TRUE(cells.basins.empty());
@@ -314,12 +309,12 @@ TEST(FindCells, RefusalsAsFindBasins)
 
     for (const auto &k : cases) {
         struct basinanalysis a, b;
-        long cellsline = -1, basinsline = -1;
-        std::string bad = findbasins(k.rows, k.step, 0.5, 298.0, &b, &basinsline);
+        const failure bad = findbasins(k.rows, k.step, 0.5, 298.0, &b);
+        const failure cells = findcells(k.rows, k.step, &a);
 
-        EXPECT_NE(bad, "") << k.rows.size();
-        EXPECT_EQ(findcells(k.rows, k.step, &a, &cellsline), bad);
-        EXPECT_EQ(cellsline, basinsline) << bad;
+        EXPECT_NE(bad.what, "") << k.rows.size();
+        EXPECT_EQ(cells.what, bad.what);
+        EXPECT_EQ(cells.line, bad.line) << bad.what;
     }
 }
 

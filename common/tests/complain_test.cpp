@@ -60,3 +60,26 @@ TEST(Complain, StatusLineWipedBeforeAMessage)
                   "prog: p.dat: line 8: again\n"
                   "\rdone\r    \r");
 }
+
+/* A failure is printed as complain prints its parts, its what taken as
+ * text, not as a format; a success prints nothing. */
+TEST(Complain, AFailureInTheSameForm)
+{
+    const struct {
+        failure f;
+        const char *message;
+    } cases[] = {
+        {{"fewer than 3 numbers", 5, "a.map"}, "prog: a.map: line 5: fewer than 3 numbers\n"},
+        {{"100% of the rows", 0, "a.map"}, "prog: a.map: 100% of the rows\n"},
+        {{"no path from 1 to 2", 0, std::nullopt}, "prog: no path from 1 to 2\n"},
+        {{"cannot open: No such file or directory", 0, ""},
+         "prog: : cannot open: No such file or directory\n"}, /* a name that is empty */
+        {{"", 7, "a.map"}, ""},
+    };
+
+    for (const auto &c : cases) {
+        testing::internal::CaptureStderr();
+        complain(c.f);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.f.what;
+    }
+}

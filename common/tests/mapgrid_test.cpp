@@ -47,10 +47,8 @@ TEST(PlaceRows, OneGridInEveryConvention)
         std::vector<maprow> rows = gridrows(l.step, l.phi0, l.psi0, l.edge);
         struct mapgrid g;
         std::vector<uint64_t> place;
-        long bad = -1;
 
-        ASSERT_EQ(placerows(rows, 0.0, &g, place, &bad), "") << l.what;
-        EXPECT_EQ(bad, 0) << l.what;
+        ASSERT_EQ(placerows(rows, 0.0, &g, place).what, "") << l.what;
         EXPECT_DOUBLE_EQ(g.step, l.step) << l.what;
         EXPECT_EQ(g.n, lround(360.0 / l.step)) << l.what;
         EXPECT_DOUBLE_EQ(g.origin[0], l.origin[0]) << l.what;
@@ -73,9 +71,8 @@ TEST(PlaceRows, AnglesARoundingOffTheirGridValue)
                                 {359.9996, 10.0004, 3, 0, false, 5}};
     struct mapgrid g;
     std::vector<uint64_t> place;
-    long bad;
 
-    ASSERT_EQ(placerows(rows, 10.0, &g, place, &bad), "");
+    ASSERT_EQ(placerows(rows, 10.0, &g, place).what, "");
     EXPECT_EQ(g.origin[0], 0.0);
     EXPECT_EQ(g.origin[1], 0.0);
     EXPECT_EQ(place[0], 0u);
@@ -130,10 +127,10 @@ TEST(PlaceRows, Refusals)
     for (const auto &c : cases) {
         struct mapgrid g;
         std::vector<uint64_t> place;
-        long bad = -1;
+        const failure f = placerows(c.rows, c.step, &g, place);
 
-        EXPECT_EQ(placerows(c.rows, c.step, &g, place, &bad), c.message) << c.what;
-        EXPECT_EQ(bad, c.line) << c.what;
+        EXPECT_EQ(f.what, c.message) << c.what;
+        EXPECT_EQ(f.line, c.line) << c.what;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "console/mergedriver.h"
 #include "console/progress.h"
+#include "files/complain.h"
 #include "streamtext.h"
 #include "text/linereader.h"
 
@@ -223,7 +224,10 @@ TEST(TargetRefused, NoFirstMapOrAListEndedByANameThatCannotBeOpened)
 
     for (const auto &c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(targetrefused(c.target, c.firstread, c.listend), c.message[0] != '\0');
+        const failure f = targetrefused(c.target, c.firstread, c.listend);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        testing::internal::CaptureStderr();
+        complain(f);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     }
 }

@@ -37,12 +37,12 @@ grid gridof(const std::vector<maprow> &rows, bool rotation, double lo)
     plotmode mode = {};
     plotmodel model = {};
     basinanalysis analysis;
-    long badline = 0;
 
     mode.rotation = rotation;
     mode.max = 10.0;
     mode.lo = lo;
-    EXPECT_EQ(makemodel(rows, mode, &model, &analysis, &badline), "");
+    const failure f = makemodel(rows, mode, &model, &analysis);
+    EXPECT_FALSE(f) << f.what;
     return model.g;
 }
 
