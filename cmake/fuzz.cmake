@@ -25,7 +25,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 
 # The process-level driver is an ordinary program of the build; what it runs
 # are the programs themselves, with whatever sanitizers they were built with.
-add_executable(procfuzz fuzz/procfuzz.cpp fuzz/generate.cpp fuzz/model.cpp)
+add_executable(procfuzz fuzz/procfuzz.cpp fuzz/generate.cpp fuzz/model.cpp fuzz/samplemap.cpp)
 set(fuzzed ${SUITE_PROGRAMS})
 list(REMOVE_ITEM fuzzed mapplot samplemap)
 foreach(program IN LISTS fuzzed)

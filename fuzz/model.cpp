@@ -1005,6 +1005,8 @@ job makejob(const string &name, rng &r)
         j = basinsjob(r);
     } else if (name == "mapconvert")
         j = convertjob(r);
+    else if (name == "samplemap")
+        j = samplemapjob(r);
     else
         j = popjob(r, name == "torsionpop");
     j.streams = streams;

@@ -6,12 +6,12 @@
  *   procfuzz [--runs N] [--first R] [--seconds S] [--seed S] [--inject PERCENT]
  *            [--timeout S] [--save DIR] name=path ...
  *
- * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop, mapbasins,
- * mapconvert; path is the program to run (built with the sanitizers, for their reports to
- * count). Runs go round the programs until each has made N runs, or until S
- * seconds have passed when --seconds is given. Run r of a program with seed
- * s is always the same run: --first r --runs 1 --seed s repeats it (with the
- * same --inject, or a larger one).
+ * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop,
+ * mapbasins, mapconvert, samplemap; path is the program to run
+ * (built with the sanitizers, for their reports to count). Runs go round the programs until each
+ * has made N runs, or until S seconds have passed when --seconds is given. Run r of a program with
+ * seed s is always the same run: --first r --runs 1 --seed s repeats it (with the same --inject, or
+ * a larger one).
  *
  * A run fails when the program is killed by a signal, prints a sanitizer
  * report, outlives the timeout, ends with a status other than 0 without a
@@ -21,6 +21,9 @@
  * not have written (a refused first map or table, a bad temperature, a
  * missing input, an end of input before the target was named), or leaves an
  * output file that is not complete.
+ *
+ * Every file a run writes is bounded (FSIZELIMIT): one that reaches the
+ * bound fails the run, as output without bound.
  *
  * PERCENT of the runs (20 by default) with the usual standard streams are
  * made under strace, first as they are and then with a read error at one
@@ -534,8 +537,8 @@ void savecase(const string &dir, const string &name, uint64_t seed, long run, co
     writefile(c + "/got-status", std::to_string(o.signal ? 128 + o.signal : o.status) + "\n");
 }
 
-const std::set<string> known = {"gridfuse",   "basinmeter", "spinfuse",  "gridpop",
-                                "torsionpop", "mapbasins",  "mapconvert"};
+const std::set<string> known = {"gridfuse",   "basinmeter", "spinfuse",   "gridpop",
+                                "torsionpop", "mapbasins",  "mapconvert", "samplemap"};
 
 } // namespace
 } // namespace procfuzz

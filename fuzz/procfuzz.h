@@ -256,6 +256,9 @@ job popjob(rng &r, bool torsion);
 job basinsjob(rng &r);
 job makejob(const string &name, rng &r);
 
+/* samplemap.cpp */
+job samplemapjob(rng &r);
+
 } // namespace procfuzz
 
 #endif
