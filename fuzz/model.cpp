@@ -1007,6 +1007,8 @@ job makejob(const string &name, rng &r)
         j = convertjob(r);
     else if (name == "samplemap")
         j = samplemapjob(r);
+    else if (name == "mapplot")
+        j = mapplotjob(r);
     else
         j = popjob(r, name == "torsionpop");
     j.streams = streams;

@@ -7,11 +7,12 @@
  *            [--timeout S] [--save DIR] name=path ...
  *
  * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop,
- * mapbasins, mapconvert, samplemap; path is the program to run
- * (built with the sanitizers, for their reports to count). Runs go round the programs until each
- * has made N runs, or until S seconds have passed when --seconds is given. Run r of a program with
- * seed s is always the same run: --first r --runs 1 --seed s repeats it (with the same --inject, or
- * a larger one).
+ * mapbasins, mapconvert, samplemap, mapplot; path is the program to run
+ * (built with the sanitizers, for their reports to count). Runs go round
+ * the programs until each has made N runs, or until S seconds have passed
+ * when --seconds is given. Run r of a program with seed s is always the
+ * same run: --first r --runs 1 --seed s repeats it (with the same --inject,
+ * or a larger one).
  *
  * A run fails when the program is killed by a signal, prints a sanitizer
  * report, outlives the timeout, ends with a status other than 0 without a
@@ -23,7 +24,8 @@
  * output file that is not complete.
  *
  * Every file a run writes is bounded (FSIZELIMIT): one that reaches the
- * bound fails the run, as output without bound.
+ * bound fails the run, as output without bound. A picture must be a
+ * well-formed SVG whose every coordinate is a finite number.
  *
  * PERCENT of the runs (20 by default) with the usual standard streams are
  * made under strace, first as they are and then with a read error at one
@@ -537,8 +539,8 @@ void savecase(const string &dir, const string &name, uint64_t seed, long run, co
     writefile(c + "/got-status", std::to_string(o.signal ? 128 + o.signal : o.status) + "\n");
 }
 
-const std::set<string> known = {"gridfuse",   "basinmeter", "spinfuse",   "gridpop",
-                                "torsionpop", "mapbasins",  "mapconvert", "samplemap"};
+const std::set<string> known = {"gridfuse",  "basinmeter", "spinfuse",  "gridpop", "torsionpop",
+                                "mapbasins", "mapconvert", "samplemap", "mapplot"};
 
 } // namespace
 } // namespace procfuzz

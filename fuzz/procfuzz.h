@@ -46,7 +46,7 @@ const int NAMELEN = 79;       /* characters of a typed answer that are looked at
  * watched while it runs): no input of procfuzz calls for more, so a program
  * that reaches it writes without bound, and is stopped by the limit rather
  * than by a full disk. */
-const long FSIZELIMIT = 64L << 20;
+const long FSIZELIMIT = 16L << 20;
 
 /* ---- deterministic random numbers (splitmix64) ---- */
 
@@ -258,6 +258,10 @@ job makejob(const string &name, rng &r);
 
 /* samplemap.cpp */
 job samplemapjob(rng &r);
+
+/* mapplot.cpp */
+string checkpicture(const string &svg);
+job mapplotjob(rng &r);
 
 } // namespace procfuzz
 

@@ -940,47 +940,68 @@ string rowfields(const string &line, size_t count, bool label, long k, vector<do
     return "";
 }
 
-string checkrows(const expected &x, const vector<string> &lines, size_t first)
+/* The form of every row: its fields one space apart, each a finite number,
+ * the free energy with six decimals and not below 0 but where it fills an
+ * empty bin. */
+string rowforms(const expected &x, const vector<string> &lines, size_t first,
+                vector<vector<double>> &values)
 {
-    const bool profile = x.angles == 1;
-    const size_t rows = lines.size() - first;
-    for (size_t k = 0; k < rows; k++) {
+    for (size_t k = 0; first + k < lines.size(); k++) {
         const string &line = lines[first + k];
         vector<double> v;
-        string wrong = rowfields(line, 3, profile, (long)k, v);
+        string wrong = rowfields(line, 3, x.angles == 1, (long)k, v);
         if (wrong.empty() && line.rfind('.') + 7 != line.size())
             wrong = "a free energy without six decimals";
+        if (wrong.empty() && line[line.rfind(' ') + 1] == '-' &&
+            !(x.fill < 0 && v.back() == x.fill))
+            wrong = "a free energy below 0";
         if (!wrong.empty())
             return "row " + std::to_string(k + 1) + " \"" + line + "\": " + wrong;
-        const double f = v.back();
-        if (x.loose || k >= x.rows.size()) {
-            if (f < 0 && !(f == x.fill))
-                return "row " + std::to_string(k + 1) + " \"" + line + "\": a free energy below 0";
-            continue;
-        }
-        const expected::row &e = x.rows[k];
-        if (fabs(v[0] - e.phi) > 1.5e-6 || (!profile && fabs(v[1] - e.psi) > 1.5e-6))
-            return "row " + std::to_string(k + 1) + " \"" + line + "\": expected the angles " +
-                   format("%.6f", e.phi) + (profile ? "" : " " + format("%.6f", e.psi));
-        if (!(fabs(f - e.f) <= e.tolerance))
-            return "row " + std::to_string(k + 1) + " \"" + line + "\": expected F " +
-                   format("%.6f", e.f) + (e.filled ? " (the --fill of an empty bin)" : "");
-        if (!e.filled && line[line.rfind(' ') + 1] == '-')
-            return "row " + std::to_string(k + 1) + " \"" + line + "\": a free energy below 0";
+        values.push_back(v);
     }
-    if (!x.loose && rows != x.rows.size())
-        return std::to_string(rows) + " rows, expected " + std::to_string(x.rows.size());
-    if (x.loose && (long)rows > x.maxrows)
-        return std::to_string(rows) + " rows, more than the " + std::to_string(x.maxrows) +
-               " of the grid";
     return "";
 }
 
+/* The rows of the bins read, in order, at their angles and free energies. */
+string checkvalues(const expected &x, const vector<string> &lines, size_t first,
+                   const vector<vector<double>> &values)
+{
+    if (x.loose)
+        return (long)values.size() > x.maxrows
+                   ? std::to_string(values.size()) + " rows, more than the " +
+                         std::to_string(x.maxrows) + " of the grid"
+                   : "";
+    for (size_t k = 0; k < values.size() && k < x.rows.size(); k++) {
+        const vector<double> &v = values[k];
+        const expected::row &e = x.rows[k];
+        const string row = "row " + std::to_string(k + 1) + " \"" + lines[first + k] + "\": ";
+        if (fabs(v[0] - e.phi) > 1.5e-6 || (x.angles == 2 && fabs(v[1] - e.psi) > 1.5e-6))
+            return row + "expected the angles " + format("%.6f", e.phi) +
+                   (x.angles == 2 ? " " + format("%.6f", e.psi) : "");
+        if (!(fabs(v.back() - e.f) <= e.tolerance))
+            return row + "expected F " + format("%.6f", e.f) +
+                   (e.filled ? " (the --fill of an empty bin)" : "");
+    }
+    if (values.size() != x.rows.size())
+        return std::to_string(values.size()) + " rows, expected " + std::to_string(x.rows.size());
+    return "";
+}
+
+/* A written map or profile: the line of what was sampled, one line, with
+ * its counts; the line of the columns of a map; the rows. */
 string checkoutput(const expected &x, const string &out)
 {
     vector<string> lines = splitlines(out, nullptr);
     if (lines.empty() || lines[0].rfind("samplemap: ", 0) != 0)
         return "the first line is not the line of what was sampled";
+    if (x.angles == 2 && (lines.size() < 2 || lines[1] != "phi psi F"))
+        return "line 2 is not \"phi psi F\" (the first line broken?)";
+    if (x.angles == 1 && (lines.size() < 2 || lines[1].rfind("b1 ", 0) != 0))
+        return "line 2 is not the first record, b1 (the first line broken?)";
+    const size_t first = x.angles == 2 ? 2 : 1;
+    vector<vector<double>> values;
+    if (string wrong = rowforms(x, lines, first, values); !wrong.empty())
+        return wrong;
     const string &info = lines[0];
     if (!x.loose) {
         string head = "samplemap: " + std::to_string(x.samples) + " samples at ";
@@ -990,12 +1011,7 @@ string checkoutput(const expected &x, const string &out)
             return "the first line is \"" + info + "\", expected \"" + head + "... K, ..." + tail +
                    "...\"";
     }
-    /* The first line must be one line, whatever the names it gives. */
-    if (x.angles == 2 && (lines.size() < 2 || lines[1] != "phi psi F"))
-        return "line 2 is not \"phi psi F\" (the first line broken?)";
-    if (x.angles == 1 && (lines.size() < 2 || lines[1].rfind("b1 ", 0) != 0))
-        return "line 2 is not the first record, b1 (the first line broken?)";
-    return checkrows(x, lines, x.angles == 2 ? 2 : 1);
+    return checkvalues(x, lines, first, values);
 }
 
 /* ---- the run ---- */
