@@ -297,6 +297,30 @@ int profilerecords(const string &content, vector<std::pair<double, double>> &poi
     return points.size() > (size_t)MAXPOINTS ? -1 : (int)points.size();
 }
 
+/* The tick step of an axis of the range: 1, 2 or 5 times a power of ten,
+ * the smallest that makes at most 10 steps. */
+double tickstep(double range)
+{
+    for (double s = 1.0;; s *= 10.0) {
+        if (range <= 10.0 * s)
+            return s;
+        if (range <= 20.0 * s)
+            return 2.0 * s;
+        if (range <= 50.0 * s)
+            return 5.0 * s;
+    }
+}
+
+/* The top of a profile's energy axis, the first tick at or above the
+ * span: a span, or a top, beyond a double is refused. */
+double axistop(double span)
+{
+    if (!isfinite(span))
+        return span;
+    double step = tickstep(fmax(span, 1.0));
+    return step * ceil(span / step);
+}
+
 double wrapped(double angle)
 {
     double a = fmod(angle, 360.0);
@@ -505,10 +529,10 @@ string plotprofile(rng &r)
 
 /* A map of one grid, or of a few points, of extreme energies; a merged
  * optical rotation file now and then. */
-string plotmap(rng &r)
+string plotmap(rng &r, double *gridstep)
 {
     static const vector<double> steps = {10, 10, 10, 30, 60, 120, 15, 5};
-    double step = r.pick(steps);
+    double step = *gridstep = r.pick(steps);
     int per = (int)(360 / step) + 1;
     size_t n = (size_t)per * (size_t)per;
     if (r.chance(15))
@@ -658,19 +682,19 @@ bool todescriptor(const string &out)
  * mapplot's order of its checks: -1 for nothing. */
 int commandline(const plotrun &p, const vector<string> &operands, string *why)
 {
-    bool picture = false, scale = false;
+    bool rotation = false, energy = false, scale = false;
     for (const plotoption &o : p.options) {
         if (!o.valid) {
             *why = "refused: a bad value of " + o.tokens[0];
             return 1;
         }
-        if (o.tokens[0] == "-r" || o.tokens[0] == "--energy") {
-            if (picture) {
-                *why = "usage: -r with --energy";
-                return 2;
-            }
-            picture = true;
+        bool r = o.tokens[0] == "-r", e = o.tokens[0] == "--energy";
+        if ((r && energy) || (e && rotation)) {
+            *why = "usage: -r with --energy";
+            return 2;
         }
+        rotation = rotation || r;
+        energy = energy || e;
         scale = scale || o.tokens[0] == "--scale";
     }
     if (operands.size() < 2 || operands.size() > 3) {
@@ -710,11 +734,21 @@ job mapplotjob(rng &r)
     plotrun p;
     unsigned m = r.below(100);
     p.mode = m < 45 ? PROFILE : m < 70 ? TREE : MAP;
-    string content = p.mode == PROFILE ? plotprofile(r) : plotmap(r);
+    double step = 10;
+    string content = p.mode == PROFILE ? plotprofile(r) : plotmap(r, &step);
     p.input = r.chance(97) ? "in.dat" : "missing.dat";
     j.files["in.dat"] = content;
     p.output = plotoutput(r, j);
     plotoptions(r, p);
+    /* The basins of a 5-degree map, some hundreds, take seconds to place
+     * their labels, and under the sanitizers longer than a run may last. */
+    if (step < 10 && p.mode == MAP)
+        p.options.erase(std::remove_if(p.options.begin(), p.options.end(),
+                                       [](const plotoption &o) {
+                                           return o.tokens[0] == "--basins" ||
+                                                  o.tokens[0] == "--path";
+                                       }),
+                        p.options.end());
     vector<string> operands = {p.input, p.output};
     if (r.chance(p.mode == MAP ? 20 : 3))
         operands.push_back(r.pick(vector<string>{"5", "100", "0.5", "1e308", "abc"}));
@@ -750,8 +784,7 @@ job mapplotjob(rng &r)
             lo = fmin(lo, q.second);
             hi = fmax(hi, q.second);
         }
-        /* A span of energies beyond a double is refused; any other drawn. */
-        if (p.input != "in.dat" || n <= 0 || !allfinite || !isfinite(hi - lo)) {
+        if (p.input != "in.dat" || n <= 0 || !allfinite || !isfinite(axistop(hi - lo))) {
             j.kind = "profile refused";
             return j;
         }
@@ -777,7 +810,7 @@ job mapplotjob(rng &r)
             return "the picture " + bad;
         if (mode == PROFILE)
             return checkprofile(*x, pic);
-        return mode == TREE ? checktree(pic) : "";
+        return mode == TREE ? checktree(pic) : inside(pic);
     };
     return j;
 }

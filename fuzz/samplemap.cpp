@@ -21,8 +21,8 @@ const int MAXBINS = 3600;
 
 enum columnkind { TIME, PHI, PSI, WEIGHT, BIAS, EXTRA };
 
-/* How a file's values of one kind are drawn: mostly ordinary, or in one of
- * the ranges that break arithmetic. */
+/* How a file's angles are drawn: mostly ordinary, or in one of the ranges
+ * that break arithmetic. */
 enum { ORDINARY, WIDE, EDGES, HUGE, SPECIAL };
 
 string numbertext(rng &r, double v)
@@ -58,8 +58,10 @@ string angletext(rng &r, int style, double centre, double unit)
     case WIDE:
         a = r.uniform(-4 * M_PI, 4 * M_PI);
         break;
-    case EDGES: /* on the edges of 10-degree bins, in degrees */
-        return numbertext(r, ((double)r.below(72) * 5.0 - 180.0) / DEGREES_PER_RADIAN * unit);
+    case EDGES: { /* on the edges and centres of 10-degree bins */
+        double degrees = (double)r.below(72) * 5.0 - 180.0;
+        return numbertext(r, unit == 1.0 ? degrees / DEGREES_PER_RADIAN : degrees);
+    }
     case HUGE:
         if (r.chance(10))
             return r.pick(huge);
@@ -72,15 +74,24 @@ string angletext(rng &r, int style, double centre, double unit)
     return numbertext(r, a * unit);
 }
 
+/* A weight or a bias: in style 0 ordinary, in styles 1 to 3 mostly of a
+ * set whose values lie far apart, in style 4 now and then one refused. */
+const int VALUESTYLES = 5;
+
+string valuetext(rng &r, int style, const vector<vector<string>> &sets, double lo, double hi)
+{
+    if (style == 0 || !r.chance(style == VALUESTYLES - 1 ? 3 : 60))
+        return lo == 0 && r.chance(3) ? "0" : numbertext(r, r.uniform(lo, hi));
+    return r.pick(sets[(size_t)style - 1]);
+}
+
 string weighttext(rng &r, int style)
 {
     static const vector<vector<string>> sets = {{"1", "1e130", "1e-322"},
                                                 {"1e300", "1e308", "1.7e308", "2"},
                                                 {"1e-300", "5e-324", "1e-320", "0", "1"},
                                                 {"-1", "nan", "inf", "1"}};
-    if (style == ORDINARY || !r.chance(style == SPECIAL ? 3 : 60))
-        return r.chance(3) ? "0" : numbertext(r, r.uniform(0, 2));
-    return r.pick(sets[(size_t)style - 1]);
+    return valuetext(r, style, sets, 0, 2);
 }
 
 string biastext(rng &r, int style)
@@ -89,9 +100,7 @@ string biastext(rng &r, int style)
                                                 {"1e5", "-1e5", "3e4", "0"},
                                                 {"1e308", "-1e308", "1.7e308", "0"},
                                                 {"nan", "inf", "1e-320", "-0", "5"}};
-    if (style == ORDINARY || !r.chance(style == SPECIAL ? 3 : 60))
-        return numbertext(r, r.uniform(-50, 50));
-    return r.pick(sets[(size_t)style - 1]);
+    return valuetext(r, style, sets, -50, 50);
 }
 
 string columnname(columnkind k, rng &r)
@@ -118,7 +127,7 @@ struct layout {
     int kind = COLVAR;
     vector<columnkind> columns;
     vector<string> names;
-    int anglestyle = ORDINARY, weightstyle = ORDINARY, biasstyle = ORDINARY;
+    int anglestyle = ORDINARY, weightstyle = 0, biasstyle = 0;
 };
 
 layout makelayout(rng &r)
@@ -146,8 +155,8 @@ layout makelayout(rng &r)
     static const vector<int> styles = {ORDINARY, ORDINARY, ORDINARY, ORDINARY, ORDINARY,
                                        ORDINARY, WIDE,     EDGES,    HUGE,     SPECIAL};
     l.anglestyle = r.pick(styles);
-    l.weightstyle = r.chance(60) ? ORDINARY : 1 + (int)r.below(4);
-    l.biasstyle = r.chance(60) ? ORDINARY : 1 + (int)r.below(4);
+    l.weightstyle = r.chance(60) ? 0 : 1 + (int)r.below(VALUESTYLES - 1);
+    l.biasstyle = r.chance(60) ? 0 : 1 + (int)r.below(VALUESTYLES - 1);
     return l;
 }
 
@@ -239,13 +248,16 @@ string columnfile(rng &r, const layout &first)
     for (long k = 0; k < rows; k++) {
         if (k == restart) {
             /* The same columns in another order, or one fewer. */
-            std::swap(l.columns[r.below((unsigned)l.columns.size())],
-                      l.columns[r.below((unsigned)l.columns.size())]);
-            if (r.chance(20) && l.columns.size() > 1)
+            size_t a = r.below((unsigned)l.columns.size()), b = r.below((unsigned)l.columns.size());
+            std::swap(l.columns[a], l.columns[b]);
+            std::swap(l.names[a], l.names[b]);
+            if (r.chance(20) && l.columns.size() > 1) {
                 l.columns.pop_back();
+                l.names.pop_back();
+            }
             string fields = "#! FIELDS";
-            for (columnkind c : l.columns)
-                fields += " " + columnname(c, r);
+            for (const string &n : l.names)
+                fields += " " + n;
             lines.push_back(fields);
             centre = {r.uniform(-3, 3), r.uniform(-3, 3)};
         }
@@ -287,7 +299,8 @@ void addoption(rng &r, vector<option> &opts, char code, const char *shortname, c
     unsigned form = r.below(10);
     if (shortname != nullptr && form < 4)
         o.tokens = {shortname, value};
-    else if (shortname != nullptr && form < 5)
+    else if (shortname != nullptr && form < 5 &&
+             !value.empty()) /* -c with no value takes the next */
         o.tokens = {shortname + value};
     else if (form < 7)
         o.tokens = {string("--") + longname + "=" + value};
@@ -519,77 +532,72 @@ struct reading {
     double biasrt = 0.0;
 };
 
-/* The option values in the order getopt takes them. Returns -1, or the
- * status the options end the run with. */
-int readoptions(const vector<option> &opts, bool operands, settings &s, expected &x)
+/* Takes the value of an option into s; false where samplemap refuses it. */
+bool takevalue(const option &o, settings &s)
 {
     double v;
+    switch (o.code) {
+    case 'o':
+        s.output = o.value;
+        s.hasoutput = true;
+        return true;
+    case 'c': {
+        size_t comma = o.value.find(',');
+        s.angles.assign(comma == string::npos ? 1 : 2, colref());
+        return columnarg(o.value.substr(0, comma), &s.angles[0]) &&
+               (comma == string::npos || columnarg(o.value.substr(comma + 1), &s.angles[1]));
+    }
+    case 's': {
+        /* 360 / S a whole number of bins, up to the rounding of S's text. */
+        if (!numberarg(o.value, &v) || !(v > 0.0) || !isfinite(v))
+            return false;
+        double n = nearbyint(360.0 / v);
+        if (n < 1 || fabs(360.0 / v - n) > 1e-9 * n || n > MAXBINS)
+            return false;
+        s.step = 360.0 / n;
+        s.n = (int)n;
+        return true;
+    }
+    case 'T':
+        return numberarg(o.value, &s.t) && isfinite(s.t) && s.t > 0.0;
+    case 'w':
+        s.weighted = true;
+        return columnarg(o.value, &s.weight);
+    case 'B':
+        s.biased = true;
+        return columnarg(o.value, &s.bias);
+    case 'U':
+        s.biasunit = o.value == "kcal" ? 4.184 : 1.0;
+        return o.value == "kJ" || o.value == "kcal";
+    case 'S':
+        return countarg(o.value, 0, &s.skip);
+    case 'E':
+        return countarg(o.value, 1, &s.every);
+    case 'R':
+        s.from180 = numberarg(o.value, &v) && v == -180.0;
+        return numberarg(o.value, &v) && (v == 0.0 || v == -180.0);
+    case 'F':
+        return (s.filled = numberarg(o.value, &s.fill) && isfinite(s.fill));
+    }
+    return true;
+}
+
+/* The options in the order getopt takes them. Returns -1, or the status
+ * the options end the run with. */
+int readoptions(const vector<option> &opts, bool operands, settings &s, expected &x)
+{
     for (const option &o : opts) {
-        bool ok = true;
-        switch (o.code) {
-        case '?':
+        if (o.code == '?') {
             x.why = "unknown option";
             return 2;
-        case 'r':
-        case 'd':
+        }
+        if (o.code == 'r' || o.code == 'd') {
             if (s.units != 0 && s.units != (o.code == 'r' ? 1 : -1)) {
                 x.why = "both --radians and --degrees";
                 return 2;
             }
             s.units = o.code == 'r' ? 1 : -1;
-            break;
-        case 'o':
-            s.output = o.value;
-            s.hasoutput = true;
-            break;
-        case 'c': {
-            size_t comma = o.value.find(',');
-            s.angles.assign(comma == string::npos ? 1 : 2, colref());
-            ok = columnarg(o.value.substr(0, comma), &s.angles[0]) &&
-                 (comma == string::npos || columnarg(o.value.substr(comma + 1), &s.angles[1]));
-            break;
-        }
-        case 's': {
-            ok = numberarg(o.value, &v) && v > 0.0 && isfinite(v);
-            double n = ok ? nearbyint(360.0 / v) : 0;
-            ok = ok && n >= 1 && fabs(360.0 / v - n) <= 1e-9 * n && n <= MAXBINS;
-            if (ok) {
-                s.step = 360.0 / n;
-                s.n = (int)n;
-            }
-            break;
-        }
-        case 'T':
-            ok = numberarg(o.value, &s.t) && isfinite(s.t) && s.t > 0.0;
-            break;
-        case 'w':
-            s.weighted = true;
-            ok = columnarg(o.value, &s.weight);
-            break;
-        case 'B':
-            s.biased = true;
-            ok = columnarg(o.value, &s.bias);
-            break;
-        case 'U':
-            ok = o.value == "kJ" || o.value == "kcal";
-            s.biasunit = o.value == "kcal" ? 4.184 : 1.0;
-            break;
-        case 'S':
-            ok = countarg(o.value, 0, &s.skip);
-            break;
-        case 'E':
-            ok = countarg(o.value, 1, &s.every);
-            break;
-        case 'R':
-            ok = numberarg(o.value, &v) && (v == 0.0 || v == -180.0);
-            s.from180 = ok && v == -180.0;
-            break;
-        case 'F':
-            ok = numberarg(o.value, &s.fill) && isfinite(s.fill);
-            s.filled = ok;
-            break;
-        }
-        if (!ok) {
+        } else if (!takevalue(o, s)) {
             x.why = string("bad value of -") + o.code;
             return 1;
         }
@@ -660,12 +668,16 @@ bool choose(const settings &s, const vector<string> &fields, bool hasfields, vec
 }
 
 /* The bin of an angle in degrees: [k step - step/2, k step + step/2)
- * modulo 360. */
-size_t binof(double a, double step, int n)
+ * modulo 360, the angle brought into the turn first where it lies beyond
+ * it (which fmod does exactly, for any angle). *edge tells whether such an
+ * angle lies on the edge of a bin, where the bin depends on the order of
+ * the rounded steps of taking it modulo 360 and dividing by the step. */
+size_t binof(double a, double step, int n, bool *edge)
 {
-    double k = fmod(floor(a / step + 0.5), (double)n);
-    if (k < 0)
-        k += n;
+    double x = (fabs(a) >= 360.0 ? fmod(a, 360.0) : a) / step + 0.5;
+    double k = floor(x);
+    k += k < 0 ? n : k >= n ? -n : 0;
+    *edge = fabs(a) >= 360.0 && fabs(x - nearbyint(x)) < 1e-9;
     return (size_t)k;
 }
 
@@ -721,15 +733,10 @@ int addsample(reading &rd, const vector<double> &v, double scale, bool skipped)
     for (size_t a = 0; a < s.angles.size(); a++) {
         double deg = v[a] * scale;
         finite = finite && isfinite(deg);
-        /* Beyond 2^53 steps a double holds no fraction of a step, and the
-         * bin of such an angle depends on how it is reduced modulo 360; a
-         * quotient beyond a double has no bin at all. */
-        if (finite && !(fabs(deg) < 1e15))
-            x.loose = true;
-        if (finite && !isfinite(deg / s.step))
-            x.unsure = true;
-        if (finite && isfinite(deg / s.step))
-            bin = bin * (size_t)s.n + binof(deg, s.step, s.n);
+        bool edge = false;
+        if (finite)
+            bin = bin * (size_t)s.n + binof(deg, s.step, s.n, &edge);
+        x.loose = x.loose || edge;
     }
     /* An angle that is not finite once in degrees is refused with its line;
      * whether before the samples left out or after them, the manual does
@@ -1125,10 +1132,13 @@ expected model(const job &j, const vector<option> &opts, const vector<string> &o
         x.why = "no samples";
         return x;
     }
-    if (rd.bins.empty()) {
+    /* Where the weight of a sample is left to a limit of a double, some
+     * may weigh after all. */
+    if (rd.bins.empty() && !x.loose) {
         x.why = "every sample weighs 0";
         return x;
     }
+    x.unsure = x.unsure || rd.bins.empty();
     if (output.find('/') != string::npos && output.compare(0, 5, "/dev/") != 0 &&
         output.compare(0, 6, "/proc/") != 0) {
         x.why = "an output that cannot be opened";
