@@ -717,6 +717,27 @@ int commandline(const plotrun &p, const vector<string> &operands, string *why)
     return -1;
 }
 
+/* What mapplot must do with a profile: draw it (x then says how), or
+ * refuse it; the kind of the run. */
+string modelprofile(const plotrun &p, const string &content, bool tostdout, profileexpect &x)
+{
+    vector<std::pair<double, double>> points;
+    int n = p.input == "in.dat" ? profilerecords(content, points) : 0;
+    bool allfinite = true;
+    double lo = n > 0 ? points[0].second : 0, hi = lo;
+    for (const auto &q : points) {
+        allfinite = allfinite && isfinite(q.first) && isfinite(q.second);
+        lo = fmin(lo, q.second);
+        hi = fmax(hi, q.second);
+    }
+    if (n <= 0 || !allfinite || !isfinite(axistop(hi - lo)))
+        return "profile refused";
+    if (p.output.find('/') != string::npos && !tostdout)
+        return "profile, output cannot be opened";
+    x = expectprofile(points, p.t);
+    return "profile drawn";
+}
+
 } // namespace
 
 string checkpicture(const string &svg)
@@ -775,25 +796,9 @@ job mapplotjob(rng &r)
     j.status = 1;
     auto x = std::make_shared<profileexpect>();
     if (p.mode == PROFILE) {
-        vector<std::pair<double, double>> points;
-        int n = p.input == "in.dat" ? profilerecords(content, points) : 0;
-        bool allfinite = true;
-        double lo = n > 0 ? points[0].second : 0, hi = lo;
-        for (const auto &q : points) {
-            allfinite = allfinite && isfinite(q.first) && isfinite(q.second);
-            lo = fmin(lo, q.second);
-            hi = fmax(hi, q.second);
-        }
-        if (p.input != "in.dat" || n <= 0 || !allfinite || !isfinite(axistop(hi - lo))) {
-            j.kind = "profile refused";
+        j.kind = modelprofile(p, content, tostdout, *x);
+        if (j.kind != "profile drawn")
             return j;
-        }
-        if (p.output.find('/') != string::npos && !tostdout) {
-            j.kind = "profile, output cannot be opened";
-            return j;
-        }
-        *x = expectprofile(points, p.t);
-        j.kind = "profile drawn";
     } else {
         j.unmodelled = true;
         j.kind = p.mode == TREE ? "tree" : "map";

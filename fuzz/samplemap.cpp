@@ -849,6 +849,29 @@ size_t gridbin(int j, const settings &s)
 }
 
 /* The rows a success writes, from the bins read. */
+/* The grid points (i, j) of a map in the order of its rows, i and j from
+ * 0 to n, the first repeated at the last: only those of the bins read where
+ * the empty ones are left out, of which a fine grid has millions. */
+vector<std::pair<int, int>> rowpoints(const settings &s, const std::map<size_t, long double> &log)
+{
+    vector<std::pair<int, int>> points;
+    const int shift = s.from180 ? s.n / 2 : 0;
+    for (int i = 0; s.filled && i <= s.n; i++)
+        for (int j = 0; j <= s.n; j++)
+            points.emplace_back(i, j);
+    for (const auto &b : log) {
+        if (s.filled)
+            break;
+        int i = ((int)(b.first / (size_t)s.n) - shift + s.n) % s.n,
+            j = ((int)(b.first % (size_t)s.n) - shift + s.n) % s.n;
+        for (int di = 0; di <= (i == 0 ? s.n : 0); di += s.n)
+            for (int dj = 0; dj <= (j == 0 ? s.n : 0); dj += s.n)
+                points.emplace_back(i + di, j + dj);
+    }
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
 void expectrows(const reading &rd, expected &x)
 {
     const settings &s = rd.s;
@@ -878,25 +901,7 @@ void expectrows(const reading &rd, expected &x)
     x.empty = x.bins - (long)log.size();
     x.fill = s.fill;
     if (x.angles == 2) {
-        /* The grid points (i, j) of each bin, i and j from 0 to n, the
-         * first repeated at the last: only those of the bins read where
-         * the empty ones are left out, of which a fine grid has millions. */
-        vector<std::pair<int, int>> points;
-        const int shift = s.from180 ? s.n / 2 : 0;
-        for (int i = 0; s.filled && i <= s.n; i++)
-            for (int j = 0; j <= s.n; j++)
-                points.emplace_back(i, j);
-        for (const auto &b : log) {
-            if (s.filled)
-                break;
-            int i = ((int)(b.first / (size_t)s.n) - shift + s.n) % s.n,
-                j = ((int)(b.first % (size_t)s.n) - shift + s.n) % s.n;
-            for (int di = 0; di <= (i == 0 ? s.n : 0); di += s.n)
-                for (int dj = 0; dj <= (j == 0 ? s.n : 0); dj += s.n)
-                    points.emplace_back(i + di, j + dj);
-        }
-        std::sort(points.begin(), points.end());
-        for (const auto &g : points)
+        for (const auto &g : rowpoints(s, log))
             x.rows.push_back(row(gridangle(g.first, s), gridangle(g.second, s),
                                  gridbin(g.first, s) * (size_t)s.n + gridbin(g.second, s)));
         x.maxrows = (long)(s.n + 1) * (s.n + 1);
