@@ -3,13 +3,12 @@
 # - libFuzzer targets for the parsing routines of the common library
 #   (fuzz_get_line, fuzz_maprow, fuzz_columnfile), built when the compiler
 #   is Clang and the build uses the sanitizers (the test preset);
-# - procfuzz, a driver that runs the programs as whole processes on
+# - procfuzz, a driver that runs every program as a whole process on
 #   generated and mutated input files, command lines and dialogues, one run
 #   in five with a read error or a signal injected by strace where strace is
-#   found: all but mapplot, whose pictures it has no model of (its own tests
-#   draw the maps procfuzz's merges write), and samplemap, whose column files
-#   it has no generator of (fuzz_columnfile reads them, and the program's
-#   golden cases cover its refusals).
+#   found, every file a run writes bounded by a file size limit; mapplot's
+#   pictures (SVG only) are checked for their form and their coordinates,
+#   samplemap's maps and profiles row by row against a model of its binning.
 #
 # With the tests on, a bounded run of both is part of CTest (label "fuzz").
 # fuzz/long.sh runs them for longer.
@@ -25,10 +24,9 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 
 # The process-level driver is an ordinary program of the build; what it runs
 # are the programs themselves, with whatever sanitizers they were built with.
-add_executable(procfuzz fuzz/procfuzz.cpp fuzz/generate.cpp fuzz/model.cpp)
-set(fuzzed ${SUITE_PROGRAMS})
-list(REMOVE_ITEM fuzzed mapplot samplemap)
-foreach(program IN LISTS fuzzed)
+add_executable(procfuzz fuzz/procfuzz.cpp fuzz/generate.cpp fuzz/model.cpp fuzz/samplemap.cpp
+                        fuzz/mapplot.cpp)
+foreach(program IN LISTS SUITE_PROGRAMS)
   suite_fuzz_test(fuzz/process/${program}
                   COMMAND procfuzz --runs ${SUITE_PROCFUZZ_SMOKE_RUNS} --seed 1
                   --save ${CMAKE_BINARY_DIR}/fuzz/procfuzz-failures
@@ -62,6 +60,23 @@ suite_fuzz_test(fuzz/process/notices-a-broken-program
                 COMMAND procfuzz --runs 20 --seed 1 --save ${CMAKE_BINARY_DIR}/fuzz/broken-failures
                         gridpop=${CMAKE_SOURCE_DIR}/fuzz/broken-program.sh
                 WILL_FAIL)
+
+# And the checks of what the newer programs write: a mapplot whose picture
+# holds a coordinate that is not a number, a samplemap whose map holds an
+# inf, each otherwise a success; the tests pass when procfuzz names the
+# number.
+suite_fuzz_test(fuzz/process/notices-a-picture-coordinate
+                COMMAND procfuzz --runs 20 --seed 1 --inject 0
+                        --save ${CMAKE_BINARY_DIR}/fuzz/nan-picture-failures
+                        mapplot=${CMAKE_SOURCE_DIR}/fuzz/nan-picture.sh)
+set_tests_properties(fuzz/process/notices-a-picture-coordinate PROPERTIES
+                     PASS_REGULAR_EXPRESSION "\"nan\", not a finite number, in y1=\"nan\"")
+suite_fuzz_test(fuzz/process/notices-an-inf-free-energy
+                COMMAND procfuzz --runs 20 --seed 1 --inject 0
+                        --save ${CMAKE_BINARY_DIR}/fuzz/inf-map-failures
+                        samplemap=${CMAKE_SOURCE_DIR}/fuzz/inf-map.sh)
+set_tests_properties(fuzz/process/notices-an-inf-free-energy PROPERTIES
+                     PASS_REGULAR_EXPRESSION "10.0 0.0 inf\": a number that is not finite")
 
 # And a program that ignores read errors, which only the injected faults
 # show: the test passes when procfuzz finds a run that ended with status 0
