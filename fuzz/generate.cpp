@@ -241,15 +241,24 @@ string profile(rng &r, const vector<point> &pts)
 
 namespace
 {
-/* The signals that end a program by default and come from outside it,
- * besides the real-time ones: each must remove a temporary output file and
- * then end the program itself. */
+/* The signals whose default action ends a program, besides the real-time
+ * ones, as they come from outside it: each must remove a temporary output
+ * file and then end the program itself. The last seven are those of a
+ * program's own faults, which may be sent by kill as well. */
 const vector<std::pair<int, const char *>> deadly = {
     {SIGHUP, "HUP"},       {SIGINT, "INT"},   {SIGQUIT, "QUIT"},     {SIGPIPE, "PIPE"},
     {SIGALRM, "ALRM"},     {SIGTERM, "TERM"}, {SIGUSR1, "USR1"},     {SIGUSR2, "USR2"},
     {SIGIO, "IO"},         {SIGPWR, "PWR"},   {SIGSTKFLT, "STKFLT"}, {SIGXCPU, "XCPU"},
-    {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"}};
+    {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"}, {SIGABRT, "ABRT"},     {SIGSEGV, "SEGV"},
+    {SIGBUS, "BUS"},       {SIGSYS, "SYS"},   {SIGTRAP, "TRAP"},     {SIGILL, "ILL"},
+    {SIGFPE, "FPE"}};
 } // namespace
+
+bool faultsignal(int sig)
+{
+    return sig == SIGABRT || sig == SIGSEGV || sig == SIGBUS || sig == SIGSYS || sig == SIGTRAP ||
+           sig == SIGILL || sig == SIGFPE;
+}
 
 string signame(int sig)
 {
@@ -263,14 +272,15 @@ string signame(int sig)
 
 /* Whether a run gets a fault, and which: percent of the runs with the usual
  * standard streams (where a message tells the failures apart), half of them
- * a read error, half a signal, one in five of those a real-time one. The
+ * a read error (where the run allows one), half a signal, one in five of
+ * those a real-time one. The
  * call it comes at is chosen once the calls of the run are known. */
 injection planinjection(rng &r, const job &j, unsigned percent)
 {
     injection inj;
     if (j.streams != STREAMS_NORMAL || !r.chance(percent))
         return inj;
-    inj.kind = r.chance(50) ? INJECT_READ : INJECT_SIGNAL;
+    inj.kind = r.chance(50) && j.readfaults ? INJECT_READ : INJECT_SIGNAL;
     if (inj.kind == INJECT_SIGNAL)
         inj.sig = r.chance(80) ? r.pick(deadly).first
                                : SIGRTMIN + (int)r.below((unsigned)(SIGRTMAX - SIGRTMIN + 1));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The long bad-input run: both libFuzzer targets and the process-level
-# driver on each of the six programs (a read error or a signal injected in
+# The long bad-input run: the libFuzzer targets and the process-level
+# driver on each of the programs (a read error or a signal injected in
 # one run in five where strace is found), side by side, for the given number
 # of minutes (default 15), on the sanitizer build of the test preset.
 #
@@ -19,7 +19,7 @@ mkdir -p "$out"
 cd "$out"
 seconds=$((minutes * 60))
 
-for target in get_line maprow; do
+for target in get_line maprow columnfile; do
     if [ ! -x "$build/fuzz_$target" ]; then
         echo "long.sh: $build/fuzz_$target is missing (configure the test preset with clang++)" >&2
         exit 2
@@ -29,14 +29,14 @@ for target in get_line maprow; do
         -print_final_stats=1 -artifact_prefix="artifacts/$target-" "corpus-$target" "$top/fuzz/seeds/$target" \
         >"lib-$target.log" 2>&1 &
 done
-for program in gridfuse basinmeter spinfuse gridpop torsionpop mapbasins; do
+for program in gridfuse basinmeter spinfuse gridpop torsionpop mapbasins mapconvert samplemap mapplot; do
     "$build/procfuzz" --seconds "$seconds" --seed "$seed" --save failures "$program=$build/$program" \
         >"process-$program.log" 2>&1 &
 done
 wait
 
 status=0
-for target in get_line maprow; do
+for target in get_line maprow columnfile; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "lib-$target.log")
     if grep -q -E 'ERROR: (libFuzzer|AddressSanitizer)|runtime error|SUMMARY: ' "lib-$target.log"; then
         found="FAILURE (see $out/lib-$target.log and $out/artifacts/)"
@@ -46,7 +46,7 @@ for target in get_line maprow; do
     fi
     echo "libFuzzer $target: ${runs:-?} executions, $found"
 done
-for program in gridfuse basinmeter spinfuse gridpop torsionpop mapbasins; do
+for program in gridfuse basinmeter spinfuse gridpop torsionpop mapbasins mapconvert samplemap mapplot; do
     line=$(grep "^$program: " "process-$program.log")
     echo "process $line"
     grep -q ', 0 failures;' <<<"$line" || status=1

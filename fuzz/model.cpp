@@ -157,6 +157,14 @@ int scanned(const string &content, bool profile, bool *finite)
     return n;
 }
 
+double thermalenergy(double t)
+{
+    double rt = ((1.38062e-23 * t) * 6.0221e23) / (double)4185.5f;
+    if (isinf(rt))
+        rt = (1.38062e-23 * t) * (6.0221e23 / (double)4185.5f);
+    return rt;
+}
+
 bool endswith(const string &s, const string &tail)
 {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -191,9 +199,27 @@ static string changedinput(const job &j, const outcome &o)
     return "";
 }
 
+/* What any run, with a fault injected or not, may not do with the files
+ * around it: write without bound, replace standard output's file, leave a
+ * file beside it. "" when it did none of these. */
+static string beyondoutput(const outcome &o)
+{
+    if (o.unbounded || o.signal == SIGXFSZ || o.err.find("File too large") != string::npos)
+        return "output without bound: a file of the run reached the limit of " +
+               std::to_string(FSIZELIMIT >> 20) + " MiB";
+    if (o.stdoutreplaced)
+        return "standard output's file replaced, its text of before lost (a name of the "
+               "descriptor taken for a file's)";
+    if (!o.strayoutside.empty())
+        return "file " + o.strayoutside + " left beside standard output's file";
+    return "";
+}
+
 /* Everything found wrong with a run, "" when nothing. */
 string judge(const job &j, const outcome &o)
 {
+    if (string beyond = beyondoutput(o); !beyond.empty())
+        return beyond;
     if (o.timedout)
         return "no end within the timeout (a hang)";
     if (o.signal != 0)
@@ -252,6 +278,9 @@ string judge(const job &j, const outcome &o)
                     return "nan or inf on the console from finite numbers: " + line;
         }
     }
+    if (mustwrite && j.verify)
+        if (string wrong = j.verify(o.files.at(j.output)); !wrong.empty())
+            return "output file " + j.output + ": " + wrong;
     if (j.nonegnan) {
         /* A quotient without a divisor reads nan; "-nan" is a sign that tells
          * nothing. (An angle read as -nan is shown as read.) */
@@ -272,6 +301,13 @@ string judge(const job &j, const outcome &o)
         j.streams == STREAMS_NORMAL)
         return "standard output holds " + std::to_string(countlines(o.out)) + " lines, expected " +
                std::to_string(j.outputlines);
+    /* An output written to standard output. */
+    if (j.verify && j.output.empty() && o.status == 0 && j.streams == STREAMS_NORMAL) {
+        if (!endswith(o.out, "\n"))
+            return "standard output does not end with a newline (cut short)";
+        if (string wrong = j.verify(o.out); !wrong.empty())
+            return "standard output: " + wrong;
+    }
     if (j.results && o.out.find("    phi [240; 360[: ") == string::npos)
         return "result lines missing";
     if (j.noresults && o.out.find("AREA of potential energy surface") != string::npos)
@@ -291,6 +327,8 @@ string judgeinjected(const job &j, const injection &inj, const outcome &plain, c
         string fault = judge(j, o);
         return fault.empty() ? "" : fault + " (the injected fault did not take)";
     }
+    if (string beyond = beyondoutput(o); !beyond.empty())
+        return beyond;
     if (o.timedout)
         return "no end within the timeout (a hang)";
     if (o.err.find("Sanitizer") != string::npos || o.err.find("runtime error") != string::npos)
@@ -307,8 +345,10 @@ string judgeinjected(const job &j, const injection &inj, const outcome &plain, c
     bool whole = !out.empty() && plain.files.count(out) && o.files.count(out) &&
                  o.files.at(out) == plain.files.at(out);
     if (inj.kind == INJECT_READ) {
-        string at = "read " + std::to_string(inj.when) + " of " + std::to_string(inj.calls) +
-                    " of " + inj.file;
+        /* The name the messages give the file read. */
+        const string &file = inj.file == "standard input" ? j.stdinname : inj.file;
+        string at =
+            "read " + std::to_string(inj.when) + " of " + std::to_string(inj.calls) + " of " + file;
         if (o.signal != 0)
             return "killed by signal " + std::to_string(o.signal) + " after a read error at " + at;
         if (o.status == 0)
@@ -316,9 +356,8 @@ string judgeinjected(const job &j, const injection &inj, const outcome &plain, c
         if (o.status != 1)
             return "status " + std::to_string(o.status) + " after a read error at " + at +
                    ", expected 1";
-        if (o.err.find(": " + inj.file + ": Input/output error\n") == string::npos)
-            return "no message \"" + inj.file + ": Input/output error\" after a read error at " +
-                   at;
+        if (o.err.find(": " + file + ": Input/output error\n") == string::npos)
+            return "no message \"" + file + ": Input/output error\" after a read error at " + at;
         if (!kept)
             return "output file " + out + " written after a read error at " + at;
         return "";
@@ -966,6 +1005,10 @@ job makejob(const string &name, rng &r)
         j = basinsjob(r);
     } else if (name == "mapconvert")
         j = convertjob(r);
+    else if (name == "samplemap")
+        j = samplemapjob(r);
+    else if (name == "mapplot")
+        j = mapplotjob(r);
     else
         j = popjob(r, name == "torsionpop");
     j.streams = streams;

@@ -6,12 +6,13 @@
  *   procfuzz [--runs N] [--first R] [--seconds S] [--seed S] [--inject PERCENT]
  *            [--timeout S] [--save DIR] name=path ...
  *
- * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop, mapbasins,
- * mapconvert; path is the program to run (built with the sanitizers, for their reports to
- * count). Runs go round the programs until each has made N runs, or until S
- * seconds have passed when --seconds is given. Run r of a program with seed
- * s is always the same run: --first r --runs 1 --seed s repeats it (with the
- * same --inject, or a larger one).
+ * name is one of gridfuse, basinmeter, spinfuse, gridpop, torsionpop,
+ * mapbasins, mapconvert, samplemap, mapplot; path is the program to run
+ * (built with the sanitizers, for their reports to count). Runs go round
+ * the programs until each has made N runs, or until S seconds have passed
+ * when --seconds is given. Run r of a program with seed s is always the
+ * same run: --first r --runs 1 --seed s repeats it (with the same --inject,
+ * or a larger one).
  *
  * A run fails when the program is killed by a signal, prints a sanitizer
  * report, outlives the timeout, ends with a status other than 0 without a
@@ -21,6 +22,10 @@
  * not have written (a refused first map or table, a bad temperature, a
  * missing input, an end of input before the target was named), or leaves an
  * output file that is not complete.
+ *
+ * Every file a run writes is bounded (FSIZELIMIT): one that reaches the
+ * bound fails the run, as output without bound. A picture must be a
+ * well-formed SVG whose every coordinate is a finite number.
  *
  * PERCENT of the runs (20 by default) with the usual standard streams are
  * made under strace, first as they are and then with a read error at one
@@ -82,25 +87,152 @@ void removetree(const string &path)
     }
 }
 
+vector<string> names(const string &dir)
+{
+    vector<string> all;
+    DIR *d = opendir(dir.c_str());
+    if (d == NULL)
+        return all;
+    struct dirent *e;
+    while ((e = readdir(d)) != NULL)
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+            all.push_back(e->d_name);
+    closedir(d);
+    return all;
+}
+
 map<string, string> listfiles(const string &dir)
 {
     map<string, string> files;
-    DIR *d = opendir(dir.c_str());
-    if (d == NULL)
-        return files;
-    struct dirent *e;
-    while ((e = readdir(d)) != NULL) {
-        string name = e->d_name;
-        if (name != "." && name != "..")
-            files[name] = readfile(dir + "/" + name);
-    }
-    closedir(d);
+    for (const string &name : names(dir))
+        files[name] = readfile(dir + "/" + name);
     return files;
 }
 
-/* Runs the program, or tracer (strace and its options) on it when given. */
+/* The sanitizers' options of a run: the user's, a bound on one allocation
+ * (a program that asks for gigabytes on a number in its input is stopped
+ * with a report rather than by the machine's memory running out), and
+ * extra. */
+string asanoptions(const string &extra)
+{
+    const char *asan = getenv("ASAN_OPTIONS");
+    string options = asan != NULL && *asan != '\0' ? string(asan) + ":" : string();
+    return options + "max_allocation_size_mb=2048" + (extra.empty() ? "" : ":" + extra);
+}
+
+/* In the child: the standard streams, the limits and the signals of a run,
+ * then the program, or tracer (strace and its options) on it. */
+[[noreturn]] void runchild(const string &name, const string &path, const job &j, const string &tmp,
+                           const vector<string> &tracer, const string &asanextra)
+{
+    setpgid(0, 0);
+    if (chdir((tmp + "/work").c_str()) != 0)
+        _exit(126);
+    int in = open((tmp + "/stdin").c_str(), O_RDONLY);
+    int out = open((tmp + "/stdout").c_str(),
+                   O_WRONLY | O_CREAT | (j.stdoutbefore.empty() ? O_TRUNC : O_APPEND), 0644);
+    int err = open((tmp + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0)
+        _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(in);
+    close(out);
+    close(err);
+    if (j.streams == STDOUT_FULL) {
+        int full = open("/dev/full", O_WRONLY);
+        dup2(full, 1);
+        close(full);
+    } else if (j.streams != STREAMS_NORMAL) {
+        close(j.streams == STDOUT_CLOSED ? 1 : j.streams == STDIN_CLOSED ? 0 : 2);
+    }
+    vector<char *> argv;
+    for (const string &t : tracer)
+        argv.push_back((char *)t.c_str());
+    argv.push_back((char *)(tracer.empty() ? name : path).c_str());
+    for (const string &a : j.args)
+        argv.push_back((char *)a.c_str());
+    argv.push_back(NULL);
+    /* Every signal as the program would find it started from a terminal:
+     * a shell's background job, say, ignores INT and QUIT, which a program
+     * must then leave ignored. */
+    for (int sig = 1; sig < NSIG; sig++)
+        if (sig != SIGKILL && sig != SIGSTOP)
+            signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, NULL);
+    struct rlimit fsize = {(rlim_t)FSIZELIMIT, (rlim_t)FSIZELIMIT};
+    setrlimit(RLIMIT_FSIZE, &fsize);
+    if (tracer.empty()) {
+        setenv("ASAN_OPTIONS", asanoptions(asanextra).c_str(), 1);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    /* LeakSanitizer cannot run under ptrace; a signal that dumps core must
+     * leave no core file among the outputs. Without the addresses made
+     * random, the sanitizers' start makes the same calls in every run,
+     * which a fault's count of calls takes in. */
+    personality(ADDR_NO_RANDOMIZE);
+    struct rlimit nocore = {0, 0};
+    setrlimit(RLIMIT_CORE, &nocore);
+    string extra = "detect_leaks=0" + (asanextra.empty() ? "" : ":" + asanextra);
+    setenv("ASAN_OPTIONS", asanoptions(extra).c_str(), 1);
+    execv(tracer[0].c_str(), argv.data());
+    _exit(127);
+}
+
+/* Whether a file of the run's folder, or standard output's file, has
+ * reached the limit of a file's size. */
+bool atlimit(const string &tmp)
+{
+    struct stat st;
+    if (stat((tmp + "/stdout").c_str(), &st) == 0 && st.st_size >= FSIZELIMIT)
+        return true;
+    DIR *d = opendir((tmp + "/work").c_str());
+    bool full = false;
+    struct dirent *e;
+    while (d != NULL && !full && (e = readdir(d)) != NULL)
+        full = fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+               st.st_size >= FSIZELIMIT;
+    if (d != NULL)
+        closedir(d);
+    return full;
+}
+
+/* Waits for the run to end: kills it at the timeout, or as soon as it has
+ * written a file up to the limit (a program that ignores SIGXFSZ may go on
+ * writing in vain until the timeout). */
+int await(pid_t pid, const string &tmp, double timeout, outcome &o)
+{
+    struct timespec start, now, pause = {0, 2000000};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int wstatus = 0;
+    for (long round = 1;; round++) {
+        pid_t w = waitpid(pid, &wstatus, WNOHANG);
+        if (w == pid)
+            break;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        bool late =
+            (double)(now.tv_sec - start.tv_sec) + (double)(now.tv_nsec - start.tv_nsec) / 1e9 >
+            timeout;
+        if (late || (round % 50 == 0 && atlimit(tmp))) {
+            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            (late ? o.timedout : o.unbounded) = true;
+            break;
+        }
+        nanosleep(&pause, NULL);
+    }
+    return wstatus;
+}
+
+/* Runs the program, or tracer (strace and its options) on it when given,
+ * with asanextra among the sanitizers' options. */
 outcome execute(const string &name, const string &path, const job &j, const string &tmp,
-                double timeout, const vector<string> &tracer = {})
+                double timeout, const vector<string> &tracer = {}, const string &asanextra = "")
 {
     outcome o;
     string work = tmp + "/work";
@@ -109,88 +241,35 @@ outcome execute(const string &name, const string &path, const job &j, const stri
     for (const auto &f : j.files)
         writefile(work + "/" + f.first, f.second);
     writefile(tmp + "/stdin", j.input);
+    if (!j.stdoutbefore.empty())
+        writefile(tmp + "/stdout", j.stdoutbefore);
 
     pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        if (chdir(work.c_str()) != 0)
-            _exit(126);
-        int in = open((tmp + "/stdin").c_str(), O_RDONLY);
-        int out = open((tmp + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open((tmp + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0)
-            _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        close(in);
-        close(out);
-        close(err);
-        if (j.streams == STDOUT_FULL) {
-            int full = open("/dev/full", O_WRONLY);
-            dup2(full, 1);
-            close(full);
-        } else if (j.streams != STREAMS_NORMAL) {
-            close(j.streams == STDOUT_CLOSED ? 1 : j.streams == STDIN_CLOSED ? 0 : 2);
-        }
-        vector<char *> argv;
-        for (const string &t : tracer)
-            argv.push_back((char *)t.c_str());
-        argv.push_back((char *)(tracer.empty() ? name : path).c_str());
-        for (const string &a : j.args)
-            argv.push_back((char *)a.c_str());
-        argv.push_back(NULL);
-        /* Every signal as the program would find it started from a
-         * terminal: a shell's background job, say, ignores INT and QUIT,
-         * which a program must then leave ignored. */
-        for (int sig = 1; sig < NSIG; sig++)
-            if (sig != SIGKILL && sig != SIGSTOP)
-                signal(sig, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, NULL);
-        if (!tracer.empty()) {
-            /* LeakSanitizer cannot run under ptrace; a signal that dumps
-             * core must leave no core file among the outputs. Without the
-             * addresses made random, the sanitizers' start makes the same
-             * calls in every run, which a fault's count of calls takes in. */
-            personality(ADDR_NO_RANDOMIZE);
-            struct rlimit nocore = {0, 0};
-            setrlimit(RLIMIT_CORE, &nocore);
-            const char *asan = getenv("ASAN_OPTIONS");
-            string options = asan != NULL && *asan != '\0' ? string(asan) + ":" : string();
-            setenv("ASAN_OPTIONS", (options + "detect_leaks=0").c_str(), 1);
-            execv(tracer[0].c_str(), argv.data());
-        } else {
-            execv(path.c_str(), argv.data());
-        }
-        _exit(127);
-    }
-    struct timespec start, now, pause = {0, 2000000};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    int wstatus = 0;
-    for (;;) {
-        pid_t w = waitpid(pid, &wstatus, WNOHANG);
-        if (w == pid)
-            break;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        if ((double)(now.tv_sec - start.tv_sec) + (double)(now.tv_nsec - start.tv_nsec) / 1e9 >
-            timeout) {
-            kill(-pid, SIGKILL);
-            kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            o.timedout = true;
-            break;
-        }
-        nanosleep(&pause, NULL);
-    }
+    if (pid == 0)
+        runchild(name, path, j, tmp, tracer, asanextra);
+    int wstatus = await(pid, tmp, timeout, o);
     if (WIFEXITED(wstatus))
         o.status = WEXITSTATUS(wstatus);
     else if (WIFSIGNALED(wstatus))
         o.signal = WTERMSIG(wstatus);
     o.out = readfile(tmp + "/stdout");
+    if (!j.stdoutbefore.empty()) {
+        if (o.out.compare(0, j.stdoutbefore.size(), j.stdoutbefore) == 0)
+            o.out.erase(0, j.stdoutbefore.size());
+        else
+            o.stdoutreplaced = true;
+    }
     o.err = readfile(tmp + "/stderr");
     o.files = listfiles(work);
+    /* Nothing but procfuzz's own files may stand beside standard output's:
+     * a program that takes a name of its descriptor for that file's may
+     * leave a temporary file there. */
+    static const std::set<string> own = {"work", "stdin", "stdout", "stderr", "trace"};
+    for (const string &name : names(tmp))
+        if (!own.count(name)) {
+            o.strayoutside = name;
+            removetree(tmp + "/" + name);
+        }
     return o;
 }
 
@@ -370,6 +449,15 @@ string describe(const injection &inj)
     return signame(inj.sig) + " at " + inj.syscall + " " + at;
 }
 
+/* The sanitizers take a signal of a program's own faults for one, and
+ * report it; sent from outside, it must meet the program's own handling. */
+string faultoptions(const injection &inj)
+{
+    return inj.kind == INJECT_SIGNAL && faultsignal(inj.sig)
+               ? "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"
+               : "";
+}
+
 /* A script that repeats a saved run with its fault: bash CASE/replay PROGRAM. */
 string replayscript(const injection &inj, const string &tmp)
 {
@@ -394,11 +482,20 @@ string replayscript(const injection &inj, const string &tmp)
            "work=$(cd \"$(mktemp -d)\" && pwd -P)\n"
            "cp -R \"$case/in/.\" \"$work/\"\n"
            "args=()\n"
-           "if [ -f \"$case/args\" ]; then\n"
+           "if [ -f \"$case/args0\" ]; then\n"
+           "    while IFS= read -r -d '' a; do args+=(\"$a\"); done <\"$case/args0\"\n"
+           "elif [ -f \"$case/args\" ]; then\n"
            "    while IFS= read -r a || [ -n \"$a\" ]; do args+=(\"$a\"); done <\"$case/args\"\n"
            "fi\n"
            "ulimit -c 0\n"
-           "cd \"$work\" && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \\\n"
+           "ulimit -f " +
+           std::to_string(FSIZELIMIT / 1024) +
+           "\n"
+           "cd \"$work\" && "
+           "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}max_allocation_size_mb=2048:detect_leaks="
+           "0" +
+           (faultoptions(inj).empty() ? "" : ":" + faultoptions(inj)) +
+           " \\\n"
            "    setarch -R strace -f -qq -o /dev/null" +
            line +
            " \"$prog\" \"${args[@]}\" <\"$case/stdin\"\n"
@@ -417,25 +514,33 @@ void savecase(const string &dir, const string &name, uint64_t seed, long run, co
     for (const auto &f : j.files)
         writefile(c + "/in/" + f.first, f.second);
     writefile(c + "/stdin", j.input);
-    string args;
-    for (const string &a : j.args)
+    string args, args0;
+    bool newline = false;
+    for (const string &a : j.args) {
         args += a + "\n";
+        args0 += a + '\0';
+        newline = newline || a.find('\n') != string::npos;
+    }
     if (!j.args.empty())
         writefile(c + "/args", args);
+    /* One a line cannot hold an argument with a newline in it. */
+    if (newline)
+        writefile(c + "/args0", args0);
+    string note = newline ? " (an argument holds a newline: args0 holds them NUL-separated)" : "";
     if (inj.kind != INJECT_NONE) {
-        writefile(c + "/about", fault + " (injected with strace: " + describe(inj) +
+        writefile(c + "/about", fault + note + " (injected with strace: " + describe(inj) +
                                     "; bash replay PROGRAM repeats it)\n");
         writefile(c + "/replay", replayscript(inj, tmp));
     } else {
-        writefile(c + "/about", fault + "\n");
+        writefile(c + "/about", fault + note + "\n");
     }
     writefile(c + "/got-stdout", o.out);
     writefile(c + "/got-stderr", o.err);
     writefile(c + "/got-status", std::to_string(o.signal ? 128 + o.signal : o.status) + "\n");
 }
 
-const std::set<string> known = {"gridfuse",   "basinmeter", "spinfuse",  "gridpop",
-                                "torsionpop", "mapbasins",  "mapconvert"};
+const std::set<string> known = {"gridfuse",  "basinmeter", "spinfuse",  "gridpop", "torsionpop",
+                                "mapbasins", "mapconvert", "samplemap", "mapplot"};
 
 } // namespace
 } // namespace procfuzz
@@ -553,7 +658,8 @@ int main(int argc, char **argv)
                     vector<string> tracer = tracebase(strace, log, inj.kind == INJECT_READ),
                                    options = injectoptions(inj);
                     tracer.insert(tracer.end(), options.begin(), options.end());
-                    o = execute(name, programs[p].second, j, tmp, timeout, tracer);
+                    o = execute(name, programs[p].second, j, tmp, timeout, tracer,
+                                faultoptions(inj));
                     o.injected = took(inj, readfile(log));
                     fault = judgeinjected(j, inj, plain, o);
                     t.kinds[!o.injected               ? "(injected fault not taken)"

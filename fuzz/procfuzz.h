@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -40,6 +41,12 @@ namespace procfuzz
 const int MAXPOINTS = 1500;   /* in a dialogue */
 const int MAXROWS = 10000000; /* on a command line */
 const int NAMELEN = 79;       /* characters of a typed answer that are looked at */
+
+/* The most any file of a run may grow to (RLIMIT_FSIZE in the child, and
+ * watched while it runs): no input of procfuzz calls for more, so a program
+ * that reaches it writes without bound, and is stopped by the limit rather
+ * than by a full disk. */
+const long FSIZELIMIT = 16L << 20;
 
 /* ---- deterministic random numbers (splitmix64) ---- */
 
@@ -137,6 +144,16 @@ struct job {
     long outputlines = -1;      /* lines standard output must hold on success */
     string kind;                /* what the run is, for the tally */
     int streams = STREAMS_NORMAL;
+    /* What the written output must hold besides a final newline: "" when
+     * it holds it, else what is wrong. Given the output file's content, or
+     * standard output's where the output is written there. */
+    std::function<string(const string &)> verify;
+    bool readfaults = true;              /* a read error may be injected */
+    string stdinname = "standard input"; /* standard input in the messages */
+    /* Text that standard output's file holds before the run, which is then
+     * opened for appending: a program that writes to it through a name of
+     * the descriptor must keep it, one that renames over it loses it. */
+    string stdoutbefore;
 };
 
 struct outcome {
@@ -144,7 +161,10 @@ struct outcome {
     int status = 0, signal = 0;
     string out, err;
     map<string, string> files;
-    bool injected = false; /* the injected fault took (strace's log shows it) */
+    bool injected = false;       /* the injected fault took (strace's log shows it) */
+    bool unbounded = false;      /* a file of the run reached FSIZELIMIT */
+    bool stdoutreplaced = false; /* standard output's file lost its text of before */
+    string strayoutside;         /* a file left beside standard output's */
 };
 
 /* A fault injected with strace into a run: a read error at one read of an
@@ -197,6 +217,9 @@ string orfile(rng &r, const vector<point> &pts);
 string gridtable(rng &r, const vector<point> &pts);
 string profile(rng &r, const vector<point> &pts);
 string signame(int sig);
+/* Whether the signal is one of a program's own faults, which the sanitizers
+ * catch unless told not to. */
+bool faultsignal(int sig);
 injection planinjection(rng &r, const job &j, unsigned percent);
 
 /* model.cpp */
@@ -207,6 +230,8 @@ int maprows(const string &content, int limit, bool commandline);
 bool ongrid(const string &content);
 int orrows(const string &content, int limit);
 int scanned(const string &content, bool profile, bool *finite);
+/* RT in kcal/mol at t kelvin, as the programs compute it. */
+double thermalenergy(double t);
 bool endswith(const string &s, const string &tail);
 long countlines(const string &s);
 string lower(string s);
@@ -230,6 +255,13 @@ job basinjob(rng &r);
 job popjob(rng &r, bool torsion);
 job basinsjob(rng &r);
 job makejob(const string &name, rng &r);
+
+/* samplemap.cpp */
+job samplemapjob(rng &r);
+
+/* mapplot.cpp */
+string checkpicture(const string &svg);
+job mapplotjob(rng &r);
 
 } // namespace procfuzz
 

@@ -45,14 +45,16 @@ static int readprofile(const char *name, std::string *info, std::vector<curvepoi
 
     if (fp == NULL)
         return 1;
-    if (fgets(line, sizeof line, fp) != NULL) {
-        const bool whole = line[strcspn(line, "\n")] == '\n';
-
-        line[strcspn(line, "\r\n")] = '\0';
-        *info = line;
-        for (int c = whole ? '\n' : 0; c != EOF && c != '\n';)
-            c = getc(fp);
-    }
+    /* The first line read up to its newline whatever bytes it holds, a NUL
+     * among them, as torsionpop reads it; its text up to a carriage return
+     * or a NUL, at most LINELENGTH - 1 characters. */
+    size_t n = 0;
+    for (int c; (c = getc(fp)) != EOF && c != '\n';)
+        if (n + 1 < sizeof line)
+            line[n++] = (char)c;
+    line[n] = '\0';
+    line[strcspn(line, "\r")] = '\0';
+    *info = line;
     if (scanrecords(fp, true, MAXPOINTS, v) != 0) {
         readerror(name, fp);
         fileclose(name, fp);

@@ -606,8 +606,13 @@ static peak peakof(const histogram &h, double rt)
      * below e^LOWEST a sample: the largest sum is the heaviest bin, to a
      * double's precision. */
     const double most = *std::max_element(h.sum.begin(), h.sum.end());
+    double logmost = log(most) + h.ref;
 
-    return {most, log(most) + h.ref, rt};
+    /* A bin as heavy as the heaviest, to a double's precision, may hold more
+     * kept as a log: the largest log is the peak, so that no F is below 0. */
+    for (const auto &l : h.low)
+        logmost = std::max(logmost, binlog(h, l.first));
+    return {most, logmost, rt};
 }
 
 /* -RT ln(w / wmax) of a bin that holds weight; + 0.0 for a 0, not -0, at

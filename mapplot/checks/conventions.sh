@@ -16,7 +16,8 @@
 #   and spinfuse (MINIMUM:, blanks before it allowed), whose angles are from
 #   -180 whatever the axes, in either view;
 # - --basins outlines the basins and labels each minimum with its population;
-# - the title names the file without its folders.
+# - the title names the file without its folders;
+# - a NUL in a profile's first line ends its text, not the line.
 # Usage: conventions.sh <mapplot> <spinfuse> <example map> <optical rotation maps folder>
 set -u
 mapplot=$1
@@ -41,6 +42,16 @@ awk 'NR <= 2 || NF < 3 { next } { print $1, $2, $3 }' "$example" >rows
     print p, q, $3 }' rows | sort -R; } >b.map
 "$mapplot" a.map a.svg && "$mapplot" b.map b.svg || bad "status of the plain drawings"
 cmp -s <(untitled a.svg) <(untitled b.svg) || bad "-180..180 and shuffled draws otherwise than 0..360"
+
+# A NUL byte in a profile's first line ends its text, not the line: the
+# first record after it is still drawn (it was taken for the rest of the
+# line once).
+mkdir nul plain
+printf 'a\0b\nP1 10 1\nP2 20 2\nP3 30 0\n' >nul/p.tor
+printf 'a\nP1 10 1\nP2 20 2\nP3 30 0\n' >plain/p.tor
+(cd nul && "$mapplot" --profile p.tor p.svg) && (cd plain && "$mapplot" --profile p.tor p.svg) ||
+    bad "status of the profiles with and without a NUL"
+cmp -s nul/p.svg plain/p.svg || bad "a NUL in a profile's first line changed the picture"
 
 "$mapplot" --energy a.map e.svg || bad "status with --energy"
 cmp -s a.svg e.svg || bad "--energy changed the picture of an energy map"
