@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console/cmdline.h"
+#include "console/viewrange.h"
 #include "convert.h"
 #include "files/complain.h"
 #include "files/mapwriter.h"
@@ -90,7 +91,7 @@ static void readoptions(int argc, char **argv, struct settings *s)
             break;
         default:
             s->range = true;
-            if (numberarg(optarg, &s->lo) != 0 || (s->lo != 0.0 && s->lo != -180.0)) {
+            if (rangearg(optarg, &s->lo) != 0) {
                 complain(optarg, 0, "the range starts at 0 or at -180");
                 eusage(&USAGE);
             }

@@ -19,6 +19,7 @@
 
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
+#include "console/viewrange.h"
 #include "files/columnfile.h"
 #include "files/complain.h"
 #include "files/fileoper.h"
@@ -299,7 +300,7 @@ static int optionvalue(int opt, const char *arg, settings &s)
     case 'E':
         return countarg(arg, "the samples of which one is kept", 1, &s.every);
     case 'R':
-        if (numberarg(arg, &v) == 0 && (v == 0.0 || v == -180.0)) {
+        if (rangearg(arg, &v) == 0) {
             s.from180 = v == -180.0;
             return 0;
         }
