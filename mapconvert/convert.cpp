@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "analysis/angles.h"
 #include "analysis/mapgrid.h"
 #include "analysis/maptable.h"
 
@@ -38,11 +39,7 @@ template <class... T> std::string format(const char *fmt, T... values)
  * at the start of the range does not land at its end. */
 double reduce(double a)
 {
-    double r = fmod(a, 360.0);
-
-    if (r < 0.0)
-        r += 360.0;
-    return r >= 360.0 - 1e-9 ? 0.0 : r;
+    return reduceangle(a, 1e-9);
 }
 
 /* In degrees; infinite only where the angle in degrees is beyond a double,

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "analysis/angles.h"
+
 const char NOSTEP[] = "no grid step can be told from the angles";
 
 namespace
@@ -15,18 +17,6 @@ namespace
 /* How far an angle may lie from its grid value, and how close two angle
  * values may be and still count as one. */
 const double ONGRID = 0.001;
-
-/* The angle in [0, 360). */
-double reduce(double a)
-{
-    if (a >= 0.0 && a < 360.0) /* what fmod would give, without it */
-        return a;
-    double r = fmod(a, 360.0);
-
-    if (r < 0.0)
-        r += 360.0;
-    return r >= 360.0 ? 0.0 : r;
-}
 
 template <class... T> std::string format(const char *fmt, T... values)
 {
@@ -56,7 +46,7 @@ double smallestgap(const std::vector<maprow> &rows, int k)
     uint64_t last = 0;
 
     for (size_t r = 0; r < rows.size(); r++) {
-        const double angle = reduce(k == 0 ? rows[r].phi : rows[r].psi);
+        const double angle = reduceangle(k == 0 ? rows[r].phi : rows[r].psi);
         const uint64_t bits = bitsof(angle);
 
         if (isfinite(angle) && (r == 0 || bits != last) && seen.insert(bits).second)
@@ -103,7 +93,7 @@ std::string stepof(const std::vector<maprow> &rows, double given, struct mapgrid
  * step, so that the grids of most maps have their usual values. */
 double originof(double a, double step)
 {
-    const double v = reduce(a);
+    const double v = reduceangle(a);
     if (!isfinite(v))
         return 0.0;
     double o = v - (double)nearest(v / step) * step;
@@ -116,7 +106,7 @@ double originof(double a, double step)
 /* The index of the grid value of angle k that a lies on, or -1. */
 long indexof(const struct mapgrid &g, int k, double a)
 {
-    double d = reduce(a) - g.origin[k];
+    double d = reduceangle(a) - g.origin[k];
 
     if (!isfinite(d))
         return -1;
@@ -166,7 +156,7 @@ failure placerows(const std::vector<maprow> &rows, double step, struct mapgrid *
 double gridvalue(const struct mapgrid &g, int k, double angle)
 {
     const long i = indexof(g, k, angle);
-    double d = i < 0 ? 0.0 : gridangle(g, k, i) - reduce(angle);
+    double d = i < 0 ? 0.0 : gridangle(g, k, i) - reduceangle(angle);
 
     /* The way round the circle that is short. */
     if (d > 180.0)
