@@ -2,7 +2,6 @@
 
 #include <math.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -12,6 +11,7 @@
 #include "analysis/angles.h"
 #include "analysis/mapgrid.h"
 #include "analysis/maptable.h"
+#include "analysis/util.h"
 
 namespace
 {
@@ -26,14 +26,6 @@ const double ONNODE = 0.001;
 const double KEPTANGLE = 4294967296.0;
 
 const char *const ROLE[2] = {"phi", "psi"};
-
-template <class... T> std::string format(const char *fmt, T... values)
-{
-    char buf[512];
-
-    snprintf(buf, sizeof buf, fmt, values...);
-    return buf;
-}
 
 /* The angle in [0, 360); a value a rounding below 360 is 0, so that a node
  * at the start of the range does not land at its end. */

@@ -15,17 +15,10 @@
 #include "analysis/gridplaces.h"
 #include "analysis/thermal.h"
 #include "analysis/unionfind.h"
+#include "analysis/util.h"
 
 namespace
 {
-
-uint64_t bitsof(double x)
-{
-    uint64_t bits;
-
-    memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
 
 /* The grid of the rows, and the row kept at each place of it. */
 failure keptrows(const std::vector<maprow> &rows, double step, struct basinanalysis *a,

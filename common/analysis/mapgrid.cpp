@@ -1,13 +1,12 @@
 #include "analysis/mapgrid.h"
 
 #include <math.h>
-#include <stdio.h>
-#include <string.h>
 
 #include <algorithm>
 #include <unordered_set>
 
 #include "analysis/angles.h"
+#include "analysis/util.h"
 
 const char NOSTEP[] = "no grid step can be told from the angles";
 
@@ -17,22 +16,6 @@ namespace
 /* How far an angle may lie from its grid value, and how close two angle
  * values may be and still count as one. */
 const double ONGRID = 0.001;
-
-template <class... T> std::string format(const char *fmt, T... values)
-{
-    char buf[160];
-
-    snprintf(buf, sizeof buf, fmt, values...);
-    return buf;
-}
-
-uint64_t bitsof(double x)
-{
-    uint64_t bits;
-
-    memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
 
 /* The smallest gap above ONGRID between the values of angle k, INFINITY
  * for none. The distinct values only, told apart by their bits: a repeat
