@@ -8,6 +8,7 @@
  */
 #include <stdio.h>
 
+#include "analysis/angles.h"
 #include "analysis/mapgrid.h"
 
 #include "analysis/maptable.h"

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/angles.h"
 #include "analysis/basins.h"
 #include "analysis/maptable.h"
 #include "analysis/thermal.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "analysis/angles.h"
 #include "analysis/basins.h"
 
 static const int ORCONTOURS = 9; /* energy contours over a rotation map: 1 to 9 kcal/mol */
@@ -178,14 +179,6 @@ static std::vector<axispoint> saddlesof(const basinanalysis &a, double lo)
     return out;
 }
 
-/* The step from x to y along an axis, the shorter way round. */
-static double stepto(double x, double y)
-{
-    const double d = y - x;
-
-    return d > 180.0 ? d - 360.0 : d < -180.0 ? d + 360.0 : d;
-}
-
 void addpath(const struct basinanalysis &a, const std::vector<size_t> &cells, plotmodel *model)
 {
     const double lo = model->mode.lo;
@@ -194,7 +187,8 @@ void addpath(const struct basinanalysis &a, const std::vector<size_t> &cells, pl
     pieces.assign(1, {placeof(a, cells[0], lo)});
     for (size_t k = 1; k < cells.size(); k++) {
         const axispoint p = pieces.back().back(), q = placeof(a, cells[k], lo);
-        const double du = stepto(p.u, q.u), dv = stepto(p.v, q.v);
+        /* Each step along an axis the shorter way round. */
+        const double du = shorterway(q.u - p.u), dv = shorterway(q.v - p.v);
 
         if (p.u + du != q.u || p.v + dv != q.v) {
             pieces.back().push_back({p.u + du, p.v + dv});

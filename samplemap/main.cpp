@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/angles.h"
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
 #include "console/viewrange.h"
@@ -658,9 +659,7 @@ static std::vector<profilepoint> profilerows(const histogram &h, const peak &p, 
     std::vector<std::pair<double, size_t>> bins;
 
     for (int k = 0; k < h.n; k++) {
-        double a = k * s.step;
-
-        bins.emplace_back(a > 180.0 ? a - 360.0 : a, (size_t)k);
+        bins.emplace_back(ramachandran(k * s.step), (size_t)k);
     }
     std::sort(bins.begin(), bins.end());
     for (const auto &b : bins) {

@@ -25,4 +25,26 @@ inline double reduceangle(double a, double below = 0.0)
     return r >= 360.0 - below ? 0.0 : r;
 }
 
+/* An angle of 0 to 360 degrees as a Ramachandran plot reads it, in
+ * (-180, 180]. */
+inline double ramachandran(double angle)
+{
+    return angle > 180.0 ? angle - 360.0 : angle;
+}
+
+/* The difference of two angles in (-540, 540) taken the shorter way round
+ * the circle, in [-180, 180]. */
+inline double shorterway(double d)
+{
+    return d > 180.0 ? d - 360.0 : d < -180.0 ? d + 360.0 : d;
+}
+
+/* How far apart two angles lie round the circle, from 0 to 180. */
+inline double angledistance(double a, double b)
+{
+    const double d = fabs(fmod(a - b, 360.0));
+
+    return fmin(d, 360.0 - d);
+}
+
 #endif

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "analysis/angles.h"
 #include "analysis/gridplaces.h"
 #include "analysis/thermal.h"
 #include "analysis/unionfind.h"
@@ -477,9 +478,8 @@ size_t nearestcell(const struct basinanalysis &a, double phi, double psi)
         double distance = 0.0;
 
         for (int k = 0; k < 2; k++) {
-            double d = fabs(fmod(gridangle(a, k, index[k]) - want[k], 360.0));
+            const double d = angledistance(gridangle(a, k, index[k]), want[k]);
 
-            d = fmin(d, 360.0 - d);
             distance += d * d;
         }
         if (best == NOCELL || distance < bestdistance) {

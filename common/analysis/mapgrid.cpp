@@ -139,12 +139,7 @@ failure placerows(const std::vector<maprow> &rows, double step, struct mapgrid *
 double gridvalue(const struct mapgrid &g, int k, double angle)
 {
     const long i = indexof(g, k, angle);
-    double d = i < 0 ? 0.0 : gridangle(g, k, i) - reduceangle(angle);
+    const double d = i < 0 ? 0.0 : gridangle(g, k, i) - reduceangle(angle);
 
-    /* The way round the circle that is short. */
-    if (d > 180.0)
-        d -= 360.0;
-    else if (d < -180.0)
-        d += 360.0;
-    return angle + d;
+    return angle + shorterway(d);
 }

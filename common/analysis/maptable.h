@@ -22,10 +22,6 @@ struct mapminimum {
     double fourth;
 };
 
-/* An angle of 0 to 360 degrees as a Ramachandran plot reads it, in
- * (-180, 180]. */
-double ramachandran(double angle);
-
 /* Merges the rows of a further map, as many as the table's, into the table
  * by position, keeping the lower energy at each point with the angles and
  * fourth number that come with it. Each point's mark goes to marks, unless

@@ -31,3 +31,20 @@ TEST(ReduceAngle, IntoZeroTo360)
     EXPECT_TRUE(isnan(reduceangle(INFINITY)));
     EXPECT_TRUE(isnan(reduceangle(NAN)));
 }
+
+/* 180 is a Ramachandran angle and a shorter way as it is; just past it the
+ * angle and the way go round to the other side. */
+TEST(Angles, RoundTheCircleAtItsEdges)
+{
+    EXPECT_EQ(ramachandran(180.0), 180.0);
+    EXPECT_EQ(ramachandran(180.5), -179.5);
+    EXPECT_EQ(ramachandran(0.0), 0.0);
+    EXPECT_EQ(shorterway(180.0), 180.0);
+    EXPECT_EQ(shorterway(-180.0), -180.0);
+    EXPECT_EQ(shorterway(181.0), -179.0);
+    EXPECT_EQ(shorterway(-350.0), 10.0);
+    EXPECT_EQ(angledistance(10.0, 350.0), 20.0);
+    EXPECT_EQ(angledistance(-170.0, 170.0), 20.0);
+    EXPECT_EQ(angledistance(0.0, 720.5), 0.5);
+    EXPECT_EQ(angledistance(90.0, -90.0), 180.0);
+}
