@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "analysis/thermal.h"
 #include "console/cmdline.h"
 #include "console/viewrange.h"
 #include "convert.h"
@@ -117,7 +118,7 @@ static failure makerequest(const struct settings *s, const sourcetable &t, struc
 
     r->radians = s->angles != nullptr ? strcmp(s->angles, "rad") == 0 : t.plumed;
     const bool kj = s->unit != nullptr ? strcmp(s->unit, "kj") == 0 : t.plumed;
-    r->perkcal = kj ? 4.184 : 1.0;
+    r->perkcal = kj ? KJPERKCAL : 1.0;
     r->absolute = s->absolute;
     return p;
 }
