@@ -10,10 +10,6 @@
 
 static const int ORCONTOURS = 9; /* energy contours over a rotation map: 1 to 9 kcal/mol */
 
-/* spinfuse writes the points it capped with these two values. */
-static const double PLATEAUENERGY = 20.0;
-static const double PLATEAUOR = -200.0;
-
 /* From the bottom of the scale to its top. */
 static const colourstop ENERGYSCALE[] = {{26, 35, 126},   {30, 136, 229}, {38, 198, 218},
                                          {156, 204, 101}, {255, 238, 88}, {255, 248, 225}};
@@ -114,7 +110,7 @@ static void fillgrid(const basinanalysis &a, const mapminimum &min, const plotmo
                 g->energy[at] = e > DBL_MAX ? DBL_MAX : e;
                 if (mode.rotation) {
                     g->rotation[at] = cell.fourth;
-                    g->plateau[at] = cell.energy == PLATEAUENERGY && cell.fourth == PLATEAUOR;
+                    g->plateau[at] = cell.energy == PLATEAUENERGY && cell.fourth == PLATEAUROTATION;
                 }
                 if (mode.basins)
                     g->basin[at] = cell.basin;

@@ -22,6 +22,13 @@ struct mapminimum {
     double fourth;
 };
 
+/* The plateau of a merged optical rotation map: spinfuse writes each point
+ * it caps PLATEAUENERGY kcal/mol above the lowest energy, with the rotation
+ * PLATEAUROTATION, and mapplot draws the points of these two values as the
+ * plateau. */
+const double PLATEAUENERGY = 20.0;
+const double PLATEAUROTATION = -200.0;
+
 /* Merges the rows of a further map, as many as the table's, into the table
  * by position, keeping the lower energy at each point with the angles and
  * fourth number that come with it. Each point's mark goes to marks, unless
