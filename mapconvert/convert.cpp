@@ -17,7 +17,7 @@ namespace
 {
 
 /* How far an angle may lie from its node, in degrees, as on a map's grid. */
-const double ONNODE = 0.001;
+const double ONNODE = ONGRID;
 
 /* Angles of a grid that the angles give are written as the source has
  * them up to 2^32 degrees, where a double holds them within half a

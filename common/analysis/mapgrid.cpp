@@ -13,10 +13,6 @@ const char NOSTEP[] = "no grid step can be told from the angles";
 namespace
 {
 
-/* How far an angle may lie from its grid value, and how close two angle
- * values may be and still count as one. */
-const double ONGRID = 0.001;
-
 /* The smallest gap above ONGRID between the values of angle k, INFINITY
  * for none. The distinct values only, told apart by their bits: a repeat
  * adds no gap above ONGRID, nor does 0 next to -0; an angle that is not
