@@ -57,43 +57,6 @@ struct region {
     long double widerange[3];
 };
 
-/* Reads the map into the table and finds its first lowest point: at most
- * limit rows, and on the command line (strict) no row of six numbers.
- * Returns FILE_OK, FILE_REFUSED when the map does not fit the table or
- * holds a row that is no point, or FILE_UNREADABLE, with why in *why. */
-static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
-                   size_t limit, bool strict, failure *why)
-{
-    int i, r;
-
-    /* Room for the most rows made at once copies nothing as they come
-     * (callgrind, the example map: 0.79 to 0.69 million instructions). */
-    table.reserve(MAXPOINTS);
-    linereader in(fp);
-    skipmapheader(in);
-    for (i = 0; (r = readmappoint(in, table, limit)) >= 0; i++) {
-        if (strict && r >= 6) {
-            *why = sixnumbers(name, i + 3);
-            return FILE_REFUSED;
-        }
-        table.back().line = i + 3;
-        if (table.back().energy < min->energy) {
-            min->energy = table.back().energy;
-            min->phi = table.back().phi;
-            min->psi = table.back().psi;
-        }
-    }
-    if (r == READ_ERROR) {
-        *why = readfailure(name, fp);
-        return FILE_UNREADABLE;
-    }
-    if (r != READ_END) {
-        *why = maprowerror(name, i, r, limit);
-        return FILE_REFUSED;
-    }
-    return FILE_OK;
-}
-
 /* The phi range of a point: 0 for [0, 120), 1 for [120, 240), 2 for
  * [240, 360), -1 for none. */
 static int phirange(double phi)
@@ -280,7 +243,7 @@ static int dialogue(void)
     if (fp != NULL) {
         /* fixed output: the dialogue's words for an opened map */
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
-        if ((read = readmap(fp, name, table, &min, MAXPOINTS, false, &why)) != FILE_OK)
+        if ((read = readmaptable(fp, name, table, &min, MAXPOINTS, false, NULL, &why)) != FILE_OK)
             complain(why);
     }
     fileclose(name, fp);
@@ -325,7 +288,7 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     fp = argopen(name);
     if (fp == NULL)
         return 1;
-    read = readmap(fp, name, table, &min, MAXROWS, true, &why);
+    read = readmaptable(fp, name, table, &min, MAXROWS, true, NULL, &why);
     fclose(fp);
     if (read != FILE_OK) {
         complain(why);
