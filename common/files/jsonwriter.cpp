@@ -55,7 +55,9 @@ void jsonwriter::member(const char *name, const fieldvalue &v)
 void jsonwriter::member(const char *name, const fieldnames &names, const record &r)
 {
     startmember(name);
-    put("{" + jsonmembers(names, r) + "}");
+    put("{");
+    put(jsonmembers(names, r));
+    put("}");
 }
 
 void jsonwriter::newline()
@@ -73,7 +75,9 @@ void jsonwriter::openlist(const char *name)
 void jsonwriter::element(const fieldnames &names, const record &r)
 {
     startelement();
-    put("{" + jsonmembers(names, r) + "}");
+    put("{");
+    put(jsonmembers(names, r));
+    put("}");
 }
 
 void jsonwriter::closelist()

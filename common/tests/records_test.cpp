@@ -36,6 +36,8 @@ TEST(FieldValue, CsvAndJsonByTheRuleOfEachValue)
     EXPECT_EQ(csvline(record{fieldvalue::whole(0), fieldvalue::none()}), "0,\n");
     EXPECT_EQ(jsonmembers({"step", "erel"}, {fieldvalue::whole(0), fieldvalue::none()}),
               "\"step\": 0, \"erel\": null");
+    EXPECT_EQ(jsonmembers({"min_phi", "a\"b"}, {fieldvalue::none(), fieldvalue::none()}),
+              "\"min_phi\": null, \"a\\\"b\": null");
 }
 
 /* The layout of every document the programs write: members on a line up to

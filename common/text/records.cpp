@@ -1,7 +1,5 @@
 #include "text/records.h"
 
-#include <stdio.h>
-
 #include "text/machinetext.h"
 
 fieldvalue fieldvalue::none()
@@ -51,8 +49,6 @@ fieldvalue fieldvalue::text(const std::string &s)
 
 std::string fieldvalue::number(const char *none) const
 {
-    char buf[24];
-
     switch (form_) {
     case ASREAD:
         return machinenumber((double)number_, none);
@@ -61,8 +57,7 @@ std::string fieldvalue::number(const char *none) const
     case WIDE:
         return widenumber(number_, none);
     case WHOLE:
-        snprintf(buf, sizeof buf, "%lld", whole_);
-        return buf;
+        return std::to_string(whole_);
     default:
         return none;
     }
@@ -103,16 +98,43 @@ std::string csvline(const record &r)
 {
     std::string line;
 
-    for (size_t f = 0; f < r.size(); f++)
-        line += (f > 0 ? "," : "") + r[f].csv();
-    return line + "\n";
+    for (size_t f = 0; f < r.size(); f++) {
+        if (f > 0)
+            line += ',';
+        line += r[f].csv();
+    }
+    return line + '\n';
+}
+
+/* A name of letters, digits and underscores, as the programs' are, is its
+ * own JSON text in quotes; jsonstring, which looks at each byte as UTF-8,
+ * took a fifth of the time of a document of records (callgrind). */
+static void appendname(std::string &out, const char *name)
+{
+    const char *c = name;
+
+    while ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+           *c == '_')
+        c++;
+    if (*c != '\0') {
+        out += jsonstring(name);
+        return;
+    }
+    out += '"';
+    out.append(name, (size_t)(c - name));
+    out += '"';
 }
 
 std::string jsonmembers(const fieldnames &names, const record &r)
 {
     std::string members;
 
-    for (size_t f = 0; f < names.size() && f < r.size(); f++)
-        members += (f > 0 ? ", " : "") + jsonstring(names[f]) + ": " + r[f].json();
+    for (size_t f = 0; f < names.size() && f < r.size(); f++) {
+        if (f > 0)
+            members += ", ";
+        appendname(members, names[f]);
+        members += ": ";
+        members += r[f].json();
+    }
     return members;
 }
