@@ -17,10 +17,11 @@
 #include "console/sinput.h"
 #include "files/complain.h"
 #include "files/fileoper.h"
+#include "files/jsonwriter.h"
 #include "files/mapfile.h"
 #include "files/stdstreams.h"
 #include "text/fixedtext.h"
-#include "text/machinetext.h"
+#include "text/records.h"
 
 static const char prog[] = "basinmeter";
 
@@ -56,43 +57,6 @@ struct region {
     long double wideenergy;
     long double widerange[3];
 };
-
-/* Reads the map into the table and finds its first lowest point: at most
- * limit rows, and on the command line (strict) no row of six numbers.
- * Returns FILE_OK, FILE_REFUSED when the map does not fit the table or
- * holds a row that is no point, or FILE_UNREADABLE, with why in *why. */
-static int readmap(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
-                   size_t limit, bool strict, failure *why)
-{
-    int i, r;
-
-    /* Room for the most rows made at once copies nothing as they come
-     * (callgrind, the example map: 0.79 to 0.69 million instructions). */
-    table.reserve(MAXPOINTS);
-    linereader in(fp);
-    skipmapheader(in);
-    for (i = 0; (r = readmappoint(in, table, limit)) >= 0; i++) {
-        if (strict && r >= 6) {
-            *why = sixnumbers(name, i + 3);
-            return FILE_REFUSED;
-        }
-        table.back().line = i + 3;
-        if (table.back().energy < min->energy) {
-            min->energy = table.back().energy;
-            min->phi = table.back().phi;
-            min->psi = table.back().psi;
-        }
-    }
-    if (r == READ_ERROR) {
-        *why = readfailure(name, fp);
-        return FILE_UNREADABLE;
-    }
-    if (r != READ_END) {
-        *why = maprowerror(name, i, r, limit);
-        return FILE_REFUSED;
-    }
-    return FILE_OK;
-}
 
 /* The phi range of a point: 0 for [0, 120), 1 for [120, 240), 2 for
  * [240, 360), -1 for none. */
@@ -203,46 +167,63 @@ static void putresults(const struct results *r)
         putquotient(label[k], r->share[k]);
 }
 
-/* The volume for CSV and JSON: none beyond the largest double, which the
- * console prints from the wide sums. The cutoff and the minimum are written
- * as read, the measures as the computed numbers they are. */
-static std::string volumeof(const struct results *r, const char *none)
+static const fieldnames MEASURES = {"cutoff", "area",      "total_area",  "occupied",
+                                    "volume", "phi_0_120", "phi_120_240", "phi_240_360"};
+static const fieldnames MINIMUM = {"phi", "psi", "energy"};
+/* The measures of one cutoff for CSV and JSON. The cutoff is written as
+ * read, the measures as the computed numbers they are; the volume is none
+ * beyond the largest double, which the console prints from the wide sums. */
+static record measures(double cutoff, const struct results *r)
 {
-    return isfinite(r->volume) ? computednumber(r->volume, none) : widenumber(r->widevolume, none);
+    return {fieldvalue::asread(cutoff),
+            fieldvalue::computed(r->area),
+            fieldvalue::computed(r->total),
+            fieldvalue::computed(r->occupied),
+            isfinite(r->volume) ? fieldvalue::computed(r->volume) : fieldvalue::wide(r->widevolume),
+            fieldvalue::computed(r->share[0]),
+            fieldvalue::computed(r->share[1]),
+            fieldvalue::computed(r->share[2])};
+}
+
+/* The minimum as read. */
+static record minimum(const struct mapminimum *min)
+{
+    return {fieldvalue::asread(min->phi), fieldvalue::asread(min->psi),
+            fieldvalue::asread(min->energy)};
 }
 
 static void putcsv(const struct mapminimum *min, const double *cutoffs, const struct results *r,
                    int n)
 {
-    puts("cutoff,area,total_area,occupied,volume,phi_0_120,phi_120_240,phi_240_360,min_phi,"
-         "min_psi,emin");
-    for (int c = 0; c < n; c++)
-        printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", machinenumber(cutoffs[c], "").c_str(),
-               computednumber(r[c].area, "").c_str(), computednumber(r[c].total, "").c_str(),
-               computednumber(r[c].occupied, "").c_str(), volumeof(&r[c], "").c_str(),
-               computednumber(r[c].share[0], "").c_str(), computednumber(r[c].share[1], "").c_str(),
-               computednumber(r[c].share[2], "").c_str(), machinenumber(min->phi, "").c_str(),
-               machinenumber(min->psi, "").c_str(), machinenumber(min->energy, "").c_str());
+    const record m = minimum(min);
+    /* Each line repeats the minimum. */
+    fieldnames names = MEASURES;
+
+    names.insert(names.end(), {"min_phi", "min_psi", "emin"});
+    fputs(csvline(names).c_str(), stdout);
+    for (int c = 0; c < n; c++) {
+        record line = measures(cutoffs[c], &r[c]);
+
+        line.insert(line.end(), m.begin(), m.end());
+        fputs(csvline(line).c_str(), stdout);
+    }
 }
 
 static void putjson(const char *name, const struct mapminimum *min, const double *cutoffs,
                     const struct results *r, int n)
 {
-    printf("{\"map\": %s,\n \"minimum\": {\"phi\": %s, \"psi\": %s, \"energy\": %s},\n"
-           " \"measurements\": [",
-           jsonstring(name).c_str(), machinenumber(min->phi, "null").c_str(),
-           machinenumber(min->psi, "null").c_str(), machinenumber(min->energy, "null").c_str());
+    jsonwriter w(stdout);
+
+    w.open();
+    w.member("map", fieldvalue::text(name));
+    w.newline();
+    w.member("minimum", MINIMUM, minimum(min));
+    w.newline();
+    w.openlist("measurements");
     for (int c = 0; c < n; c++)
-        printf("%s\n  {\"cutoff\": %s, \"area\": %s, \"total_area\": %s, \"occupied\": %s, "
-               "\"volume\": %s, \"phi_0_120\": %s, \"phi_120_240\": %s, \"phi_240_360\": %s}",
-               c > 0 ? "," : "", machinenumber(cutoffs[c], "null").c_str(),
-               computednumber(r[c].area, "null").c_str(),
-               computednumber(r[c].total, "null").c_str(),
-               computednumber(r[c].occupied, "null").c_str(), volumeof(&r[c], "null").c_str(),
-               computednumber(r[c].share[0], "null").c_str(),
-               computednumber(r[c].share[1], "null").c_str(),
-               computednumber(r[c].share[2], "null").c_str());
-    printf("\n ]}\n");
+        w.element(MEASURES, measures(cutoffs[c], &r[c]));
+    w.closelist();
+    w.close();
 }
 
 /* Notes on a map the dialogue measures as it stands, misleading as that
@@ -280,7 +261,7 @@ static int dialogue(void)
     if (fp != NULL) {
         /* fixed output: the dialogue's words for an opened map */
         printf("UNIRAS map file %s opened for read-only access\n\n", name);
-        if ((read = readmap(fp, name, table, &min, MAXPOINTS, false, &why)) != FILE_OK)
+        if ((read = readmaptable(fp, name, table, &min, MAXPOINTS, false, NULL, &why)) != FILE_OK)
             complain(why);
     }
     fileclose(name, fp);
@@ -325,7 +306,7 @@ static int measureargs(const char *name, char *const *args, int n, enum resultfo
     fp = argopen(name);
     if (fp == NULL)
         return 1;
-    read = readmap(fp, name, table, &min, MAXROWS, true, &why);
+    read = readmaptable(fp, name, table, &min, MAXROWS, true, NULL, &why);
     fclose(fp);
     if (read != FILE_OK) {
         complain(why);

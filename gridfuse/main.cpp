@@ -8,6 +8,7 @@
  */
 #include <stdio.h>
 
+#include "analysis/angles.h"
 #include "analysis/mapgrid.h"
 
 #include "analysis/maptable.h"
@@ -43,44 +44,25 @@ static void putminimum(FILE *fp, int console, const struct mapminimum *min)
     putminimumline(fp, console, 0, min);
 }
 
+/* A row's progress mark: M for a new minimum. */
+static void putrowmark(int row, bool lowest)
+{
+    putmark(lowest ? 'M' : '+', row);
+}
+
 /* Reads the first map into the table: in the dialogue (show) with its
- * progress marks, on the command line with no line of six numbers. */
+ * progress marks and one more after them, on the command line with no line
+ * of six numbers. */
 static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
                      int show, failure *why)
 {
-    const size_t limit = show ? (size_t)MAXPOINTS : (size_t)MAXROWS;
-    int i, r;
+    const size_t before = table.size();
+    const int r = show ? readmaptable(fp, name, table, min, MAXPOINTS, false, putrowmark, why)
+                       : readmaptable(fp, name, table, min, MAXROWS, true, NULL, why);
 
-    linereader in(fp);
-    skipmapheader(in);
-    for (i = 0; (r = readmappoint(in, table, limit)) >= 0; i++) {
-        const maprow &row = table.back();
-        char mark = '+';
-
-        if (!show && r >= 6) {
-            *why = sixnumbers(name, i + 3);
-            return FILE_REFUSED;
-        }
-        if (row.energy < min->energy) {
-            min->energy = row.energy;
-            min->phi = row.phi;
-            min->psi = row.psi;
-            mark = 'M';
-        }
-        if (show)
-            putmark(mark, i);
-    }
-    if (r == READ_ERROR) {
-        *why = readfailure(name, fp);
-        return FILE_UNREADABLE;
-    }
-    if (r != READ_END) {
-        *why = maprowerror(name, i, r, limit);
-        return FILE_REFUSED;
-    }
-    if (show)
-        putmark('+', i);
-    return FILE_OK;
+    if (r == FILE_OK && show)
+        putmark('+', (int)(table.size() - before));
+    return r;
 }
 
 static void wrapminimum(struct mapminimum *min)

@@ -18,16 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "analysis/angles.h"
 #include "analysis/basins.h"
 #include "analysis/maptable.h"
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
 #include "console/pathends.h"
 #include "files/complain.h"
+#include "files/jsonwriter.h"
 #include "files/mapfile.h"
 #include "files/outfile.h"
 #include "files/stdstreams.h"
 #include "text/machinetext.h"
+#include "text/records.h"
 
 static const char prog[] = "mapbasins";
 
@@ -163,137 +166,138 @@ static void putplain(const char *name, const struct basinanalysis *a, const stru
         printf("\nfourth number averaged over the map: %.2f\n", a->fourthw / a->fourthwt);
 }
 
-/* A computed value for CSV (empty when missing) or JSON (null). */
-static std::string value(bool present, double v, const char *none)
-{
-    return present ? computednumber(v, none) : none;
-}
-
-/* Fields as CSV (keys NULL) or as the members of a JSON object. */
-static std::string joined(const std::string *v, const char *const *keys, int count)
-{
-    std::string out;
-
-    for (int f = 0; f < count; f++) {
-        if (keys != nullptr)
-            out += std::string(f > 0 ? ", " : "") + "\"" + keys[f] + "\": " + v[f];
-        else
-            out += (f > 0 ? "," : "") + v[f];
-    }
-    return out;
-}
-
 /* The phi and psi of a cell, which are grid values, origin + i x step, and
  * so computed numbers, though on most maps they are the angles as read. */
-static std::string anglefield(const struct basinanalysis *a, size_t cell, int k, const char *none)
+static fieldvalue anglefield(const struct basinanalysis *a, size_t cell, int k)
 {
-    return computednumber(angleof(a, cell, k), none);
+    return fieldvalue::computed(angleof(a, cell, k));
 }
 
-static const int BASINFIELDS = 13;
-
-static std::string basinfields(const struct basinanalysis *a, size_t k, const char *none,
-                               const char *const *keys)
+/* The fourth number averaged over weights wt, none without weights. */
+static fieldvalue fourthfield(double w, double wt)
 {
-    const struct basin &b = a->basins[k];
-    const std::string v[BASINFIELDS] = {
-        std::to_string(k + 1),
-        anglefield(a, b.minimum, 0, none),
-        anglefield(a, b.minimum, 1, none),
-        widenumber(erelof(a, b.minimum), none),
-        std::to_string(b.cells),
-        computednumber(population(a, b), none),
-        widenumber(freeenergy(a, b), none),
-        b.barrier ? widenumber(barrier(a, b), none) : none,
-        b.barrier ? std::to_string(b.to + 1) : none,
-        value(b.fourthwt > 0.0, b.fourthw / b.fourthwt, none),
-        b.barrier ? anglefield(a, b.saddlecell, 0, none) : none,
-        b.barrier ? anglefield(a, b.saddlecell, 1, none) : none,
-        b.barrier ? widenumber(erelof(a, b.saddlecell), none) : none,
-    };
-    return joined(v, keys, BASINFIELDS);
+    return wt > 0.0 ? fieldvalue::computed(w / wt) : fieldvalue::none();
 }
 
-static const char *const KEYS[BASINFIELDS] = {
+static const fieldnames BASINFIELDS = {
     "basin",   "phi",      "psi",    "erel",       "cells",      "population", "free_energy",
     "barrier", "to_basin", "fourth", "saddle_phi", "saddle_psi", "saddle_erel"};
 
-static const char BASINSHEADER[] = "basin,phi,psi,erel,cells,population,free_energy,barrier,"
-                                   "to_basin,fourth,saddle_phi,saddle_psi,saddle_erel";
-
-/* The rows of the basins, each after lead. */
-static void putcsvrows(const struct basinanalysis *a, const std::string &lead)
+static record basinrecord(const struct basinanalysis *a, size_t k)
 {
-    for (size_t k = 0; k < a->basins.size(); k++)
-        puts((lead + basinfields(a, k, "", nullptr)).c_str());
+    const struct basin &b = a->basins[k];
+    const fieldvalue none = fieldvalue::none();
+
+    return {fieldvalue::whole((long long)k + 1),
+            anglefield(a, b.minimum, 0),
+            anglefield(a, b.minimum, 1),
+            fieldvalue::wide(erelof(a, b.minimum)),
+            fieldvalue::whole(b.cells),
+            fieldvalue::computed(population(a, b)),
+            fieldvalue::wide(freeenergy(a, b)),
+            b.barrier ? fieldvalue::wide(barrier(a, b)) : none,
+            b.barrier ? fieldvalue::whole(b.to + 1) : none,
+            fourthfield(b.fourthw, b.fourthwt),
+            b.barrier ? anglefield(a, b.saddlecell, 0) : none,
+            b.barrier ? anglefield(a, b.saddlecell, 1) : none,
+            b.barrier ? fieldvalue::wide(erelof(a, b.saddlecell)) : none};
 }
 
-/* The basins' objects, each on a line of its own after a line break. */
-static void putjsonbasins(const struct basinanalysis *a, const char *indent)
+/* The basins' records, each on a line. */
+static void putjsonbasins(jsonwriter &w, const struct basinanalysis *a)
 {
+    w.openlist("basins");
     for (size_t k = 0; k < a->basins.size(); k++)
-        printf("%s\n%s{%s}", k > 0 ? "," : "", indent, basinfields(a, k, "null", KEYS).c_str());
-}
-
-static std::string averagefourth(const struct basinanalysis *a)
-{
-    return value(a->fourthwt > 0.0, a->fourthw / a->fourthwt, "null");
+        w.element(BASINFIELDS, basinrecord(a, k));
+    w.closelist();
 }
 
 /* The temperature and the threshold as given; the step is 360 / n, given
  * or not, and computed as RT is. */
 static void putjson(const char *name, const struct basinanalysis *a, const struct settings *s)
 {
-    printf(
-        "{\"map\": %s, \"step\": %s, \"temperature\": %s, \"rt\": %s, \"barrier_threshold\": %s,\n"
-        " \"cells\": %zu, \"fourth\": %s,\n \"basins\": [",
-        jsonstring(name).c_str(), computednumber(a->step, "null").c_str(),
-        machinenumber(s->temperature, "null").c_str(), computednumber(a->rt, "null").c_str(),
-        machinenumber(s->barrier, "null").c_str(), a->cells.size(), averagefourth(a).c_str());
-    putjsonbasins(a, "  ");
-    printf("\n ]}\n");
+    jsonwriter w(stdout);
+
+    w.open();
+    w.member("map", fieldvalue::text(name));
+    w.member("step", fieldvalue::computed(a->step));
+    w.member("temperature", fieldvalue::asread(s->temperature));
+    w.member("rt", fieldvalue::computed(a->rt));
+    w.member("barrier_threshold", fieldvalue::asread(s->barrier));
+    w.newline();
+    w.member("cells", fieldvalue::whole((long long)a->cells.size()));
+    w.member("fourth", fourthfield(a->fourthw, a->fourthwt));
+    w.newline();
+    putjsonbasins(w, a);
+    w.close();
 }
 
-/* The basins at each temperature of a range, which are computed numbers. */
+/* The basins at each temperature of a range, which are computed numbers:
+ * in CSV a line for each basin at each temperature. */
+static void putcsvtemperatures(struct basinanalysis *a, const std::vector<double> &ts)
+{
+    fieldnames names = BASINFIELDS;
+
+    names.insert(names.begin(), "temperature");
+    fputs(csvline(names).c_str(), stdout);
+    for (double t : ts) {
+        weighbasins(t, a);
+        for (size_t k = 0; k < a->basins.size(); k++) {
+            record line = basinrecord(a, k);
+
+            line.insert(line.begin(), fieldvalue::computed(t));
+            fputs(csvline(line).c_str(), stdout);
+        }
+    }
+}
+
+static void putjsontemperatures(const char *name, struct basinanalysis *a, const struct settings *s)
+{
+    jsonwriter w(stdout);
+
+    w.open();
+    w.member("map", fieldvalue::text(name));
+    w.member("step", fieldvalue::computed(a->step));
+    w.member("barrier_threshold", fieldvalue::asread(s->barrier));
+    w.member("cells", fieldvalue::whole((long long)a->cells.size()));
+    w.newline();
+    w.openlist("temperatures");
+    for (double t : s->temperatures) {
+        weighbasins(t, a);
+        w.open();
+        w.member("temperature", fieldvalue::computed(t));
+        w.member("rt", fieldvalue::computed(a->rt));
+        w.member("fourth", fourthfield(a->fourthw, a->fourthwt));
+        w.newline();
+        putjsonbasins(w, a);
+        w.close();
+    }
+    w.closelist();
+    w.close();
+}
+
 static void puttemperatures(const char *name, struct basinanalysis *a, const struct settings *s)
 {
     const std::vector<double> &ts = s->temperatures;
 
     if (s->form == CSV)
-        printf("temperature,%s\n", BASINSHEADER);
+        putcsvtemperatures(a, ts);
     else if (s->form == JSON)
-        printf("{\"map\": %s, \"step\": %s, \"barrier_threshold\": %s, \"cells\": %zu,\n"
-               " \"temperatures\": [",
-               jsonstring(name).c_str(), computednumber(a->step, "null").c_str(),
-               machinenumber(s->barrier, "null").c_str(), a->cells.size());
-    for (size_t k = 0; k < ts.size(); k++) {
-        weighbasins(ts[k], a);
-        if (s->form == CSV)
-            putcsvrows(a, computednumber(ts[k], "") + ",");
-        else if (s->form == JSON) {
-            printf("%s\n  {\"temperature\": %s, \"rt\": %s, \"fourth\": %s,\n   \"basins\": [",
-                   k > 0 ? "," : "", computednumber(ts[k], "null").c_str(),
-                   computednumber(a->rt, "null").c_str(), averagefourth(a).c_str());
-            putjsonbasins(a, "    ");
-            printf("\n   ]}");
-        } else {
+        putjsontemperatures(name, a, s);
+    else
+        for (size_t k = 0; k < ts.size(); k++) {
+            weighbasins(ts[k], a);
             printf("%s", k > 0 ? "\n" : "");
             putplain(name, a, s, ts[k]);
         }
-    }
-    if (s->form == JSON)
-        printf("\n ]}\n");
 }
 
-static const char *const SADDLEKEYS[5] = {"basin_a", "basin_b", "phi", "psi", "erel"};
+static const fieldnames SADDLEFIELDS = {"basin_a", "basin_b", "phi", "psi", "erel"};
 
-static std::string saddlefields(const struct basinanalysis *a, const basinsaddle &t,
-                                const char *none, const char *const *keys)
+static record saddlerecord(const struct basinanalysis *a, const basinsaddle &t)
 {
-    const std::string v[5] = {std::to_string(t.a + 1), std::to_string(t.b + 1),
-                              anglefield(a, t.cell, 0, none), anglefield(a, t.cell, 1, none),
-                              widenumber(erelof(a, t.cell), none)};
-    return joined(v, keys, 5);
+    return {fieldvalue::whole(t.a + 1), fieldvalue::whole(t.b + 1), anglefield(a, t.cell, 0),
+            anglefield(a, t.cell, 1), fieldvalue::wide(erelof(a, t.cell))};
 }
 
 static void putsaddles(const char *name, const struct basinanalysis *a, const struct settings *s)
@@ -301,17 +305,22 @@ static void putsaddles(const char *name, const struct basinanalysis *a, const st
     const std::vector<basinsaddle> &all = a->touching;
 
     if (s->form == CSV) {
-        puts("basin_a,basin_b,phi,psi,erel");
+        fputs(csvline(SADDLEFIELDS).c_str(), stdout);
         for (const basinsaddle &t : all)
-            puts(saddlefields(a, t, "", nullptr).c_str());
+            fputs(csvline(saddlerecord(a, t)).c_str(), stdout);
     } else if (s->form == JSON) {
-        printf("{\"map\": %s, \"barrier_threshold\": %s, \"basins\": %zu,\n \"saddles\": [",
-               jsonstring(name).c_str(), machinenumber(s->barrier, "null").c_str(),
-               a->basins.size());
-        for (size_t k = 0; k < all.size(); k++)
-            printf("%s\n  {%s}", k > 0 ? "," : "",
-                   saddlefields(a, all[k], "null", SADDLEKEYS).c_str());
-        printf("\n ]}\n");
+        jsonwriter w(stdout);
+
+        w.open();
+        w.member("map", fieldvalue::text(name));
+        w.member("barrier_threshold", fieldvalue::asread(s->barrier));
+        w.member("basins", fieldvalue::whole((long long)a->basins.size()));
+        w.newline();
+        w.openlist("saddles");
+        for (const basinsaddle &t : all)
+            w.element(SADDLEFIELDS, saddlerecord(a, t));
+        w.closelist();
+        w.close();
     } else {
         printf("%s: %zu saddle%s between %zu basin%s, barriers below %.2f kcal/mol merged\n\n",
                name, all.size(), all.size() == 1 ? "" : "s", a->basins.size(),
@@ -340,15 +349,35 @@ static pathheights heightsof(const struct basinanalysis *a, const std::vector<si
             difference(e, a->cells[path.back()].energy)};
 }
 
-static std::string pathrow(const struct basinanalysis *a, size_t k, size_t cell, const char *none,
-                           const char *const *keys)
+static const fieldnames PATHFIELDS = {"step", "phi", "psi", "erel"};
+
+static record pathrecord(const struct basinanalysis *a, size_t k, size_t cell)
 {
-    const std::string v[4] = {std::to_string(k), anglefield(a, cell, 0, none),
-                              anglefield(a, cell, 1, none), widenumber(erelof(a, cell), none)};
-    return joined(v, keys, 4);
+    return {fieldvalue::whole((long long)k), anglefield(a, cell, 0), anglefield(a, cell, 1),
+            fieldvalue::wide(erelof(a, cell))};
 }
 
-static const char *const PATHKEYS[4] = {"step", "phi", "psi", "erel"};
+static void putjsonpath(const char *name, const struct basinanalysis *a, const struct settings *s,
+                        const std::vector<size_t> &path, const pathheights &h)
+{
+    jsonwriter w(stdout);
+
+    w.open();
+    w.member("map", fieldvalue::text(name));
+    w.member("barrier_threshold", fieldvalue::asread(s->barrier));
+    w.member("from_basin", fieldvalue::whole(a->cells[path.front()].basin + 1));
+    w.member("to_basin", fieldvalue::whole(a->cells[path.back()].basin + 1));
+    w.newline();
+    w.member("highest_erel", fieldvalue::wide(h.highest));
+    w.member("barrier_forward", fieldvalue::wide(h.forward));
+    w.member("barrier_back", fieldvalue::wide(h.back));
+    w.newline();
+    w.openlist("path");
+    for (size_t k = 0; k < path.size(); k++)
+        w.element(PATHFIELDS, pathrecord(a, k, path[k]));
+    w.closelist();
+    w.close();
+}
 
 static void putpath(const char *name, const struct basinanalysis *a, const struct settings *s,
                     const std::vector<size_t> &path)
@@ -357,20 +386,11 @@ static void putpath(const char *name, const struct basinanalysis *a, const struc
     const int from = a->cells[path.front()].basin + 1, to = a->cells[path.back()].basin + 1;
 
     if (s->form == CSV) {
-        puts("step,phi,psi,erel");
+        fputs(csvline(PATHFIELDS).c_str(), stdout);
         for (size_t k = 0; k < path.size(); k++)
-            puts(pathrow(a, k, path[k], "", nullptr).c_str());
+            fputs(csvline(pathrecord(a, k, path[k])).c_str(), stdout);
     } else if (s->form == JSON) {
-        printf("{\"map\": %s, \"barrier_threshold\": %s, \"from_basin\": %d, \"to_basin\": %d,\n"
-               " \"highest_erel\": %s, \"barrier_forward\": %s, \"barrier_back\": %s,\n"
-               " \"path\": [",
-               jsonstring(name).c_str(), machinenumber(s->barrier, "null").c_str(), from, to,
-               widenumber(h.highest, "null").c_str(), widenumber(h.forward, "null").c_str(),
-               widenumber(h.back, "null").c_str());
-        for (size_t k = 0; k < path.size(); k++)
-            printf("%s\n  {%s}", k > 0 ? "," : "",
-                   pathrow(a, k, path[k], "null", PATHKEYS).c_str());
-        printf("\n ]}\n");
+        putjsonpath(name, a, s, path, h);
     } else {
         printf("%s: path from basin %d to basin %d, %zu step%s, barriers below %.2f kcal/mol "
                "merged\n\n step     phi     psi     Erel\n",
@@ -406,8 +426,9 @@ static void putbasins(const char *name, struct basinanalysis *a, const struct se
     if (!s->temperatures.empty())
         puttemperatures(name, a, s);
     else if (s->form == CSV) {
-        puts(BASINSHEADER);
-        putcsvrows(a, "");
+        fputs(csvline(BASINFIELDS).c_str(), stdout);
+        for (size_t k = 0; k < a->basins.size(); k++)
+            fputs(csvline(basinrecord(a, k)).c_str(), stdout);
     } else if (s->form == JSON)
         putjson(name, a, s);
     else

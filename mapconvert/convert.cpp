@@ -2,21 +2,22 @@
 
 #include <math.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 #include <unordered_map>
 
+#include "analysis/angles.h"
 #include "analysis/mapgrid.h"
 #include "analysis/maptable.h"
+#include "analysis/util.h"
 
 namespace
 {
 
 /* How far an angle may lie from its node, in degrees, as on a map's grid. */
-const double ONNODE = 0.001;
+const double ONNODE = ONGRID;
 
 /* Angles of a grid that the angles give are written as the source has
  * them up to 2^32 degrees, where a double holds them within half a
@@ -26,23 +27,11 @@ const double KEPTANGLE = 4294967296.0;
 
 const char *const ROLE[2] = {"phi", "psi"};
 
-template <class... T> std::string format(const char *fmt, T... values)
-{
-    char buf[512];
-
-    snprintf(buf, sizeof buf, fmt, values...);
-    return buf;
-}
-
 /* The angle in [0, 360); a value a rounding below 360 is 0, so that a node
  * at the start of the range does not land at its end. */
 double reduce(double a)
 {
-    double r = fmod(a, 360.0);
-
-    if (r < 0.0)
-        r += 360.0;
-    return r >= 360.0 - 1e-9 ? 0.0 : r;
+    return reduceangle(a, 1e-9);
 }
 
 /* In degrees; infinite only where the angle in degrees is beyond a double,

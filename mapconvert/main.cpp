@@ -12,7 +12,9 @@
 
 #include <string>
 
+#include "analysis/thermal.h"
 #include "console/cmdline.h"
+#include "console/viewrange.h"
 #include "convert.h"
 #include "files/complain.h"
 #include "files/mapwriter.h"
@@ -90,7 +92,7 @@ static void readoptions(int argc, char **argv, struct settings *s)
             break;
         default:
             s->range = true;
-            if (numberarg(optarg, &s->lo) != 0 || (s->lo != 0.0 && s->lo != -180.0)) {
+            if (rangearg(optarg, &s->lo) != 0) {
                 complain(optarg, 0, "the range starts at 0 or at -180");
                 eusage(&USAGE);
             }
@@ -116,7 +118,7 @@ static failure makerequest(const struct settings *s, const sourcetable &t, struc
 
     r->radians = s->angles != nullptr ? strcmp(s->angles, "rad") == 0 : t.plumed;
     const bool kj = s->unit != nullptr ? strcmp(s->unit, "kj") == 0 : t.plumed;
-    r->perkcal = kj ? 4.184 : 1.0;
+    r->perkcal = kj ? KJPERKCAL : 1.0;
     r->absolute = s->absolute;
     return p;
 }

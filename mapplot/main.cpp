@@ -19,6 +19,7 @@
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
 #include "console/pathends.h"
+#include "console/viewrange.h"
 #include "files/complain.h"
 #include "files/mapfile.h"
 #include "files/outfile.h"
@@ -116,7 +117,7 @@ static int parsemax(const char *text, struct plotmode *mode)
 static int parserange(const char *text, struct request *req, struct plotmode *mode)
 {
     req->range = true;
-    if (numberarg(text, &mode->lo) != 0 || (mode->lo != 0.0 && mode->lo != -180.0)) {
+    if (rangearg(text, &mode->lo) != 0) {
         complain(text, 0, "the range starts at 0 or at -180");
         return 1;
     }

@@ -5,13 +5,10 @@
 
 #include <algorithm>
 
+#include "analysis/angles.h"
 #include "analysis/basins.h"
 
 static const int ORCONTOURS = 9; /* energy contours over a rotation map: 1 to 9 kcal/mol */
-
-/* spinfuse writes the points it capped with these two values. */
-static const double PLATEAUENERGY = 20.0;
-static const double PLATEAUOR = -200.0;
 
 /* From the bottom of the scale to its top. */
 static const colourstop ENERGYSCALE[] = {{26, 35, 126},   {30, 136, 229}, {38, 198, 218},
@@ -113,7 +110,7 @@ static void fillgrid(const basinanalysis &a, const mapminimum &min, const plotmo
                 g->energy[at] = e > DBL_MAX ? DBL_MAX : e;
                 if (mode.rotation) {
                     g->rotation[at] = cell.fourth;
-                    g->plateau[at] = cell.energy == PLATEAUENERGY && cell.fourth == PLATEAUOR;
+                    g->plateau[at] = cell.energy == PLATEAUENERGY && cell.fourth == PLATEAUROTATION;
                 }
                 if (mode.basins)
                     g->basin[at] = cell.basin;
@@ -178,14 +175,6 @@ static std::vector<axispoint> saddlesof(const basinanalysis &a, double lo)
     return out;
 }
 
-/* The step from x to y along an axis, the shorter way round. */
-static double stepto(double x, double y)
-{
-    const double d = y - x;
-
-    return d > 180.0 ? d - 360.0 : d < -180.0 ? d + 360.0 : d;
-}
-
 void addpath(const struct basinanalysis &a, const std::vector<size_t> &cells, plotmodel *model)
 {
     const double lo = model->mode.lo;
@@ -194,7 +183,8 @@ void addpath(const struct basinanalysis &a, const std::vector<size_t> &cells, pl
     pieces.assign(1, {placeof(a, cells[0], lo)});
     for (size_t k = 1; k < cells.size(); k++) {
         const axispoint p = pieces.back().back(), q = placeof(a, cells[k], lo);
-        const double du = stepto(p.u, q.u), dv = stepto(p.v, q.v);
+        /* Each step along an axis the shorter way round. */
+        const double du = shorterway(q.u - p.u), dv = shorterway(q.v - p.v);
 
         if (p.u + du != q.u || p.v + dv != q.v) {
             pieces.back().push_back({p.u + du, p.v + dv});

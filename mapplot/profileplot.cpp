@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "analysis/angles.h"
 #include "analysis/capacity.h"
 #include "analysis/thermal.h"
 #include "files/complain.h"
@@ -21,7 +22,6 @@ static const int LEFT = 80, TOP = 60, PLOTW = 540, PLOTH = 300;
 static const int KEYX = 640;
 /* The room of the heading and the line under it, cut to fit. */
 static const int HEADROOM = WIDTH - LEFT - 20;
-static const double TRANSLIMIT = 120.0; /* degrees, as torsionpop counts trans */
 
 /* The angle in (-180, 180]. */
 static double wrapped(double angle)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "analysis/unionfind.h"
 #include "files/complain.h"
 #include "files/mapfile.h"
 #include "fonttext.h"
@@ -14,17 +15,6 @@
 
 /* Picture layout in pixels. */
 static const int LEFT = 90, TOP = 60, PLOTH = 400, GAP = 72, MINWIDTH = 520;
-
-/* The component of basin b, named by its lowest basin (the basins are in
- * the order of their minima), halving the way to it. */
-static int findroot(std::vector<int> &up, int b)
-{
-    while (up[(size_t)b] != b) {
-        up[(size_t)b] = up[(size_t)up[(size_t)b]];
-        b = up[(size_t)b];
-    }
-    return b;
-}
 
 /* The saddles between touching basins from the lowest: the cells are in
  * the order of their energies. */
@@ -66,7 +56,10 @@ static bool placetree(treemodel *model)
 bool maketree(const basinanalysis &a, double barrier, double t, treemodel *model)
 {
     const size_t n = a.basins.size();
-    std::vector<int> up(n), node(n);
+    /* The components of the basins, each named by its lowest basin (the
+     * basins are in the order of their minima). */
+    unionfind up(n);
+    std::vector<int> node(n);
     std::vector<std::vector<int>> leaves(n);
 
     model->barrier = barrier;
@@ -77,11 +70,11 @@ bool maketree(const basinanalysis &a, double barrier, double t, treemodel *model
         model->branches.push_back(
             {0.0, a.cells[s.minimum].energy - a.emin, 0.0, (int)b, -1, -1, -1, -1});
         model->percent.push_back(100.0 * s.weight / a.weight);
-        up[b] = node[b] = (int)b;
+        node[b] = (int)b;
         leaves[b].push_back((int)b);
     }
     for (const basinsaddle &saddle : merging(a)) {
-        const int p = findroot(up, saddle.a), q = findroot(up, saddle.b);
+        const int p = (int)up.find((size_t)saddle.a), q = (int)up.find((size_t)saddle.b);
         const int elder = std::min(p, q), younger = std::max(p, q);
 
         if (elder == younger)
@@ -92,13 +85,13 @@ bool maketree(const basinanalysis &a, double barrier, double t, treemodel *model
         model->branches[(size_t)node[(size_t)elder]].parent = m;
         model->branches[(size_t)node[(size_t)younger]].parent = m;
         node[(size_t)elder] = m;
-        up[(size_t)younger] = elder;
+        up.join((size_t)younger, (size_t)elder);
         std::vector<int> &to = leaves[(size_t)elder];
         to.insert(to.end(), leaves[(size_t)younger].begin(), leaves[(size_t)younger].end());
         leaves[(size_t)younger].clear();
     }
     for (size_t b = 0; b < n; b++)
-        if (up[b] == (int)b)
+        if (up.find(b) == b)
             model->order.insert(model->order.end(), leaves[b].begin(), leaves[b].end());
     return placetree(model);
 }

@@ -17,8 +17,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/angles.h"
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
+#include "console/viewrange.h"
 #include "files/columnfile.h"
 #include "files/complain.h"
 #include "files/fileoper.h"
@@ -299,7 +301,7 @@ static int optionvalue(int opt, const char *arg, settings &s)
     case 'E':
         return countarg(arg, "the samples of which one is kept", 1, &s.every);
     case 'R':
-        if (numberarg(arg, &v) == 0 && (v == 0.0 || v == -180.0)) {
+        if (rangearg(arg, &v) == 0) {
             s.from180 = v == -180.0;
             return 0;
         }
@@ -662,9 +664,7 @@ static std::vector<profilepoint> profilerows(const histogram &h, const peak &p, 
     std::vector<std::pair<double, size_t>> bins;
 
     for (int k = 0; k < h.n; k++) {
-        double a = k * s.step;
-
-        bins.emplace_back(a > 180.0 ? a - 360.0 : a, (size_t)k);
+        bins.emplace_back(ramachandran(k * s.step), (size_t)k);
     }
     std::sort(bins.begin(), bins.end());
     for (const auto &b : bins) {

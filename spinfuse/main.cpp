@@ -25,8 +25,6 @@
 #include "text/linereader.h"
 
 static const char prog[] = "spinfuse";
-static const double ECAP = 20.0;
-static const double ORCAP = -200.0;
 
 static const struct usage USAGE = {
     prog, "\n[-q] [--precision N] -g EMIN -o TARGET MAP...",
@@ -116,15 +114,15 @@ static int readfirst(FILE *fp, const char *name, std::vector<maprow> &table, str
     return FILE_OK;
 }
 
-/* Points more than ECAP above the entered global minimum go to a plateau
- * ECAP above the lowest energy found, with the rotation ORCAP. Negative
- * angles are shifted up once. */
+/* Points more than PLATEAUENERGY above the entered global minimum go to a
+ * plateau that far above the lowest energy found, with the rotation
+ * PLATEAUROTATION. Negative angles are shifted up once. */
 static void plateau(std::vector<maprow> &table, const struct mapminimum *min, double global)
 {
     for (maprow &r : table) {
-        if (r.energy - global > ECAP) {
-            r.energy = min->energy + ECAP;
-            r.fourth = ORCAP;
+        if (r.energy - global > PLATEAUENERGY) {
+            r.energy = min->energy + PLATEAUENERGY;
+            r.fourth = PLATEAUROTATION;
         }
         if (r.phi < 0.0)
             r.phi += 360.0;

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "analysis/angles.h"
 #include "analysis/capacity.h"
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
@@ -41,8 +42,7 @@ static const struct usage USAGE = {
 
 /* fixed output: the lowest energy starts at 1e6 kcal/mol, so a profile that
  * lies wholly above it is measured from 1e6, as the program always did. */
-static const float EMINSTART = 1.0e6f;  /* kcal/mol */
-static const float TRANSLIMIT = 120.0f; /* degrees */
+static const float EMINSTART = 1.0e6f; /* kcal/mol */
 static const double PERCENT = 100.0;
 
 static void usage(void)

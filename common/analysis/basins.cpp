@@ -12,19 +12,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "analysis/angles.h"
 #include "analysis/gridplaces.h"
 #include "analysis/thermal.h"
+#include "analysis/unionfind.h"
+#include "analysis/util.h"
 
 namespace
 {
-
-uint64_t bitsof(double x)
-{
-    uint64_t bits;
-
-    memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
 
 /* The grid of the rows, and the row kept at each place of it. */
 failure keptrows(const std::vector<maprow> &rows, double step, struct basinanalysis *a,
@@ -228,28 +223,14 @@ void descend(const std::vector<gridcell> &cells, long n, const gridplaces &at,
     }
 }
 
-/* Union-find over the raw basins, each named by its minimum's cell. */
-struct sets {
-    std::vector<size_t> parent;
-    explicit sets(size_t n) : parent(n)
-    {
-        for (size_t k = 0; k < n; k++)
-            parent[k] = k;
-    }
-    size_t find(size_t k)
-    {
-        while (parent[k] != k)
-            k = parent[k] = parent[parent[k]];
-        return k;
-    }
-};
-
 /* The elder rule: components join at the saddles, the one with the later
  * minimum dying; one that dies less than threshold deep has its basin
- * merged into the basin across the saddle. The sets are the final basins. */
-sets merge(const std::vector<gridcell> &cells, const std::vector<saddle> &saddles, double threshold)
+ * merged into the basin across the saddle. The sets, of the raw basins
+ * each named by its minimum's cell, are the final basins. */
+unionfind merge(const std::vector<gridcell> &cells, const std::vector<saddle> &saddles,
+                double threshold)
 {
-    sets component(cells.size()), final(cells.size());
+    unionfind component(cells.size()), final(cells.size());
 
     for (const saddle &s : saddles) {
         size_t ra = component.find(s.earlier), rb = component.find(s.later);
@@ -259,15 +240,15 @@ sets merge(const std::vector<gridcell> &cells, const std::vector<saddle> &saddle
         /* A component's root is its minimum, the first of its cells. */
         size_t survivor = std::min(ra, rb), dying = std::max(ra, rb);
         size_t across = ra == survivor ? s.earlier : s.later;
-        component.parent[dying] = survivor;
+        component.join(dying, survivor);
         if (cells[s.cell].energy - cells[dying].energy < threshold)
-            final.parent[final.find(dying)] = final.find(across);
+            final.join(dying, across);
     }
     return final;
 }
 
 /* The final basins, numbered in the order of their minima, and each cell's. */
-void numberbasins(const std::vector<size_t> &raw, sets &final, struct basinanalysis *a)
+void numberbasins(const std::vector<size_t> &raw, unionfind &final, struct basinanalysis *a)
 {
     std::vector<int> number(raw.size(), -1);
 
@@ -410,7 +391,7 @@ struct exactsum {
 size_t joiningcell(const std::vector<gridcell> &cells, long n, const gridplaces &at, size_t from,
                    size_t to)
 {
-    sets joined(cells.size());
+    unionfind joined(cells.size());
 
     for (size_t c = 0; c < cells.size(); c++) {
         size_t around[8];
@@ -418,7 +399,7 @@ size_t joiningcell(const std::vector<gridcell> &cells, long n, const gridplaces 
         neighbours(cells[c], n, at, around);
         for (size_t q : around)
             if (q < c)
-                joined.parent[joined.find(q)] = joined.find(c);
+                joined.join(q, c);
         if (c >= std::max(from, to) && joined.find(from) == joined.find(to))
             return c;
     }
@@ -474,7 +455,7 @@ failure findbasins(const std::vector<maprow> &rows, double step, double threshol
     std::vector<saddle> saddles;
     descend(a->cells, a->n, *at, raw, saddles);
     at.reset();
-    sets final = merge(a->cells, saddles, threshold);
+    unionfind final = merge(a->cells, saddles, threshold);
     numberbasins(raw, final, a);
     weigh(t, a);
     waysout(saddles, a);
@@ -497,9 +478,8 @@ size_t nearestcell(const struct basinanalysis &a, double phi, double psi)
         double distance = 0.0;
 
         for (int k = 0; k < 2; k++) {
-            double d = fabs(fmod(gridangle(a, k, index[k]) - want[k], 360.0));
+            const double d = angledistance(gridangle(a, k, index[k]), want[k]);
 
-            d = fmin(d, 360.0 - d);
             distance += d * d;
         }
         if (best == NOCELL || distance < bestdistance) {

@@ -1,48 +1,17 @@
 #include "analysis/mapgrid.h"
 
 #include <math.h>
-#include <stdio.h>
-#include <string.h>
 
 #include <algorithm>
 #include <unordered_set>
+
+#include "analysis/angles.h"
+#include "analysis/util.h"
 
 const char NOSTEP[] = "no grid step can be told from the angles";
 
 namespace
 {
-
-/* How far an angle may lie from its grid value, and how close two angle
- * values may be and still count as one. */
-const double ONGRID = 0.001;
-
-/* The angle in [0, 360). */
-double reduce(double a)
-{
-    if (a >= 0.0 && a < 360.0) /* what fmod would give, without it */
-        return a;
-    double r = fmod(a, 360.0);
-
-    if (r < 0.0)
-        r += 360.0;
-    return r >= 360.0 ? 0.0 : r;
-}
-
-template <class... T> std::string format(const char *fmt, T... values)
-{
-    char buf[160];
-
-    snprintf(buf, sizeof buf, fmt, values...);
-    return buf;
-}
-
-uint64_t bitsof(double x)
-{
-    uint64_t bits;
-
-    memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
 
 /* The smallest gap above ONGRID between the values of angle k, INFINITY
  * for none. The distinct values only, told apart by their bits: a repeat
@@ -56,7 +25,7 @@ double smallestgap(const std::vector<maprow> &rows, int k)
     uint64_t last = 0;
 
     for (size_t r = 0; r < rows.size(); r++) {
-        const double angle = reduce(k == 0 ? rows[r].phi : rows[r].psi);
+        const double angle = reduceangle(k == 0 ? rows[r].phi : rows[r].psi);
         const uint64_t bits = bitsof(angle);
 
         if (isfinite(angle) && (r == 0 || bits != last) && seen.insert(bits).second)
@@ -103,7 +72,7 @@ std::string stepof(const std::vector<maprow> &rows, double given, struct mapgrid
  * step, so that the grids of most maps have their usual values. */
 double originof(double a, double step)
 {
-    const double v = reduce(a);
+    const double v = reduceangle(a);
     if (!isfinite(v))
         return 0.0;
     double o = v - (double)nearest(v / step) * step;
@@ -116,7 +85,7 @@ double originof(double a, double step)
 /* The index of the grid value of angle k that a lies on, or -1. */
 long indexof(const struct mapgrid &g, int k, double a)
 {
-    double d = reduce(a) - g.origin[k];
+    double d = reduceangle(a) - g.origin[k];
 
     if (!isfinite(d))
         return -1;
@@ -166,12 +135,7 @@ failure placerows(const std::vector<maprow> &rows, double step, struct mapgrid *
 double gridvalue(const struct mapgrid &g, int k, double angle)
 {
     const long i = indexof(g, k, angle);
-    double d = i < 0 ? 0.0 : gridangle(g, k, i) - reduce(angle);
+    const double d = i < 0 ? 0.0 : gridangle(g, k, i) - reduceangle(angle);
 
-    /* The way round the circle that is short. */
-    if (d > 180.0)
-        d -= 360.0;
-    else if (d < -180.0)
-        d += 360.0;
-    return angle + d;
+    return angle + shorterway(d);
 }

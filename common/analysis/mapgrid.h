@@ -28,6 +28,10 @@ inline double gridangle(const mapgrid &g, int k, long i)
     return g.origin[k] + (double)i * g.step;
 }
 
+/* How far an angle may lie from a grid value and still be on it, and how
+ * close two angle values may be and still count as one, in degrees. */
+const double ONGRID = 0.001;
+
 /* Rows of a map beyond which it is refused: a bound on the memory taken,
  * some 0.5 GB of rows. */
 enum { MAXROWS = 10000000 };

@@ -2,11 +2,6 @@
 
 #include <stddef.h>
 
-double ramachandran(double angle)
-{
-    return angle > 180.0 ? angle - 360.0 : angle;
-}
-
 void mergemap(std::vector<maprow> &table, const std::vector<maprow> &rows, struct mapminimum *min,
               char *marks)
 {

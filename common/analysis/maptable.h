@@ -22,9 +22,12 @@ struct mapminimum {
     double fourth;
 };
 
-/* An angle of 0 to 360 degrees as a Ramachandran plot reads it, in
- * (-180, 180]. */
-double ramachandran(double angle);
+/* The plateau of a merged optical rotation map: spinfuse writes each point
+ * it caps PLATEAUENERGY kcal/mol above the lowest energy, with the rotation
+ * PLATEAUROTATION, and mapplot draws the points of these two values as the
+ * plateau. */
+const double PLATEAUENERGY = 20.0;
+const double PLATEAUROTATION = -200.0;
 
 /* Merges the rows of a further map, as many as the table's, into the table
  * by position, keeping the lower energy at each point with the angles and

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "analysis/angles.h"
 #include "console/progress.h"
 #include "console/sinput.h"
 #include "files/complain.h"
@@ -53,9 +54,7 @@ int writetarget(const struct mergeprogram *p, const char *name, const struct map
  * of 360 degrees, give or take the rounding of the files. */
 bool sameangle(double a, double b)
 {
-    double d = fabs(fmod(a - b, 360.0));
-
-    return fmin(d, 360.0 - d) <= 0.005;
+    return angledistance(a, b) <= 0.005;
 }
 
 /* Reads the next line of a map as the program reads its maps, into *row

@@ -79,6 +79,20 @@ enum {
     FILE_UNREADABLE = 2 /* the file could not be read */
 };
 
+/*
+ * Reads the data rows of a map after its two header lines onto the end of
+ * table, at most limit in all, up to a line of white space only or the end,
+ * each with its line, and the first lowest of them into the energy and the
+ * angles of *min where it lies below min->energy. strict (the command line)
+ * refuses a row of six numbers, a line of an optical rotation map. Unless
+ * shown is NULL, it is called after each row with the row's index and
+ * whether the row is a new minimum: the dialogues' progress. Returns
+ * FILE_OK; FILE_REFUSED (a row beyond limit, of fewer than three numbers
+ * or, when strict, of six) or FILE_UNREADABLE, with why in *why.
+ */
+int readmaptable(FILE *fp, const char *name, std::vector<maprow> &table, struct mapminimum *min,
+                 size_t limit, bool strict, void (*shown)(int row, bool lowest), failure *why);
+
 /* Row i of a map refused: "more than LIMIT data rows" for READ_FULL, else
  * "fewer than three numbers". */
 failure maprowerror(const char *file, int i, int result, size_t limit);

@@ -293,3 +293,67 @@ TEST(MergeMap, LowerPointsWinWithTheirAnglesAndTiesChangeNothing)
     EXPECT_EQ(min.energy, -8.0);
     EXPECT_EQ(min.phi, 360.0);
 }
+
+namespace
+{
+
+/* The rows shown to the dialogue's progress, as (index, new minimum). */
+using marklist = std::vector<std::pair<int, bool>>;
+marklist shownrows;
+
+void showrow(int row, bool lowest)
+{
+    shownrows.push_back({row, lowest});
+}
+
+} // namespace
+
+/* The first map of a merge and basinmeter's map: the first lowest row, each
+ * row's line, and a refusal at the line of the row refused, of six numbers
+ * only when strict. */
+TEST(ReadMapTable, FirstLowestRowLinesAndRefusals)
+{
+    const std::string rows = "h\nh\n0 0 3\n0 10 1\n10 0 1 7\n10 10 2\n";
+    const struct {
+        std::string text;
+        size_t limit;
+        bool strict;
+        int result;
+        size_t rows;
+        const char *what;
+    } cases[] = {
+        {rows, 4, true, FILE_OK, 4, ""},
+        {rows + "\n20 20 0\n", 4, true, FILE_OK, 4, ""}, /* a blank line ends the data */
+        {rows + "20 20 0\n", 4, true, FILE_REFUSED, 4, "more than 4 data rows"},
+        {rows + "20 20\n", 9, true, FILE_REFUSED, 4, "fewer than three numbers"},
+        {rows + "1 2 3 4 5 6\n", 9, false, FILE_OK, 5, ""},
+        {rows + "1 2 3 4 5 6\n", 9, true, FILE_REFUSED, 5,
+         "six numbers a line: an optical rotation map"},
+    };
+
+    for (const auto &c : cases) {
+        std::vector<maprow> table;
+        struct mapminimum min = {1.0e10, 0.0, 0.0, 5.0};
+        FILE *fp = streamof(c.text);
+        failure why;
+
+        shownrows.clear();
+        EXPECT_EQ(readmaptable(fp, "m", table, &min, c.limit, c.strict, showrow, &why), c.result);
+        fclose(fp);
+        EXPECT_EQ(why.what, c.what) << c.text;
+        if (c.result != FILE_OK) {
+            EXPECT_EQ(why.line, 7) << c.text;
+            EXPECT_EQ(why.file, "m") << c.text;
+        }
+        ASSERT_EQ(table.size(), c.rows) << c.text;
+        EXPECT_EQ(min.energy, 1.0);
+        EXPECT_EQ(min.phi, 0.0);
+        EXPECT_EQ(min.psi, 10.0);
+        EXPECT_EQ(min.fourth, 5.0) << "the fourth number is the caller's";
+        for (size_t k = 0; k < 4; k++)
+            EXPECT_EQ(table[k].line, (long)k + 3);
+        const marklist marks = {{0, true}, {1, true}, {2, false}, {3, false}};
+        EXPECT_EQ(marklist(shownrows.begin(), shownrows.begin() + 4), marks) << c.text;
+        EXPECT_EQ(shownrows.size(), c.result == FILE_OK ? c.rows : 4u) << c.text;
+    }
+}

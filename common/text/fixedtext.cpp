@@ -6,6 +6,8 @@
 
 #include <charconv>
 
+#include "analysis/util.h"
+
 __extension__ typedef unsigned __int128 wideuint;
 
 static const uint64_t POWER10[] = {1,
@@ -158,13 +160,13 @@ __attribute__((always_inline)) static inline char *pointdigits(char *end, T q, i
 __attribute__((always_inline)) static inline size_t exacttext(char *buf, double v, int width,
                                                               int precision)
 {
-    uint64_t bits, mantissa, q;
+    const uint64_t bits = bitsof(v);
+    uint64_t mantissa, q;
     int exponent;
     size_t negative, len, pad, i;
     unsigned digits;
     char *s;
 
-    memcpy(&bits, &v, sizeof bits);
     exponent = (int)(bits >> 52 & 0x7ff);
     if ((unsigned)precision > MAXEXACT || (unsigned)width > MAXWIDTH || exponent == 0x7ff)
         return 0;
@@ -288,9 +290,8 @@ linebuf &linebuf::fixed(double v, int width, int precision)
 
 linebuf &linebuf::fixed(fixedcolumn &c, double v)
 {
-    unsigned long long bits;
+    const unsigned long long bits = bitsof(v);
 
-    memcpy(&bits, &v, sizeof bits);
     if (c.held_ && bits == c.bits_)
         return str(c.last_);
     room(FIXEDTEXT_SIZE);
