@@ -11,6 +11,7 @@ void openfailed(const char *path, const char *mode)
 {
     /* fixed output: the words of a file that cannot be opened, outside the
      * form of the other messages, as scripts match them */
+    wipestatus(); /* as complain does: the message starts its own line */
     fprintf(stderr, "Can't open %s for ", path);
     switch (mode[0]) {
     case 'r':
@@ -48,8 +49,10 @@ int fileclose(const char *name, FILE *fp)
     if (fp == NULL)
         return 0;
     failed = ferror(fp);
-    if (fclose(fp) == EOF || failed)
+    if (fclose(fp) == EOF || failed) {
+        wipestatus();
         return fprintf(stderr, "Error closing %s\n", name);
+    }
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/sinput.h"
+#include "files/complain.h"
 
 TEST(FileOpen, FailureMessageNamesTheModeByItsFirstLetter)
 {
@@ -29,6 +30,24 @@ TEST(FileOpen, FailureMessageNamesTheModeByItsFirstLetter)
     testing::internal::CaptureStderr();
     EXPECT_EQ(fileopen("", "rt"), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't open  for reading\n");
+}
+
+/* The messages written outside complain wipe a status line first, as
+ * complain's do: a count of samples on a terminal never runs into them. */
+TEST(FileOpen, MessagesWipeAStatusLineFirst)
+{
+    const std::string wipe = "\rcount\r     \r";
+    FILE *fp = fopen("/dev/full", "w");
+
+    ASSERT_NE(fp, nullptr);
+    testing::internal::CaptureStderr();
+    showstatus("count");
+    EXPECT_EQ(fileopen("/nonexistent/x.map", "wt"), nullptr);
+    showstatus("count");
+    fputs("lost", fp);
+    EXPECT_NE(fileclose("full", fp), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              wipe + "Can't open /nonexistent/x.map for writing\n" + wipe + "Error closing full\n");
 }
 
 TEST(FileOpen, OpensQuietly)
