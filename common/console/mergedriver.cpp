@@ -186,22 +186,25 @@ failure targetrefused(const char *target, int firstread, const char *listend)
     return {};
 }
 
-int mergedialogue(const struct mergeprogram *p, double global)
+namespace
 {
-    static char marks[MAXPOINTS];
-    struct mapminimum min = p->start;
-    char *name, *listend;
-    FILE *fp;
-    failure why;
-    int status = 0, first = FILE_OK, further, unreadable = 0;
 
+/* The dialogue's first map, read into the table and its minimum. Returns
+ * 0, 1 where no first map was read (the merge goes on from the start
+ * values, and the target is then refused), or -1 where the map was refused,
+ * which ends the dialogue. */
+int dialoguefirst(const struct mergeprogram *p, struct mapminimum *min)
+{
     emptytable();
-    name = getstring(p->mapprompt);
-    fp = inputopen(name);
+    char *name = getstring(p->mapprompt);
+    FILE *fp = inputopen(name);
+    failure why;
+    int first = FILE_OK;
+
     if (fp != NULL) {
         printf(p->opened, name);
         putruler(1);
-        if ((first = p->readfirst(fp, name, table, &min, 1, &why)) != FILE_OK)
+        if ((first = p->readfirst(fp, name, table, min, 1, &why)) != FILE_OK)
             complain(why);
     }
     fileclose(name, fp);
@@ -210,40 +213,64 @@ int mergedialogue(const struct mergeprogram *p, double global)
         complain(name, 0, "no data points read");
     free(name);
     if (first == FILE_REFUSED)
-        return 1;
+        return -1;
     /* A first map that cannot be read counts as one that cannot be opened. */
     if (fp == NULL || first == FILE_UNREADABLE) {
-        status = 1;
         table.clear();
-        min = p->start;
+        *min = p->start;
+        return 1;
     }
-    putruler(1);
-    p->putminimum(stdout, 1, &min);
+    return 0;
+}
+
+/* The further maps, merged in turn until an answer names no map that opens
+ * (*listend, which the caller frees) or a map cannot be read. Returns 1 in
+ * that last case, else 0. */
+int dialoguefurther(const struct mergeprogram *p, struct mapminimum *min, char **listend)
+{
+    static char marks[MAXPOINTS];
+    failure why;
 
     for (;;) {
-        listend = getstring(p->mapprompt);
-        fp = inputopen(listend);
+        char *name = getstring(p->mapprompt);
+        FILE *fp = inputopen(name);
+        int further;
+
+        *listend = name;
         if (fp == NULL)
-            break;
-        printf(p->opened, listend);
+            return 0;
+        printf(p->opened, name);
         putruler(1);
-        if ((further = readfurther(p, fp, listend, table.size(), 0, &why)) != FILE_OK)
+        if ((further = readfurther(p, fp, name, table.size(), 0, &why)) != FILE_OK)
             complain(why);
-        fileclose(listend, fp);
-        if (further == FILE_UNREADABLE) {
-            unreadable = 1;
-            break;
-        }
+        fileclose(name, fp);
+        if (further == FILE_UNREADABLE)
+            return 1;
         if (further == FILE_OK) {
-            mergemap(table, rows, &min, marks);
+            mergemap(table, rows, min, marks);
             putmarks(marks, (int)table.size());
             if (p->merged != NULL)
-                p->merged(&min);
+                p->merged(min);
         }
         putruler(0);
-        p->putminimum(stdout, 1, &min);
-        free(listend);
+        p->putminimum(stdout, 1, min);
+        free(name);
     }
+}
+
+} // namespace
+
+int mergedialogue(const struct mergeprogram *p, double global)
+{
+    struct mapminimum min = p->start;
+    char *name, *listend;
+    int status, unreadable;
+
+    if ((status = dialoguefirst(p, &min)) < 0)
+        return 1;
+    putruler(1);
+    p->putminimum(stdout, 1, &min);
+    unreadable = dialoguefurther(p, &min, &listend);
     p->putminimum(stdout, 1, &min);
 
     name = getstring(p->targetprompt);
