@@ -9,26 +9,17 @@ fieldvalue fieldvalue::none()
 
 fieldvalue fieldvalue::asread(double v)
 {
-    fieldvalue f(ASREAD);
-
-    f.number_ = v;
-    return f;
+    return fieldvalue(ASREAD, v);
 }
 
 fieldvalue fieldvalue::computed(double v)
 {
-    fieldvalue f(COMPUTED);
-
-    f.number_ = v;
-    return f;
+    return fieldvalue(COMPUTED, v);
 }
 
 fieldvalue fieldvalue::wide(long double v)
 {
-    fieldvalue f(WIDE);
-
-    f.number_ = v;
-    return f;
+    return fieldvalue(WIDE, v);
 }
 
 fieldvalue fieldvalue::whole(long long v)
