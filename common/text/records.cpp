@@ -61,8 +61,11 @@ static std::string csvtext(const std::string &s)
     if (s.find_first_of(",\"\r\n") == std::string::npos)
         return s;
     std::string q = "\"";
-    for (char c : s)
-        q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (char c : s) {
+        if (c == '"')
+            q += '"';
+        q += c;
+    }
     return q + "\"";
 }
 
