@@ -97,9 +97,9 @@ failure readaxis(const sourcetable &t, const std::string &name, bool radians, st
     double bins;
 
     a->name = name;
-    if (!(p = settingnumber(t, "min_" + name, radians, &a->lo)).what.empty() ||
-        !(p = settingnumber(t, "max_" + name, radians, &a->hi)).what.empty() ||
-        !(p = settingnumber(t, "nbins_" + name, false, &bins)).what.empty())
+    if ((p = settingnumber(t, "min_" + name, radians, &a->lo)) ||
+        (p = settingnumber(t, "max_" + name, radians, &a->hi)) ||
+        (p = settingnumber(t, "nbins_" + name, false, &bins)))
         return p;
     const sourcetable::setting *n = findsetting(t, "nbins_" + name);
     if (!(bins >= 1.0 && bins <= MAXROWS && bins == floor(bins)))
@@ -242,10 +242,9 @@ failure setgrid(const sourcetable &t, const struct request &r, std::vector<point
                 struct convgrid *g)
 {
     struct axis x[2];
-    failure p;
 
     for (int k = 0; k < r.angles; k++)
-        if (!(p = readaxis(t, t.names[(size_t)r.column[k]], r.radians, &x[k])).what.empty())
+        if (failure p = readaxis(t, t.names[(size_t)r.column[k]], r.radians, &x[k]))
             return p;
     if (r.angles == 2 && fabs(x[0].width - x[1].width) > 1e-9 * x[0].width)
         return {format("the #! SET lines give bins of %g degrees to phi and %g to psi: a map "
@@ -262,7 +261,7 @@ failure setgrid(const sourcetable &t, const struct request &r, std::vector<point
     for (size_t n = 0; n < pts.size(); n++) {
         struct point &pt = pts[n];
         for (int k = 0; k < r.angles; k++)
-            if (!(p = nodeof(x[k], ROLE[k], pt.angle[k], pt.line, &pt.index[k])).what.empty())
+            if (failure p = nodeof(x[k], ROLE[k], pt.angle[k], pt.line, &pt.index[k]))
                 return p;
         const long c = pt.index[1] * x[0].nodes + pt.index[0];
         if (first[(size_t)c] != 0)
@@ -432,13 +431,11 @@ failure choosecolumns(const char *list, const sourcetable &t, struct request *r)
 failure convertgrid(const sourcetable &t, const struct request &r, struct convgrid *g)
 {
     std::vector<point> pts;
-    failure p = readpoints(t, r, pts);
 
-    if (!p.what.empty())
+    if (failure p = readpoints(t, r, pts))
         return p;
     g->angles = r.angles;
-    p = hassettings(t, r) ? setgrid(t, r, pts, g) : rowgrid(r, pts, g);
-    if (!p.what.empty())
+    if (failure p = hassettings(t, r) ? setgrid(t, r, pts, g) : rowgrid(r, pts, g))
         return p;
     double lowest = INFINITY;
     long lowline = 0;

@@ -141,8 +141,15 @@ static failure arrange(const struct settings *s, struct convgrid &g)
     return {};
 }
 
-/* Line 1 of a map: the file, the value's column and unit, and the grid;
+/* The lead of a map's or a profile's first line, "FILE: COLUMN UNIT/mol",
  * a control character in a name escaped, so that the line stays one. */
+static std::string valuesource(const char *file, const struct request &r)
+{
+    return nametext(file) + ": " + nametext(r.name[2]) + " " + (r.perkcal == 1.0 ? "kcal" : "kJ") +
+           "/mol";
+}
+
+/* Line 1 of a map: the file, the value's column and unit, and the grid. */
 static std::string describe(const char *file, const struct request &r, const struct convgrid &g,
                             const struct settings *s)
 {
@@ -150,20 +157,17 @@ static std::string describe(const char *file, const struct request &r, const str
 
     snprintf(grid, sizeof grid, "%ld x %ld grid of %g degrees%s", g.count[0], g.count[1], g.step,
              s->complete ? ", edges repeated" : "");
-    return nametext(file) + ": " + nametext(r.name[2]) + " " + (r.perkcal == 1.0 ? "kcal" : "kJ") +
-           "/mol on a " + grid + "; F kcal/mol" + (r.absolute ? "" : " from the lowest point");
+    return valuesource(file, r) + " on a " + grid + "; F kcal/mol" +
+           (r.absolute ? "" : " from the lowest point");
 }
 
-/* The information line of a profile, cut to what torsionpop keeps, the
- * names escaped as in a map's. */
+/* The information line of a profile, cut to what torsionpop keeps. */
 static std::string profileinfo(const char *file, const struct request &r, const struct convgrid &g)
 {
     char grid[80];
 
     snprintf(grid, sizeof grid, "%ld angles of %g degrees", g.count[0], g.step);
-    std::string info = nametext(file) + ": " + nametext(r.name[2]) + " " +
-                       (r.perkcal == 1.0 ? "kcal" : "kJ") + "/mol, " + grid +
-                       (r.absolute ? ", absolute" : "");
+    std::string info = valuesource(file, r) + ", " + grid + (r.absolute ? ", absolute" : "");
     return info.substr(0, 79);
 }
 

@@ -87,7 +87,8 @@ struct settings {
  * What is too light against ref for a sum to hold it with its precision
  * (below e^LOWEST, be it a sample or a bin rescaled) is kept in low as the
  * log of the bin's weight there, so that such a bin keeps its free
- * energy; a map has few of them, if any. Counts, unweighted, have ref 0. */
+ * energy; a map has few of them, if any, and so they are kept by bin, not
+ * in a second array as large as sum. Counts, unweighted, have ref 0. */
 struct histogram {
     int n = 0;      /* bins of each angle */
     int angles = 0; /* 1 or 2 */
@@ -163,7 +164,7 @@ static double binlog(const histogram &h, size_t bin)
 
 static bool occupied(const histogram &h, size_t bin)
 {
-    return h.sum[bin] > 0.0 || (!h.low.empty() && h.low.count(bin) != 0);
+    return h.sum[bin] > 0.0 || h.low.count(bin) != 0;
 }
 
 static long floorof(double x)
@@ -625,7 +626,7 @@ static double freeenergy(const histogram &h, size_t bin, const peak &p)
 {
     const double q = h.sum[bin] / p.most;
 
-    if (q >= DBL_MIN && (h.low.empty() || h.low.count(bin) == 0))
+    if (q >= DBL_MIN && h.low.count(bin) == 0)
         return -p.rt * log(q) + 0.0;
     return -p.rt * (binlog(h, bin) - p.logmost) + 0.0;
 }

@@ -9,26 +9,17 @@ fieldvalue fieldvalue::none()
 
 fieldvalue fieldvalue::asread(double v)
 {
-    fieldvalue f(ASREAD);
-
-    f.number_ = v;
-    return f;
+    return fieldvalue(ASREAD, v);
 }
 
 fieldvalue fieldvalue::computed(double v)
 {
-    fieldvalue f(COMPUTED);
-
-    f.number_ = v;
-    return f;
+    return fieldvalue(COMPUTED, v);
 }
 
 fieldvalue fieldvalue::wide(long double v)
 {
-    fieldvalue f(WIDE);
-
-    f.number_ = v;
-    return f;
+    return fieldvalue(WIDE, v);
 }
 
 fieldvalue fieldvalue::whole(long long v)
@@ -70,8 +61,11 @@ static std::string csvtext(const std::string &s)
     if (s.find_first_of(",\"\r\n") == std::string::npos)
         return s;
     std::string q = "\"";
-    for (char c : s)
-        q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (char c : s) {
+        if (c == '"')
+            q += '"';
+        q += c;
+    }
     return q + "\"";
 }
 

@@ -31,7 +31,7 @@ class fieldvalue
 
   private:
     enum form { NONE, ASREAD, COMPUTED, WIDE, WHOLE, TEXT };
-    explicit fieldvalue(form f) : form_(f)
+    explicit fieldvalue(form f, long double number = 0.0L) : form_(f), number_(number)
     {
     }
     std::string number(const char *none) const;
