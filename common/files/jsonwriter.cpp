@@ -37,7 +37,7 @@ void jsonwriter::open()
         indent = open_.back().indent + 2;
     }
     put("{");
-    open_.push_back({false, indent, 0, false});
+    open_.push_back({indent, 0, false});
 }
 
 void jsonwriter::close()
@@ -69,7 +69,7 @@ void jsonwriter::openlist(const char *name)
 {
     startmember(name);
     put("[");
-    open_.push_back({true, open_.back().indent, 0, false});
+    open_.push_back({open_.back().indent, 0, false});
 }
 
 void jsonwriter::element(const fieldnames &names, const record &r)
