@@ -491,8 +491,7 @@ int outfile::close()
     unguard();
     if (!failed)
         return 0;
-    wipestatus();
-    n = fprintf(stderr, "Error closing %s\n", name_.c_str());
+    n = closefailed(name_.c_str());
     return n > 0 ? n : 1;
 }
 
