@@ -55,9 +55,7 @@ void jsonwriter::member(const char *name, const fieldvalue &v)
 void jsonwriter::member(const char *name, const fieldnames &names, const record &r)
 {
     startmember(name);
-    put("{");
-    put(jsonmembers(names, r));
-    put("}");
+    put("{" + jsonmembers(names, r) + "}");
 }
 
 void jsonwriter::newline()
@@ -75,9 +73,7 @@ void jsonwriter::openlist(const char *name)
 void jsonwriter::element(const fieldnames &names, const record &r)
 {
     startelement();
-    put("{");
-    put(jsonmembers(names, r));
-    put("}");
+    put("{" + jsonmembers(names, r) + "}");
 }
 
 void jsonwriter::closelist()
