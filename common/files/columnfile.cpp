@@ -44,10 +44,9 @@ const std::string *columnfile::setting(std::string_view key) const
 void columnfile::choose(const std::vector<int> &columns)
 {
     columns_ = columns;
-    chosen_ = (int)columns.size();
     last_ = 0;
     copies_.clear();
-    for (int k = 0; k < chosen_; k++) {
+    for (int k = 0; k < (int)columns.size(); k++) {
         last_ = std::max(last_, columns[(size_t)k]);
         for (int j = 0; j < k; j++)
             if (columns[(size_t)j] == columns[(size_t)k]) {
@@ -72,7 +71,7 @@ void columnfile::reach(int most)
             need = std::max(need, (size_t)c);
     reach_ = most;
     slot_.resize(need, -1);
-    for (int k = chosen_ - 1; k >= 0; k--) {
+    for (int k = (int)columns_.size() - 1; k >= 0; k--) {
         const size_t c = (size_t)columns_[(size_t)k];
 
         if (c > had && c <= need)
@@ -198,7 +197,7 @@ int columnfile::row(const char *text, long len, double *values)
     }
     for (const auto &c : copies_)
         values[c.first] = values[c.second];
-    return chosen_;
+    return (int)columns_.size();
 }
 
 int columnfile::next(double *values)

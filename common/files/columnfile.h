@@ -118,7 +118,7 @@ class columnfile
     /* Pairs (to, from) of values copied after the scan: a column chosen
      * twice. */
     std::vector<std::pair<int, int>> copies_;
-    int chosen_ = 0, last_ = 0;
+    int last_ = 0;
     long line_ = 0;
     int found_ = 0, bad_ = 0;
     /* A line read by header and not returned yet. */

@@ -29,6 +29,12 @@ void openfailed(const char *path, const char *mode)
     }
 }
 
+int closefailed(const char *name)
+{
+    wipestatus();
+    return fprintf(stderr, "Error closing %s\n", name);
+}
+
 FILE *fileopen(const char *path, const char *mode)
 {
     FILE *fp = fopen(path, mode);
@@ -49,10 +55,8 @@ int fileclose(const char *name, FILE *fp)
     if (fp == NULL)
         return 0;
     failed = ferror(fp);
-    if (fclose(fp) == EOF || failed) {
-        wipestatus();
-        return fprintf(stderr, "Error closing %s\n", name);
-    }
+    if (fclose(fp) == EOF || failed)
+        return closefailed(name);
     return 0;
 }
 

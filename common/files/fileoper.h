@@ -9,6 +9,9 @@ FILE *fileopen(const char *path, const char *mode);
 int fileclose(const char *name, FILE *fp);
 /* Prints fileopen's message for a path that cannot be opened in the mode. */
 void openfailed(const char *path, const char *mode);
+/* Prints fileclose's message, "Error closing NAME", for a file whose data
+ * may not all have been written; returns what fprintf returns. */
+int closefailed(const char *name);
 
 /* Opens an input file as fileopen(path, "rt") does. A path that opens but
  * can never be read, a folder, is closed again and reported as

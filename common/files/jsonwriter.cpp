@@ -37,7 +37,7 @@ void jsonwriter::open()
         indent = open_.back().indent + 2;
     }
     put("{");
-    open_.push_back({false, indent, 0, false});
+    open_.push_back({indent, 0, false});
 }
 
 void jsonwriter::close()
@@ -55,9 +55,7 @@ void jsonwriter::member(const char *name, const fieldvalue &v)
 void jsonwriter::member(const char *name, const fieldnames &names, const record &r)
 {
     startmember(name);
-    put("{");
-    put(jsonmembers(names, r));
-    put("}");
+    put("{" + jsonmembers(names, r) + "}");
 }
 
 void jsonwriter::newline()
@@ -69,15 +67,13 @@ void jsonwriter::openlist(const char *name)
 {
     startmember(name);
     put("[");
-    open_.push_back({true, open_.back().indent, 0, false});
+    open_.push_back({open_.back().indent, 0, false});
 }
 
 void jsonwriter::element(const fieldnames &names, const record &r)
 {
     startelement();
-    put("{");
-    put(jsonmembers(names, r));
-    put("}");
+    put("{" + jsonmembers(names, r) + "}");
 }
 
 void jsonwriter::closelist()

@@ -45,11 +45,10 @@ class jsonwriter
     void closelist();
 
   private:
-    /* An object or a list open, the column of its continued lines, the
+    /* An object or a list open: the column of its continued lines, the
      * members or elements written, and for an object whether the next
      * member starts a line. */
     struct level {
-        bool list;
         int indent;
         size_t count;
         bool newline;

@@ -343,7 +343,7 @@ bool writtendirectly(const char *name, bool dash)
 
 bool sameoutput(const char *out, bool dash, const char *in)
 {
-    struct stat o, i;
+    struct stat o;
 
     if (dash && strcmp(out, "-") == 0) {
         if (fstat(STDOUT_FILENO, &o) != 0)
@@ -351,7 +351,7 @@ bool sameoutput(const char *out, bool dash, const char *in)
     } else if (stat(out, &o) != 0) {
         return false;
     }
-    return stat(in, &i) == 0 && o.st_dev == i.st_dev && o.st_ino == i.st_ino;
+    return samefile(o, in);
 }
 
 outfile::~outfile()
@@ -491,8 +491,7 @@ int outfile::close()
     unguard();
     if (!failed)
         return 0;
-    wipestatus();
-    n = fprintf(stderr, "Error closing %s\n", name_.c_str());
+    n = closefailed(name_.c_str());
     return n > 0 ? n : 1;
 }
 
