@@ -123,8 +123,10 @@ int orrows(const string &content, int limit)
 
 /* Points of a gridpop table or a torsionpop profile, read the way the
  * programs scan them; -1 when there are too many. finite tells whether every
- * number read is finite. */
-int scanned(const string &content, bool profile, bool *finite)
+ * number read is finite; a profile's points, angle and energy, go to points
+ * where it is given. */
+int scanned(const string &content, bool profile, bool *finite,
+            vector<std::pair<double, double>> *points)
 {
     *finite = true;
     string copy = content;
@@ -148,6 +150,8 @@ int scanned(const string &content, bool profile, bool *finite)
         for (int k = 0; k < (profile ? 2 : 4); k++)
             if (!isfinite(v[k]))
                 *finite = false;
+        if (profile && points != nullptr)
+            points->push_back({v[0], v[1]});
         if (++n > MAXPOINTS) {
             fclose(fp);
             return -1;

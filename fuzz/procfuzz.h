@@ -28,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using std::map;
@@ -229,7 +230,8 @@ bool blankline(const string &line);
 int maprows(const string &content, int limit, bool commandline);
 bool ongrid(const string &content);
 int orrows(const string &content, int limit);
-int scanned(const string &content, bool profile, bool *finite);
+int scanned(const string &content, bool profile, bool *finite,
+            vector<std::pair<double, double>> *points = nullptr);
 /* RT in kcal/mol at t kelvin, as the programs compute it. */
 double thermalenergy(double t);
 bool endswith(const string &s, const string &tail);
