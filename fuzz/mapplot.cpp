@@ -276,7 +276,9 @@ struct profileexpect {
 };
 
 /* The tick step of an axis of the range: 1, 2 or 5 times a power of ten,
- * the smallest that makes at most 10 steps. */
+ * the smallest that makes at most 10 steps: the model's own statement of
+ * the rule the manual gives, used only to tell whether a profile's axis
+ * top lies beyond a double, when the profile is refused. */
 double tickstep(double range)
 {
     for (double s = 1.0;; s *= 10.0) {
@@ -299,6 +301,8 @@ double axistop(double span)
     return step * ceil(span / step);
 }
 
+/* The angle brought into (-180, 180], as the manual says a profile's
+ * points are: the model's own statement of the rule. */
 double wrapped(double angle)
 {
     double a = fmod(angle, 360.0);
