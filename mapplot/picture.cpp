@@ -101,23 +101,20 @@ static const unsigned char PNGIHDR[] = "\0\0\0\x0dIHDR"; /* its length and type 
 static const unsigned char PNGIEND[] = "\0\0\0\0IEND\xae\x42\x60\x82";
 static const size_t PNGSMALLEST = 8 + 25 + 12;
 
-/* Whether a file of size bytes, whose first bytes are head (SHOWN, or all
- * of a smaller file) and last bytes tail (PDFTAIL, or all), is whole. */
-static bool wholepdf(const unsigned char *tail, size_t size)
+/* Whether a file whose first bytes are head (SHOWN, or all of a smaller
+ * file) and last t bytes tail (PDFTAIL, or all of a smaller file) is
+ * whole. */
+static bool wholepdf(const unsigned char *tail, size_t t)
 {
-    const size_t t = size < PDFTAIL ? size : PDFTAIL;
-
     for (size_t k = 0; k + 5 <= t; k++)
         if (memcmp(tail + k, "%%EOF", 5) == 0)
             return true;
     return false;
 }
 
-static bool wholepng(const unsigned char *head, const unsigned char *tail, size_t size)
+static bool wholepng(const unsigned char *head, const unsigned char *tail, size_t t)
 {
-    const size_t t = size < PDFTAIL ? size : PDFTAIL;
-
-    return size >= PNGSMALLEST && memcmp(head + 8, PNGIHDR, 8) == 0 &&
+    return t >= PNGSMALLEST && memcmp(head + 8, PNGIHDR, 8) == 0 &&
            memcmp(tail + t - 12, PNGIEND, 12) == 0;
 }
 
@@ -147,9 +144,9 @@ static std::string checkpicture(int fd, enum picturetype type)
     if (n < startsize || memcmp(head, start, startsize) != 0)
         return "rsvg-convert wrote no " + what + bytes + ": it starts \"" + shownbytes(head, n) +
                "\"";
-    if (pdf && !wholepdf(tail, size))
+    if (pdf && !wholepdf(tail, t))
         return "rsvg-convert wrote a PDF cut short" + bytes + ": no %%EOF at its end";
-    if (!pdf && !wholepng(head, tail, size))
+    if (!pdf && !wholepng(head, tail, t))
         return "rsvg-convert wrote a PNG cut short" + bytes +
                ": not its IHDR chunk first and its IEND chunk last";
     return "";
