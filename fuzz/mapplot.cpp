@@ -564,13 +564,6 @@ struct plotrun {
     double t = 298.0;
 };
 
-bool wholereal(const string &v, double *d)
-{
-    char *end;
-    *d = strtod(v.c_str(), &end);
-    return !v.empty() && *end == '\0';
-}
-
 bool validtemperature(const string &v)
 {
     double t;

@@ -550,6 +550,16 @@ job mergejob(rng &r, bool optical)
     return j;
 }
 
+/* A whole word as strtod reads it (a NUL byte in it makes it none). */
+bool wholereal(const string &text, double *v)
+{
+    if (text.empty() || text.find('\0') != string::npos)
+        return false;
+    char *end;
+    *v = strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0';
+}
+
 /* A whole argument that reads as a number. */
 bool wholenumber(const string &text)
 {

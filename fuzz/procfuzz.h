@@ -234,6 +234,8 @@ int scanned(const string &content, bool profile, bool *finite,
             vector<std::pair<double, double>> *points = nullptr);
 /* RT in kcal/mol at t kelvin, as the programs compute it. */
 double thermalenergy(double t);
+/* A whole word as strtod reads it (a NUL byte in it makes it none). */
+bool wholereal(const string &text, double *v);
 bool endswith(const string &s, const string &tail);
 long countlines(const string &s);
 string lower(string s);
