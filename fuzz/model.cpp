@@ -219,35 +219,10 @@ static string beyondoutput(const outcome &o)
     return "";
 }
 
-/* Everything found wrong with a run, "" when nothing. */
-string judge(const job &j, const outcome &o)
+/* What is wrong with the output file of a run that got as far as its
+ * status, "" when nothing. */
+static string judgeoutput(const job &j, const outcome &o)
 {
-    if (string beyond = beyondoutput(o); !beyond.empty())
-        return beyond;
-    if (o.timedout)
-        return "no end within the timeout (a hang)";
-    if (o.signal != 0)
-        return "killed by signal " + std::to_string(o.signal) + " (" + strsignal(o.signal) + ")";
-    if (o.status == 126 || o.status == 127)
-        return "could not be started";
-    if (o.err.find("Sanitizer") != string::npos || o.err.find("runtime error") != string::npos)
-        return "sanitizer report on standard error";
-    if (o.status != 0 && o.err.empty() && !endswith(o.out, "Empty input line.\n") &&
-        j.streams != STDERR_CLOSED)
-        return "status " + std::to_string(o.status) + " without a message on standard error";
-    /* Every program writes to standard output, so a closed or full one is
-     * always a failure of the run, whatever else it did. */
-    bool lostout = (j.streams == STDOUT_CLOSED || j.streams == STDOUT_FULL) && !j.silent;
-    int status = lostout ? 1 : j.unmodelled && o.status == 1 ? 1 : j.status;
-    if (o.status != status)
-        return "status " + std::to_string(o.status) + ", expected " + std::to_string(status);
-    if (lostout && o.err.find(": standard output: ") == string::npos)
-        return "no message for the lost standard output";
-    if (string changed = changedinput(j, o); !changed.empty())
-        return changed;
-    for (const auto &f : o.files)
-        if (!j.files.count(f.first) && f.first != j.output)
-            return "unexpected file " + f.first + " written";
     /* An old file at the output path must stay as it was unless the run
      * succeeds; removing it is a change too. */
     /* Where the outcome is not modelled, a success must write the output
@@ -285,6 +260,40 @@ string judge(const job &j, const outcome &o)
     if (mustwrite && j.verify)
         if (string wrong = j.verify(o.files.at(j.output)); !wrong.empty())
             return "output file " + j.output + ": " + wrong;
+    return "";
+}
+
+/* Everything found wrong with a run, "" when nothing. */
+string judge(const job &j, const outcome &o)
+{
+    if (string beyond = beyondoutput(o); !beyond.empty())
+        return beyond;
+    if (o.timedout)
+        return "no end within the timeout (a hang)";
+    if (o.signal != 0)
+        return "killed by signal " + std::to_string(o.signal) + " (" + strsignal(o.signal) + ")";
+    if (o.status == 126 || o.status == 127)
+        return "could not be started";
+    if (o.err.find("Sanitizer") != string::npos || o.err.find("runtime error") != string::npos)
+        return "sanitizer report on standard error";
+    if (o.status != 0 && o.err.empty() && !endswith(o.out, "Empty input line.\n") &&
+        j.streams != STDERR_CLOSED)
+        return "status " + std::to_string(o.status) + " without a message on standard error";
+    /* Every program writes to standard output, so a closed or full one is
+     * always a failure of the run, whatever else it did. */
+    bool lostout = (j.streams == STDOUT_CLOSED || j.streams == STDOUT_FULL) && !j.silent;
+    int status = lostout ? 1 : j.unmodelled && o.status == 1 ? 1 : j.status;
+    if (o.status != status)
+        return "status " + std::to_string(o.status) + ", expected " + std::to_string(status);
+    if (lostout && o.err.find(": standard output: ") == string::npos)
+        return "no message for the lost standard output";
+    if (string changed = changedinput(j, o); !changed.empty())
+        return changed;
+    for (const auto &f : o.files)
+        if (!j.files.count(f.first) && f.first != j.output)
+            return "unexpected file " + f.first + " written";
+    if (string wrong = judgeoutput(j, o); !wrong.empty())
+        return wrong;
     if (j.nonegnan) {
         /* A quotient without a divisor reads nan; "-nan" is a sign that tells
          * nothing. (An angle read as -nan is shown as read.) */
