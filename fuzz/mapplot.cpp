@@ -275,30 +275,10 @@ struct profileexpect {
     double trans = 0, gauche = 0;
 };
 
-/* The records of a profile after its first line, as torsionpop reads them:
- * -1 for more than MAXPOINTS. */
-int profilerecords(const string &content, vector<std::pair<double, double>> &points)
-{
-    string copy = content;
-    FILE *fp = copy.empty() ? fopen("/dev/null", "r") : fmemopen(&copy[0], copy.size(), "r");
-    if (fp == NULL)
-        return 0;
-    int c;
-    while ((c = getc(fp)) != EOF && c != '\n')
-        ;
-    vector<char> label(content.size() + 2);
-    double a, e;
-    while (fscanf(fp, "%s%lf%lf", label.data(), &a, &e) == 3) {
-        points.push_back({a, e});
-        if (points.size() > (size_t)MAXPOINTS)
-            break;
-    }
-    fclose(fp);
-    return points.size() > (size_t)MAXPOINTS ? -1 : (int)points.size();
-}
-
 /* The tick step of an axis of the range: 1, 2 or 5 times a power of ten,
- * the smallest that makes at most 10 steps. */
+ * the smallest that makes at most 10 steps: the model's own statement of
+ * the rule the manual gives, used only to tell whether a profile's axis
+ * top lies beyond a double, when the profile is refused. */
 double tickstep(double range)
 {
     for (double s = 1.0;; s *= 10.0) {
@@ -321,6 +301,8 @@ double axistop(double span)
     return step * ceil(span / step);
 }
 
+/* The angle brought into (-180, 180], as the manual says a profile's
+ * points are: the model's own statement of the rule. */
 double wrapped(double angle)
 {
     double a = fmod(angle, 360.0);
@@ -582,13 +564,6 @@ struct plotrun {
     double t = 298.0;
 };
 
-bool wholereal(const string &v, double *d)
-{
-    char *end;
-    *d = strtod(v.c_str(), &end);
-    return !v.empty() && *end == '\0';
-}
-
 bool validtemperature(const string &v)
 {
     double t;
@@ -722,11 +697,10 @@ int commandline(const plotrun &p, const vector<string> &operands, string *why)
 string modelprofile(const plotrun &p, const string &content, bool tostdout, profileexpect &x)
 {
     vector<std::pair<double, double>> points;
-    int n = p.input == "in.dat" ? profilerecords(content, points) : 0;
     bool allfinite = true;
+    int n = p.input == "in.dat" ? scanned(content, true, &allfinite, &points) : 0;
     double lo = n > 0 ? points[0].second : 0, hi = lo;
     for (const auto &q : points) {
-        allfinite = allfinite && isfinite(q.first) && isfinite(q.second);
         lo = fmin(lo, q.second);
         hi = fmax(hi, q.second);
     }

@@ -123,8 +123,10 @@ int orrows(const string &content, int limit)
 
 /* Points of a gridpop table or a torsionpop profile, read the way the
  * programs scan them; -1 when there are too many. finite tells whether every
- * number read is finite. */
-int scanned(const string &content, bool profile, bool *finite)
+ * number read is finite; a profile's points, angle and energy, go to points
+ * where it is given. */
+int scanned(const string &content, bool profile, bool *finite,
+            vector<std::pair<double, double>> *points)
 {
     *finite = true;
     string copy = content;
@@ -148,6 +150,8 @@ int scanned(const string &content, bool profile, bool *finite)
         for (int k = 0; k < (profile ? 2 : 4); k++)
             if (!isfinite(v[k]))
                 *finite = false;
+        if (profile && points != nullptr)
+            points->push_back({v[0], v[1]});
         if (++n > MAXPOINTS) {
             fclose(fp);
             return -1;
@@ -215,35 +219,10 @@ static string beyondoutput(const outcome &o)
     return "";
 }
 
-/* Everything found wrong with a run, "" when nothing. */
-string judge(const job &j, const outcome &o)
+/* What is wrong with the output file of a run that got as far as its
+ * status, "" when nothing. */
+static string judgeoutput(const job &j, const outcome &o)
 {
-    if (string beyond = beyondoutput(o); !beyond.empty())
-        return beyond;
-    if (o.timedout)
-        return "no end within the timeout (a hang)";
-    if (o.signal != 0)
-        return "killed by signal " + std::to_string(o.signal) + " (" + strsignal(o.signal) + ")";
-    if (o.status == 126 || o.status == 127)
-        return "could not be started";
-    if (o.err.find("Sanitizer") != string::npos || o.err.find("runtime error") != string::npos)
-        return "sanitizer report on standard error";
-    if (o.status != 0 && o.err.empty() && !endswith(o.out, "Empty input line.\n") &&
-        j.streams != STDERR_CLOSED)
-        return "status " + std::to_string(o.status) + " without a message on standard error";
-    /* Every program writes to standard output, so a closed or full one is
-     * always a failure of the run, whatever else it did. */
-    bool lostout = (j.streams == STDOUT_CLOSED || j.streams == STDOUT_FULL) && !j.silent;
-    int status = lostout ? 1 : j.unmodelled && o.status == 1 ? 1 : j.status;
-    if (o.status != status)
-        return "status " + std::to_string(o.status) + ", expected " + std::to_string(status);
-    if (lostout && o.err.find(": standard output: ") == string::npos)
-        return "no message for the lost standard output";
-    if (string changed = changedinput(j, o); !changed.empty())
-        return changed;
-    for (const auto &f : o.files)
-        if (!j.files.count(f.first) && f.first != j.output)
-            return "unexpected file " + f.first + " written";
     /* An old file at the output path must stay as it was unless the run
      * succeeds; removing it is a change too. */
     /* Where the outcome is not modelled, a success must write the output
@@ -281,6 +260,40 @@ string judge(const job &j, const outcome &o)
     if (mustwrite && j.verify)
         if (string wrong = j.verify(o.files.at(j.output)); !wrong.empty())
             return "output file " + j.output + ": " + wrong;
+    return "";
+}
+
+/* Everything found wrong with a run, "" when nothing. */
+string judge(const job &j, const outcome &o)
+{
+    if (string beyond = beyondoutput(o); !beyond.empty())
+        return beyond;
+    if (o.timedout)
+        return "no end within the timeout (a hang)";
+    if (o.signal != 0)
+        return "killed by signal " + std::to_string(o.signal) + " (" + strsignal(o.signal) + ")";
+    if (o.status == 126 || o.status == 127)
+        return "could not be started";
+    if (o.err.find("Sanitizer") != string::npos || o.err.find("runtime error") != string::npos)
+        return "sanitizer report on standard error";
+    if (o.status != 0 && o.err.empty() && !endswith(o.out, "Empty input line.\n") &&
+        j.streams != STDERR_CLOSED)
+        return "status " + std::to_string(o.status) + " without a message on standard error";
+    /* Every program writes to standard output, so a closed or full one is
+     * always a failure of the run, whatever else it did. */
+    bool lostout = (j.streams == STDOUT_CLOSED || j.streams == STDOUT_FULL) && !j.silent;
+    int status = lostout ? 1 : j.unmodelled && o.status == 1 ? 1 : j.status;
+    if (o.status != status)
+        return "status " + std::to_string(o.status) + ", expected " + std::to_string(status);
+    if (lostout && o.err.find(": standard output: ") == string::npos)
+        return "no message for the lost standard output";
+    if (string changed = changedinput(j, o); !changed.empty())
+        return changed;
+    for (const auto &f : o.files)
+        if (!j.files.count(f.first) && f.first != j.output)
+            return "unexpected file " + f.first + " written";
+    if (string wrong = judgeoutput(j, o); !wrong.empty())
+        return wrong;
     if (j.nonegnan) {
         /* A quotient without a divisor reads nan; "-nan" is a sign that tells
          * nothing. (An angle read as -nan is shown as read.) */
@@ -544,6 +557,16 @@ job mergejob(rng &r, bool optical)
     j.status = 0;
     j.kind = "merged";
     return j;
+}
+
+/* A whole word as strtod reads it (a NUL byte in it makes it none). */
+bool wholereal(const string &text, double *v)
+{
+    if (text.empty() || text.find('\0') != string::npos)
+        return false;
+    char *end;
+    *v = strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0';
 }
 
 /* A whole argument that reads as a number. */

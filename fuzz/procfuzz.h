@@ -28,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using std::map;
@@ -229,9 +230,12 @@ bool blankline(const string &line);
 int maprows(const string &content, int limit, bool commandline);
 bool ongrid(const string &content);
 int orrows(const string &content, int limit);
-int scanned(const string &content, bool profile, bool *finite);
+int scanned(const string &content, bool profile, bool *finite,
+            vector<std::pair<double, double>> *points = nullptr);
 /* RT in kcal/mol at t kelvin, as the programs compute it. */
 double thermalenergy(double t);
+/* A whole word as strtod reads it (a NUL byte in it makes it none). */
+bool wholereal(const string &text, double *v);
 bool endswith(const string &s, const string &tail);
 long countlines(const string &s);
 string lower(string s);

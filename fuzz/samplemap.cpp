@@ -434,16 +434,6 @@ vector<string> words(const string &line)
     return w;
 }
 
-/* A whole word as strtod reads it (a NUL byte in it makes it none). */
-bool wholereal(const string &text, double *v)
-{
-    if (text.empty() || text.find('\0') != string::npos)
-        return false;
-    char *end;
-    *v = strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0';
-}
-
 bool numberarg(const string &text, double *v)
 {
     return wholereal(text, v);

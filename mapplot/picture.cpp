@@ -101,23 +101,24 @@ static const unsigned char PNGIHDR[] = "\0\0\0\x0dIHDR"; /* its length and type 
 static const unsigned char PNGIEND[] = "\0\0\0\0IEND\xae\x42\x60\x82";
 static const size_t PNGSMALLEST = 8 + 25 + 12;
 
-/* Whether a file of size bytes, whose first bytes are head (SHOWN, or all
- * of a smaller file) and last bytes tail (PDFTAIL, or all), is whole. */
-static bool wholepdf(const unsigned char *tail, size_t size)
-{
-    const size_t t = size < PDFTAIL ? size : PDFTAIL;
+/* The start of the message where what the converter wrote cannot be read
+ * back. */
+static const char READBACK[] = "cannot read back what rsvg-convert wrote: ";
 
+/* Whether a file whose first bytes are head (SHOWN, or all of a smaller
+ * file) and last t bytes tail (PDFTAIL, or all of a smaller file) is
+ * whole. */
+static bool wholepdf(const unsigned char *tail, size_t t)
+{
     for (size_t k = 0; k + 5 <= t; k++)
         if (memcmp(tail + k, "%%EOF", 5) == 0)
             return true;
     return false;
 }
 
-static bool wholepng(const unsigned char *head, const unsigned char *tail, size_t size)
+static bool wholepng(const unsigned char *head, const unsigned char *tail, size_t t)
 {
-    const size_t t = size < PDFTAIL ? size : PDFTAIL;
-
-    return size >= PNGSMALLEST && memcmp(head + 8, PNGIHDR, 8) == 0 &&
+    return t >= PNGSMALLEST && memcmp(head + 8, PNGIHDR, 8) == 0 &&
            memcmp(tail + t - 12, PNGIEND, 12) == 0;
 }
 
@@ -135,21 +136,20 @@ static std::string checkpicture(int fd, enum picturetype type)
 
     errno = 0;
     if (fstat(fd, &st) != 0)
-        return std::string("cannot read back what rsvg-convert wrote: ") + strerror(errno);
+        return std::string(READBACK) + strerror(errno);
     const size_t size = (size_t)st.st_size, n = size < SHOWN ? size : SHOWN;
     const size_t t = size < PDFTAIL ? size : PDFTAIL;
     if (pread(fd, head, n, 0) != (ssize_t)n || pread(fd, tail, t, (off_t)(size - t)) != (ssize_t)t)
-        return std::string("cannot read back what rsvg-convert wrote: ") +
-               (errno != 0 ? strerror(errno) : "it changed as it was read");
+        return std::string(READBACK) + (errno != 0 ? strerror(errno) : "it changed as it was read");
     const std::string bytes = " (" + std::to_string(size) + " bytes)";
     if (size == 0)
         return "rsvg-convert wrote no " + what + bytes;
     if (n < startsize || memcmp(head, start, startsize) != 0)
         return "rsvg-convert wrote no " + what + bytes + ": it starts \"" + shownbytes(head, n) +
                "\"";
-    if (pdf && !wholepdf(tail, size))
+    if (pdf && !wholepdf(tail, t))
         return "rsvg-convert wrote a PDF cut short" + bytes + ": no %%EOF at its end";
-    if (!pdf && !wholepng(head, tail, size))
+    if (!pdf && !wholepng(head, tail, t))
         return "rsvg-convert wrote a PNG cut short" + bytes +
                ": not its IHDR chunk first and its IEND chunk last";
     return "";
@@ -175,7 +175,7 @@ static int convert(const char *out, enum picturetype type, double scale, FILE *s
      * nothing of its own; the temporary file is opened for reading too, as
      * mkstemp opens it. */
     if (failure.empty() && fflush(fp) != 0)
-        failure = std::string("cannot read back what rsvg-convert wrote: ") + strerror(errno);
+        failure = std::string(READBACK) + strerror(errno);
     if (failure.empty())
         failure = checkpicture(fileno(fp), type);
     if (!failure.empty()) {
