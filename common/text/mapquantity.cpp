@@ -1,0 +1,84 @@
+#include "text/mapquantity.h"
+
+#include <ctype.h>
+#include <math.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "analysis/util.h"
+
+/* The words of a line, split at white space. */
+static std::vector<std::string> wordsof(const char *line)
+{
+    std::vector<std::string> words;
+    const char *p = line;
+
+    for (;;) {
+        while (isspace((unsigned char)*p))
+            p++;
+        if (*p == '\0')
+            return words;
+        const char *start = p;
+        while (*p != '\0' && !isspace((unsigned char)*p))
+            p++;
+        words.emplace_back(start, p);
+    }
+}
+
+/* A temperature written in a column line: a number above 0, else 0. */
+static double temperatureof(const std::string &word)
+{
+    char *end;
+    const double t = strtod(word.c_str(), &end);
+
+    return *end == '\0' && isfinite(t) && t > 0.0 ? t : 0.0;
+}
+
+mapquantity readquantity(const char *columnline)
+{
+    const std::vector<std::string> w = wordsof(columnline);
+    mapquantity q;
+
+    if (w.size() < 3 || w[2] != "F")
+        return q;
+    q.free = true;
+    if (w.size() == 6 && w[3] == "at" && w[5] == "K")
+        q.t = temperatureof(w[4]);
+    return q;
+}
+
+std::string quantitytext(const mapquantity &q)
+{
+    if (!q.free)
+        return "energy";
+    return q.t > 0.0 ? format("free energy at %g K", q.t) : "free energy";
+}
+
+std::string freeenergycolumns(double t)
+{
+    return t > 0.0 ? format("phi psi F at %g K", t) : "phi psi F";
+}
+
+failure weighingtemperature(const char *map, const mapquantity &q, bool given, bool range,
+                            double *t, failure *note)
+{
+    *note = {};
+    if (!q.free)
+        return {};
+    if (q.t == 0.0 && range)
+        return {"free energies at an unknown temperature give populations at one temperature "
+                "only, not at a range of them",
+                0, map};
+    if (q.t == 0.0) {
+        *note = {format("free energies at an unknown temperature, taken as at %g K", *t), 0, map};
+        return {};
+    }
+    if (range || (given && fabs(*t - q.t) > 1e-9 * q.t))
+        return {format("free energies at %g K give populations at %g K only; reweight the "
+                       "samples to another temperature (samplemap --energy)",
+                       q.t, q.t),
+                0, map};
+    *t = q.t;
+    return {};
+}
