@@ -79,11 +79,13 @@ TEST(MapQuantity, FreeEnergiesAreWeighedAtTheirOwnTemperature)
 
         EXPECT_EQ(f.what, c.what) << c.t;
         EXPECT_EQ(note.what, c.note) << c.t;
-        if (f)
+        if (f) {
             EXPECT_EQ(*f.file, "m.map");
-        else
+        } else {
             EXPECT_EQ(t, c.taken) << c.t;
-        if (note)
+        }
+        if (note) {
             EXPECT_EQ(*note.file, "m.map");
+        }
     }
 }
