@@ -29,6 +29,7 @@
 #include "profileplot.h"
 #include "svg.h"
 #include "text/linereader.h"
+#include "text/mapquantity.h"
 #include "treeplot.h"
 
 static const char prog[] = "mapplot";
@@ -89,6 +90,7 @@ struct request {
     struct pathend ends[2] = {};           /* with --path */
     bool tree = false, profile = false;    /* --tree, --profile */
     bool range = false;                    /* --range, given */
+    bool tgiven = false;                   /* -T, given */
 };
 
 /* The picture the output's name asks for. */
@@ -204,6 +206,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
         else if ((opt == 'b' && barrierarg(optarg, &mode->barrier) != 0) ||
                  (opt == 'T' && temperaturearg(optarg, &mode->t) != 0))
             return 1;
+        else if (opt == 'T')
+            req->tgiven = true;
     if (argc - optind < 2 || argc - optind > 3)
         eusage(&USAGE);
     req->max = argc - optind == 3 ? argv[optind + 2] : NULL;
@@ -268,17 +272,32 @@ static int checkrows(const char *name, const struct plotmode &mode, const std::v
     return 0;
 }
 
-/* The model of the map: the rows are read and turned into what is drawn. */
-static int modelmap(const char *name, const struct request &req, struct plotmode *mode,
-                    plotmodel *model, char *header)
+/* The rows of the map and its first header line; its second, the column
+ * line, says whether it holds free energies, into mode->free, and the
+ * temperature they are weighed at, into mode->t (see weighingtemperature):
+ * a -T of another than a free-energy map's own is refused here, before
+ * anything is written, whatever is drawn. *note says where the temperature
+ * is unknown and taken as -T's. Returns 0 or 1 after a message. */
+static int readmap(const char *name, const struct request &req, std::vector<maprow> &rows,
+                   char *header, char *header2, struct plotmode *mode, failure *note)
 {
-    std::vector<maprow> rows;
-    char header2[LINELENGTH];
-
     if (failure f = readmaprows(name, rows, header, header2)) {
         complain(f);
         return 1;
     }
+    const mapquantity q = readquantity(header2);
+    if (failure f = weighingtemperature(name, q, req.tgiven, false, &mode->t, note)) {
+        complain(f);
+        return 1;
+    }
+    mode->free = q.free;
+    return 0;
+}
+
+/* The model of the map's rows: what is drawn. */
+static int modelmap(const char *name, const struct request &req, const std::vector<maprow> &rows,
+                    const char *header2, struct plotmode *mode, plotmodel *model)
+{
     if (choosemode(name, req, isrotationfile(header2), mode) != 0 ||
         checkrows(name, *mode, rows) != 0)
         return 1;
@@ -295,6 +314,18 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
             return 1;
         }
         addpath(analysis, path, model);
+    }
+    return 0;
+}
+
+/* The tree of the map's rows. */
+static int modeltree(const char *name, const std::vector<maprow> &rows, const struct plotmode &mode,
+                     treemodel *tree)
+{
+    if (failure f = treeofrows(rows, mode, tree)) {
+        f.file = name;
+        complain(f);
+        return 1;
     }
     return 0;
 }
@@ -323,8 +354,9 @@ int main(int argc, char **argv)
     struct request req;
     struct output o;
     const char *map, *out;
-    plotmodel model;
-    char header[LINELENGTH];
+    std::vector<maprow> rows;
+    char header[LINELENGTH], header2[LINELENGTH];
+    failure note;
 
     startprogram(prog);
     if (readoptions(argc, argv, &req, &mode, &map, &out, &o) != 0)
@@ -333,9 +365,24 @@ int main(int argc, char **argv)
         return 1;
     if (req.profile)
         return profilepicture(map, out, o.type, o.scale, mode.t);
-    if (req.tree)
-        return treepicture(map, out, o.type, o.scale, mode.barrier, mode.t);
-    if (modelmap(map, req, &mode, &model, header) != 0)
+    if (readmap(map, req, rows, header, header2, &mode, &note) != 0)
         return 1;
+    if (req.tree) {
+        treemodel tree;
+
+        if (modeltree(map, rows, mode, &tree) != 0)
+            return 1;
+        /* The tree's populations are weighed at the temperature. */
+        if (note)
+            complain(note);
+        return writepicture(out, o.type, o.scale,
+                            [&](FILE *fp) { puttreesvg(fp, map, header, tree); });
+    }
+    plotmodel model;
+    if (modelmap(map, req, rows, header2, &mode, &model) != 0)
+        return 1;
+    /* Only the populations of --basins are weighed at the temperature. */
+    if (note && mode.basins)
+        complain(note);
     return writepicture(out, o.type, o.scale, [&](FILE *fp) { putsvg(fp, map, header, model); });
 }
