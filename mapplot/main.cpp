@@ -1,10 +1,10 @@
 /*
  * mapplot: draws a phi/psi map as one self-contained SVG picture: a heat map
- * of the energy above the global minimum with contour lines every 1 kcal/mol,
- * or, for spinfuse's merged optical rotation file, the optical rotation with
- * the energy contours laid over it; the basins, their saddles and the
- * path between two of them over either; or the tree of the map's basins; or a
- * torsion profile's energy against its angle.
+ * of the energy (or the free energy) above the global minimum with contour
+ * lines every 1 kcal/mol, or, for spinfuse's merged optical rotation file,
+ * the optical rotation with the energy contours laid over it; the basins,
+ * their saddles and the path between two of them over either; or the tree
+ * of the map's basins; or a torsion profile's energy against its angle.
  */
 #include <ctype.h>
 #include <errno.h>
@@ -40,11 +40,14 @@ static const struct usage USAGE = {
     "[--scale F] MAP OUTPUT.svg|.pdf|.png [MAX]\n"
     "--tree [-b B] [-T T] [--scale F] MAP OUTPUT.svg|.pdf|.png\n"
     "--profile [-T T] [--scale F] PROFILE OUTPUT.svg|.pdf|.png",
-    "Draws a phi/psi energy map as an SVG, PDF or PNG picture.",
+    "Draws a phi/psi energy or free-energy map as an SVG, PDF or PNG picture.",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
     "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol;\n"
     "the merged optical rotation file of spinfuse (its second line the columns\n"
     "phi psi Erel OR) is drawn as its optical rotation, as -r draws it.\n"
+    "A map whose second line is phi psi F at T K (phi psi F: at an unknown T)\n"
+    "holds free energies, drawn as such and weighed at T only: a -T of another\n"
+    "is refused; an unknown T is taken as -T's, with a note.\n"
     "OUTPUT.svg - writes the picture to standard output. A PDF or PNG is drawn\n"
     "from the SVG by rsvg-convert (Debian package librsvg2-bin).\n"
     "With --tree, draws the tree of the map's basins (as mapbasins finds them):\n"
@@ -66,7 +69,7 @@ static const struct usage USAGE = {
     "                  numbered with their populations as mapbasins finds them\n"
     "                  (a key beside the picture where the map is crowded):\n"
     "  -b, --barrier B   merge basins whose barrier is below B kcal/mol (0.5)\n"
-    "  -T, --temperature T  the temperature in kelvin (298.0)\n"
+    "  -T, --temperature T  the temperature in kelvin (298.0, or the map's own)\n"
     "      --path FROM:TO  draw the path of the lowest barrier from one basin's\n"
     "                  minimum to another's, as mapbasins --path finds it, each\n"
     "                  end a basin number or PHI,PSI; --basins also marks each\n"
