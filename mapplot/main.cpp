@@ -384,7 +384,7 @@ int main(int argc, char **argv)
     plotmodel model;
     if (modelmap(map, req, rows, header2, &mode, &model) != 0)
         return 1;
-    /* Only the populations of --basins are weighed at the temperature. */
+    /* Of the map's pictures only that of --basins draws populations. */
     if (note && mode.basins)
         complain(note);
     return writepicture(out, o.type, o.scale, [&](FILE *fp) { putsvg(fp, map, header, model); });
