@@ -1,10 +1,10 @@
 /*
  * mapplot: draws a phi/psi map as one self-contained SVG picture: a heat map
- * of the energy above the global minimum with contour lines every 1 kcal/mol,
- * or, for spinfuse's merged optical rotation file, the optical rotation with
- * the energy contours laid over it; the basins, their saddles and the
- * path between two of them over either; or the tree of the map's basins; or a
- * torsion profile's energy against its angle.
+ * of the energy (or the free energy) above the global minimum with contour
+ * lines every 1 kcal/mol, or, for spinfuse's merged optical rotation file,
+ * the optical rotation with the energy contours laid over it; the basins,
+ * their saddles and the path between two of them over either; or the tree
+ * of the map's basins; or a torsion profile's energy against its angle.
  */
 #include <ctype.h>
 #include <errno.h>
@@ -29,6 +29,7 @@
 #include "profileplot.h"
 #include "svg.h"
 #include "text/linereader.h"
+#include "text/mapquantity.h"
 #include "treeplot.h"
 
 static const char prog[] = "mapplot";
@@ -39,11 +40,14 @@ static const struct usage USAGE = {
     "[--scale F] MAP OUTPUT.svg|.pdf|.png [MAX]\n"
     "--tree [-b B] [-T T] [--scale F] MAP OUTPUT.svg|.pdf|.png\n"
     "--profile [-T T] [--scale F] PROFILE OUTPUT.svg|.pdf|.png",
-    "Draws a phi/psi energy map as an SVG, PDF or PNG picture.",
+    "Draws a phi/psi energy or free-energy map as an SVG, PDF or PNG picture.",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
     "heat map, colours up to MAX kcal/mol (default 10), contours every 1 kcal/mol;\n"
     "the merged optical rotation file of spinfuse (its second line the columns\n"
     "phi psi Erel OR) is drawn as its optical rotation, as -r draws it.\n"
+    "A map whose second line is phi psi F at T K (phi psi F: at an unknown T)\n"
+    "holds free energies, drawn as such and weighed at T only: a -T of another\n"
+    "is refused; an unknown T is taken as -T's, with a note.\n"
     "OUTPUT.svg - writes the picture to standard output. A PDF or PNG is drawn\n"
     "from the SVG by rsvg-convert (Debian package librsvg2-bin).\n"
     "With --tree, draws the tree of the map's basins (as mapbasins finds them):\n"
@@ -65,7 +69,7 @@ static const struct usage USAGE = {
     "                  numbered with their populations as mapbasins finds them\n"
     "                  (a key beside the picture where the map is crowded):\n"
     "  -b, --barrier B   merge basins whose barrier is below B kcal/mol (0.5)\n"
-    "  -T, --temperature T  the temperature in kelvin (298.0)\n"
+    "  -T, --temperature T  the temperature in kelvin (298.0, or the map's own)\n"
     "      --path FROM:TO  draw the path of the lowest barrier from one basin's\n"
     "                  minimum to another's, as mapbasins --path finds it, each\n"
     "                  end a basin number or PHI,PSI; --basins also marks each\n"
@@ -89,6 +93,7 @@ struct request {
     struct pathend ends[2] = {};           /* with --path */
     bool tree = false, profile = false;    /* --tree, --profile */
     bool range = false;                    /* --range, given */
+    bool tgiven = false;                   /* -T, given */
 };
 
 /* The picture the output's name asks for. */
@@ -204,6 +209,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
         else if ((opt == 'b' && barrierarg(optarg, &mode->barrier) != 0) ||
                  (opt == 'T' && temperaturearg(optarg, &mode->t) != 0))
             return 1;
+        else if (opt == 'T')
+            req->tgiven = true;
     if (argc - optind < 2 || argc - optind > 3)
         eusage(&USAGE);
     req->max = argc - optind == 3 ? argv[optind + 2] : NULL;
@@ -268,17 +275,32 @@ static int checkrows(const char *name, const struct plotmode &mode, const std::v
     return 0;
 }
 
-/* The model of the map: the rows are read and turned into what is drawn. */
-static int modelmap(const char *name, const struct request &req, struct plotmode *mode,
-                    plotmodel *model, char *header)
+/* The rows of the map and its first header line; its second, the column
+ * line, says whether it holds free energies, into mode->free, and the
+ * temperature they are weighed at, into mode->t (see weighingtemperature):
+ * a -T of another than a free-energy map's own is refused here, before
+ * anything is written, whatever is drawn. *note says where the temperature
+ * is unknown and taken as -T's. Returns 0 or 1 after a message. */
+static int readmap(const char *name, const struct request &req, std::vector<maprow> &rows,
+                   char *header, char *header2, struct plotmode *mode, failure *note)
 {
-    std::vector<maprow> rows;
-    char header2[LINELENGTH];
-
     if (failure f = readmaprows(name, rows, header, header2)) {
         complain(f);
         return 1;
     }
+    const mapquantity q = readquantity(header2);
+    if (failure f = weighingtemperature(name, q, req.tgiven, false, &mode->t, note)) {
+        complain(f);
+        return 1;
+    }
+    mode->free = q.free;
+    return 0;
+}
+
+/* The model of the map's rows: what is drawn. */
+static int modelmap(const char *name, const struct request &req, const std::vector<maprow> &rows,
+                    const char *header2, struct plotmode *mode, plotmodel *model)
+{
     if (choosemode(name, req, isrotationfile(header2), mode) != 0 ||
         checkrows(name, *mode, rows) != 0)
         return 1;
@@ -295,6 +317,18 @@ static int modelmap(const char *name, const struct request &req, struct plotmode
             return 1;
         }
         addpath(analysis, path, model);
+    }
+    return 0;
+}
+
+/* The tree of the map's rows. */
+static int modeltree(const char *name, const std::vector<maprow> &rows, const struct plotmode &mode,
+                     treemodel *tree)
+{
+    if (failure f = treeofrows(rows, mode, tree)) {
+        f.file = name;
+        complain(f);
+        return 1;
     }
     return 0;
 }
@@ -323,8 +357,9 @@ int main(int argc, char **argv)
     struct request req;
     struct output o;
     const char *map, *out;
-    plotmodel model;
-    char header[LINELENGTH];
+    std::vector<maprow> rows;
+    char header[LINELENGTH], header2[LINELENGTH];
+    failure note;
 
     startprogram(prog);
     if (readoptions(argc, argv, &req, &mode, &map, &out, &o) != 0)
@@ -333,9 +368,24 @@ int main(int argc, char **argv)
         return 1;
     if (req.profile)
         return profilepicture(map, out, o.type, o.scale, mode.t);
-    if (req.tree)
-        return treepicture(map, out, o.type, o.scale, mode.barrier, mode.t);
-    if (modelmap(map, req, &mode, &model, header) != 0)
+    if (readmap(map, req, rows, header, header2, &mode, &note) != 0)
         return 1;
+    if (req.tree) {
+        treemodel tree;
+
+        if (modeltree(map, rows, mode, &tree) != 0)
+            return 1;
+        /* The tree's populations are weighed at the temperature. */
+        if (note)
+            complain(note);
+        return writepicture(out, o.type, o.scale,
+                            [&](FILE *fp) { puttreesvg(fp, map, header, tree); });
+    }
+    plotmodel model;
+    if (modelmap(map, req, rows, header2, &mode, &model) != 0)
+        return 1;
+    /* Of the map's pictures only that of --basins draws populations. */
+    if (note && mode.basins)
+        complain(note);
     return writepicture(out, o.type, o.scale, [&](FILE *fp) { putsvg(fp, map, header, model); });
 }

@@ -25,6 +25,7 @@ static const double ORMAXLIMIT = 100000.0;
 /* How the map is drawn: as a command line without options asks. */
 struct plotmode {
     int rotation = 0;      /* 0: plot the energy, 1: plot the optical rotation */
+    bool free = false;     /* the map's values are free energies, as its column line says */
     double max = EDEFAULT; /* top of the colour scale */
     int maxgiven = 0;      /* the maximum came from the command line */
     double lo = LODEFAULT; /* the first angle of both axes: -180 or 0 */

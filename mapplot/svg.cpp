@@ -460,9 +460,10 @@ static void putminimum(FILE *fp, const plotmodel &model)
 
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"13\">Global minimum (circle): &#966; = %s&#176;, "
-            "&#968; = %s&#176;, E = %s kcal/mol",
+            "&#968; = %s&#176;, %s = %s kcal/mol",
             LEFT, HEIGHT - 30, decimals(model.minu + mode.lo, 1).text,
-            decimals(model.minv + mode.lo, 1).text, decimals(model.min.energy, 2).text);
+            decimals(model.minv + mode.lo, 1).text, mode.free ? "F" : "E",
+            decimals(model.min.energy, 2).text);
     if (mode.rotation)
         fprintf(fp, ", OR = %s", decimals(model.min.fourth, 2).text);
     fprintf(fp, "</text>\n<text x=\"%d\" y=\"%d\" font-size=\"12\">", LEFT, HEIGHT - 12);
@@ -473,14 +474,14 @@ static void putminimum(FILE *fp, const plotmodel &model)
                 scaleend(-mode.max).text, scaleend(mode.max).text, model.levels);
     else if (model.levels > 0)
         fprintf(fp,
-                "Colour: energy above the minimum, 0 to %s kcal/mol. Contours: every 1 kcal/mol "
-                "up to %d kcal/mol</text>\n",
-                scaleend(mode.max).text, model.levels);
+                "Colour: %s, 0 to %s kcal/mol. Contours: every 1 kcal/mol up to %d "
+                "kcal/mol</text>\n",
+                abovetheminimum(mode.free, false), scaleend(mode.max).text, model.levels);
     else
         fprintf(fp,
-                "Colour: energy above the minimum, 0 to %s kcal/mol. Contours: none below the "
-                "top of the scale</text>\n",
-                scaleend(mode.max).text);
+                "Colour: %s, 0 to %s kcal/mol. Contours: none below the top of the "
+                "scale</text>\n",
+                abovetheminimum(mode.free, false), scaleend(mode.max).text);
 }
 
 void putsvg(FILE *fp, const char *name, const char *header, const plotmodel &model)
@@ -488,7 +489,7 @@ void putsvg(FILE *fp, const char *name, const char *header, const plotmodel &mod
     const labellayout layout = layoutof(model);
     const int columns = keycolumns(model, layout);
 
-    putframe(fp, model.mode.rotation ? "Optical rotation" : "Energy above the minimum",
+    putframe(fp, model.mode.rotation ? "Optical rotation" : abovetheminimum(model.mode.free, true),
              filepart(name), header, model.scale,
              columns > 0 ? KEYX + KEYCOLUMN * columns + 10 : WIDTH);
     putplot(fp, model);

@@ -89,6 +89,15 @@ void putenergyticks(FILE *fp, int left, int bottom, int height, double top, doub
     }
 }
 
+const char *abovetheminimum(bool free, bool capital)
+{
+    static const char *const texts[2][2] = {
+        {"energy above the minimum", "Energy above the minimum"},
+        {"free energy above the minimum", "Free energy above the minimum"}};
+
+    return texts[free][capital];
+}
+
 void colourtext(const colourstop &c, char *out)
 {
     const int rgb[3] = {c.r, c.g, c.b};

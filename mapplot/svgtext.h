@@ -44,6 +44,10 @@ extern const char AXISBEYOND[];
  * finite multiple of step, at most ten steps or so. */
 void putenergyticks(FILE *fp, int left, int bottom, int height, double top, double step);
 
+/* What a map's values show above its minimum, a free energy or an energy,
+ * for a title where capital, within a sentence where not. */
+const char *abovetheminimum(bool free, bool capital);
+
 /* "#%02x%02x%02x" of a colour, to out (8 bytes). */
 void colourtext(const colourstop &c, char *out);
 

@@ -7,11 +7,8 @@
 #include <numeric>
 
 #include "analysis/unionfind.h"
-#include "files/complain.h"
-#include "files/mapfile.h"
 #include "fonttext.h"
 #include "svgtext.h"
-#include "text/linereader.h"
 
 /* Picture layout in pixels. */
 static const int LEFT = 90, TOP = 60, PLOTH = 400, GAP = 72, MINWIDTH = 520;
@@ -120,8 +117,9 @@ static void puttreeaxis(FILE *fp, const treemodel &model)
     putenergyticks(fp, LEFT, TOP + PLOTH, PLOTH, model.top, model.step);
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\" "
-            "transform=\"rotate(-90 %d %d)\">energy above the minimum (kcal/mol)</text>\n",
-            LEFT - 50, TOP + PLOTH / 2, LEFT - 50, TOP + PLOTH / 2);
+            "transform=\"rotate(-90 %d %d)\">%s (kcal/mol)</text>\n",
+            LEFT - 50, TOP + PLOTH / 2, LEFT - 50, TOP + PLOTH / 2,
+            abovetheminimum(model.free, false));
 }
 
 /* The leaves and branches, the bars that join them, and under each leaf
@@ -190,30 +188,16 @@ void puttreesvg(FILE *fp, const char *path, const char *header, const treemodel 
             LEFT, height - 14, decimals(model.barrier, 2).text, decimals(model.t, 1).text);
 }
 
-int treepicture(const char *name, const char *out, enum picturetype type, double scale,
-                double barrier, double t)
+failure treeofrows(const std::vector<maprow> &rows, const plotmode &mode, treemodel *model)
 {
-    std::vector<maprow> rows;
-    char header[LINELENGTH];
     basinanalysis a;
-    treemodel model;
 
-    if (failure f = readmaprows(name, rows, header)) {
-        complain(f);
-        return 1;
-    }
-    if (rows.empty()) {
-        complain(name, 0, "no data rows");
-        return 1;
-    }
-    if (failure f = findbasins(rows, 0.0, barrier, t, &a)) {
-        f.file = name;
-        complain(f);
-        return 1;
-    }
-    if (!maketree(a, barrier, t, &model)) {
-        complain(name, 0, "%s", AXISBEYOND);
-        return 1;
-    }
-    return writepicture(out, type, scale, [&](FILE *fp) { puttreesvg(fp, name, header, model); });
+    if (rows.empty())
+        return {"no data rows"};
+    if (failure f = findbasins(rows, 0.0, mode.barrier, mode.t, &a))
+        return f;
+    model->free = mode.free;
+    if (!maketree(a, mode.barrier, mode.t, model))
+        return {AXISBEYOND};
+    return {};
 }

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "analysis/basins.h"
-#include "picture.h"
+#include "analysis/maptable.h"
+#include "plotmodel.h"
 
 /* A leaf or a branch: a vertical line at place x (0, 1, ... for the
  * leaves) from energy low to energy high, kcal/mol above the minimum. */
@@ -31,6 +32,7 @@ struct treemodel {
     std::vector<double> percent;      /* each basin's population */
     double top, step;                 /* the energy axis: 0 to top, a tick every step */
     double barrier, t;
+    bool free; /* the energies are free energies */
 };
 
 /* The tree of the basins of the analysis. Returns false where its energy
@@ -41,10 +43,9 @@ bool maketree(const basinanalysis &a, double barrier, double t, treemodel *model
  * is header, to the stream. */
 void puttreesvg(FILE *fp, const char *name, const char *header, const treemodel &model);
 
-/* Reads the map name, finds its basins as mapbasins does with the
- * threshold barrier at the temperature t and writes the picture of their
- * tree to out ("-" standard output) as a picture of the type. Returns 0, or 1 after a message. */
-int treepicture(const char *name, const char *out, enum picturetype type, double scale,
-                double barrier, double t);
+/* The tree of the map of the rows: its basins found as mapbasins finds
+ * them with the mode's threshold and temperature. Fails with why it is not
+ * drawn, at the line it concerns (0 for the whole map). */
+failure treeofrows(const std::vector<maprow> &rows, const plotmode &mode, treemodel *model);
 
 #endif
