@@ -34,6 +34,19 @@ TEST(MapQuantity, TheColumnLineSaysWhatTheMapHolds)
     }
 }
 
+TEST(MapQuantity, AMapOfStandardErrorsIsNoFreeEnergy)
+{
+    const mapquantity q = readquantity("phi psi dF at 300 K");
+    EXPECT_TRUE(q.error);
+    EXPECT_FALSE(q.free);
+    EXPECT_EQ(q.t, 300.0);
+    EXPECT_EQ(quantitytext(q), "standard error of the free energy at 300 K");
+    EXPECT_EQ(quantitytext(readquantity("phi psi dF")), "standard error of the free energy");
+    EXPECT_FALSE(readquantity("phi psi F").error);
+    EXPECT_EQ(readquantity(errorcolumns(310.5).c_str()).t, 310.5);
+    EXPECT_EQ(errorcolumns(0.0), "phi psi dF");
+}
+
 TEST(MapQuantity, ColumnLinesReadBack)
 {
     EXPECT_EQ(freeenergycolumns(300.0), "phi psi F at 300 K");

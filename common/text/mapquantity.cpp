@@ -40,9 +40,10 @@ mapquantity readquantity(const char *columnline)
     const std::vector<std::string> w = wordsof(columnline);
     mapquantity q;
 
-    if (w.size() < 3 || w[2] != "F")
+    if (w.size() < 3 || (w[2] != "F" && w[2] != "dF"))
         return q;
-    q.free = true;
+    q.free = w[2] == "F";
+    q.error = !q.free;
     if (w.size() == 6 && w[3] == "at" && w[5] == "K")
         q.t = temperatureof(w[4]);
     return q;
@@ -50,14 +51,20 @@ mapquantity readquantity(const char *columnline)
 
 std::string quantitytext(const mapquantity &q)
 {
-    if (!q.free)
+    if (!q.free && !q.error)
         return "energy";
-    return q.t > 0.0 ? format("free energy at %g K", q.t) : "free energy";
+    const std::string what = q.free ? "free energy" : "standard error of the free energy";
+    return q.t > 0.0 ? what + format(" at %g K", q.t) : what;
 }
 
 std::string freeenergycolumns(double t)
 {
     return t > 0.0 ? format("phi psi F at %g K", t) : "phi psi F";
+}
+
+std::string errorcolumns(double t)
+{
+    return t > 0.0 ? format("phi psi dF at %g K", t) : "phi psi dF";
 }
 
 failure weighingtemperature(const char *map, const mapquantity &q, bool given, bool range,
