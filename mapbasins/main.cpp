@@ -21,6 +21,7 @@
 #include "files/outfile.h"
 #include "files/stdstreams.h"
 #include "results.h"
+#include "text/linereader.h"
 
 static const char prog[] = "mapbasins";
 
@@ -110,8 +111,11 @@ static int readvalues(const char *barrier, const char *temperature, const char *
     if (temperature != nullptr && strchr(temperature, ':') != nullptr) {
         if (temperaturerange(temperature, s) != 0)
             return 1;
-    } else if (temperature != nullptr && temperaturearg(temperature, &s->temperature) != 0)
-        return 1;
+    } else if (temperature != nullptr) {
+        if (temperaturearg(temperature, &s->temperature) != 0)
+            return 1;
+        s->temperaturegiven = true;
+    }
     if (step != nullptr &&
         (numberarg(step, &s->step) != 0 || !(s->step > 0.0) || !isfinite(s->step))) {
         complain(step, 0, "the grid step must be a number above 0");
@@ -189,6 +193,33 @@ static int readoptions(int argc, char **argv, struct settings *s)
     return 0;
 }
 
+/* Whether the results hold populations, which take a temperature. */
+static bool weighed(const struct settings *s)
+{
+    return !s->saddles && s->path == nullptr && !cellsonstdout(s);
+}
+
+/* The temperature of the results and what the map holds, from its column
+ * line: a free-energy map gives populations at its own temperature only,
+ * and one at an unknown temperature is taken as at that of -T, with a note
+ * where populations are made. Returns 0, or 1 after a message. */
+static int choosetemperature(const char *map, const char *columns, struct settings *s)
+{
+    failure note;
+
+    s->quantity = readquantity(columns);
+    if (failure f = weighingtemperature(map, s->quantity, s->temperaturegiven,
+                                        !s->temperatures.empty(), &s->temperature, &note)) {
+        complain(f);
+        return 1;
+    }
+    if (weighed(s) && s->quantity.free && s->quantity.t == 0.0) {
+        complain(note);
+        s->quantity.t = s->temperature;
+    }
+    return 0;
+}
+
 /* What standard output is to hold: the basins, their saddles or a path. */
 static int putresults(const char *name, struct basinanalysis *a, const struct settings *s)
 {
@@ -221,10 +252,14 @@ int main(int argc, char **argv)
         return 1;
     const char *map = argv[optind];
 
-    if (failure f = readmaprows(map, rows, NULL)) {
+    char columns[LINELENGTH];
+
+    if (failure f = readmaprows(map, rows, NULL, columns)) {
         complain(f);
         return 1;
     }
+    if (choosetemperature(map, columns, &s) != 0)
+        return 1;
     const double t = s.temperatures.empty() ? s.temperature : s.temperatures[0];
     if (failure f = findbasins(rows, s.step, s.barrier, t, &a)) {
         if (f.what == NOSTEP)

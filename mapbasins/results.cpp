@@ -26,17 +26,27 @@ static long double difference(double x, double y)
     return isfinite(d) ? d : (long double)x - y;
 }
 
+/* The basin of the largest weight, the first of them on a tie: the most
+ * populated one, from which free energies, enthalpies and entropies are
+ * measured. */
+static const struct basin &mostpopulated(const struct basinanalysis *a)
+{
+    size_t most = 0;
+
+    for (size_t k = 1; k < a->basins.size(); k++)
+        if (a->basins[k].weight > a->basins[most].weight)
+            most = k;
+    return a->basins[most];
+}
+
 /* -RT ln(p / pmax): the free energy of a basin above the most populated
  * one. A weight too small for a double (a basin many RT above the lowest)
  * is taken relative to the basin's own minimum instead:
  * -RT ln(w / wmax) = (Ek - Emin) - RT ln(own weight) + RT ln(wmax). */
 static long double freeenergy(const struct basinanalysis *a, const struct basin &b)
 {
-    double most = 0.0, ratio;
+    const double most = mostpopulated(a).weight, ratio = b.weight / most;
 
-    for (const struct basin &o : a->basins)
-        most = fmax(most, o.weight);
-    ratio = b.weight / most;
     /* + 0.0: the most populated basin reads 0, not -0. */
     if (ratio >= DBL_MIN)
         return -a->rt * log(ratio) + 0.0;
@@ -44,6 +54,24 @@ static long double freeenergy(const struct basinanalysis *a, const struct basin 
                     a->rt * logl(most);
     /* A double again wherever one holds it, as every other result is. */
     return fabsl(g) <= DBL_MAX ? (double)g : g;
+}
+
+/* The enthalpy of a basin above the most populated one, in kcal/mol: the
+ * difference of their mean energies over their thermal weights, each
+ * measured from the basin's own minimum so that neither underflows. */
+static long double enthalpy(const struct basinanalysis *a, const struct basin &b)
+{
+    const struct basin &m = mostpopulated(a);
+
+    return difference(a->cells[b.minimum].energy, a->cells[m.minimum].energy) +
+           (b.ownenergy / b.ownweight - m.ownenergy / m.ownweight);
+}
+
+/* The entropy of a basin above the most populated one at t kelvin, in
+ * cal/(mol K): (enthalpy - free energy) / T. */
+static long double entropy(const struct basinanalysis *a, const struct basin &b, double t)
+{
+    return (enthalpy(a, b) - freeenergy(a, b)) / t * 1000.0L;
 }
 
 /* The phi (k 0) or psi (k 1) of a cell, in -180..180. */
@@ -67,10 +95,10 @@ static long double barrier(const struct basinanalysis *a, const struct basin &b)
 static void putplainheader(const char *name, const struct basinanalysis *a,
                            const struct settings *s, double t)
 {
-    printf("%s: %zu basin%s, %zu cells on a %g-degree grid, %.2f K (RT %.5f kcal/mol), "
+    printf("%s: %s, %zu basin%s, %zu cells on a %g-degree grid, %.2f K (RT %.5f kcal/mol), "
            "barriers below %.2f kcal/mol merged\n\n",
-           name, a->basins.size(), a->basins.size() == 1 ? "" : "s", a->cells.size(), a->step, t,
-           a->rt, s->barrier);
+           name, quantitytext(s->quantity).c_str(), a->basins.size(),
+           a->basins.size() == 1 ? "" : "s", a->cells.size(), a->step, t, a->rt, s->barrier);
 }
 
 static void putplain(const char *name, const struct basinanalysis *a, const struct settings *s,
@@ -78,7 +106,7 @@ static void putplain(const char *name, const struct basinanalysis *a, const stru
 {
     putplainheader(name, a, s, t);
     printf("basin     phi     psi     Erel   cells  population     dG   barrier  to      fourth"
-           "    sphi    spsi\n");
+           "    sphi    spsi       dH       dS\n");
     for (size_t k = 0; k < a->basins.size(); k++) {
         const struct basin &b = a->basins[k];
 
@@ -94,9 +122,14 @@ static void putplain(const char *name, const struct basinanalysis *a, const stru
         else
             printf("  %10s", "-");
         if (b.barrier)
-            printf("  %6.1f  %6.1f\n", angleof(a, b.saddlecell, 0), angleof(a, b.saddlecell, 1));
+            printf("  %6.1f  %6.1f", angleof(a, b.saddlecell, 0), angleof(a, b.saddlecell, 1));
         else
-            printf("  %6s  %6s\n", "-", "-");
+            printf("  %6s  %6s", "-", "-");
+        /* A free energy at one temperature does not split in two. */
+        if (s->quantity.free)
+            printf("  %7s  %7s\n", "-", "-");
+        else
+            printf("  %7.2Lf  %7.2Lf\n", enthalpy(a, b), entropy(a, b, t));
     }
     if (a->fourthwt > 0.0)
         printf("\nfourth number averaged over the map: %.2f\n", a->fourthw / a->fourthwt);
@@ -115,14 +148,18 @@ static fieldvalue fourthfield(double w, double wt)
     return wt > 0.0 ? fieldvalue::computed(w / wt) : fieldvalue::none();
 }
 
-static const fieldnames BASINFIELDS = {
-    "basin",   "phi",      "psi",    "erel",       "cells",      "population", "free_energy",
-    "barrier", "to_basin", "fourth", "saddle_phi", "saddle_psi", "saddle_erel"};
+static const fieldnames BASINFIELDS = {"basin",       "phi",        "psi",         "erel",
+                                       "cells",       "population", "free_energy", "barrier",
+                                       "to_basin",    "fourth",     "saddle_phi",  "saddle_psi",
+                                       "saddle_erel", "enthalpy",   "entropy"};
 
-static record basinrecord(const struct basinanalysis *a, size_t k)
+/* Basin k at t kelvin; no enthalpy or entropy of a free energy. */
+static record basinrecord(const struct basinanalysis *a, size_t k, const struct settings *s,
+                          double t)
 {
     const struct basin &b = a->basins[k];
     const fieldvalue none = fieldvalue::none();
+    const bool energy = !s->quantity.free;
 
     return {fieldvalue::whole((long long)k + 1),
             anglefield(a, b.minimum, 0),
@@ -136,15 +173,18 @@ static record basinrecord(const struct basinanalysis *a, size_t k)
             fourthfield(b.fourthw, b.fourthwt),
             b.barrier ? anglefield(a, b.saddlecell, 0) : none,
             b.barrier ? anglefield(a, b.saddlecell, 1) : none,
-            b.barrier ? fieldvalue::wide(erelof(a, b.saddlecell)) : none};
+            b.barrier ? fieldvalue::wide(erelof(a, b.saddlecell)) : none,
+            energy ? fieldvalue::wide(enthalpy(a, b)) : none,
+            energy ? fieldvalue::wide(entropy(a, b, t)) : none};
 }
 
 /* The basins' records, each on a line. */
-static void putjsonbasins(jsonwriter &w, const struct basinanalysis *a)
+static void putjsonbasins(jsonwriter &w, const struct basinanalysis *a, const struct settings *s,
+                          double t)
 {
     w.openlist("basins");
     for (size_t k = 0; k < a->basins.size(); k++)
-        w.element(BASINFIELDS, basinrecord(a, k));
+        w.element(BASINFIELDS, basinrecord(a, k, s, t));
     w.closelist();
 }
 
@@ -156,6 +196,7 @@ static void putjson(const char *name, const struct basinanalysis *a, const struc
 
     w.open();
     w.member("map", fieldvalue::text(name));
+    w.member("quantity", fieldvalue::text(quantitytext(s->quantity)));
     w.member("step", fieldvalue::computed(a->step));
     w.member("temperature", fieldvalue::asread(s->temperature));
     w.member("rt", fieldvalue::computed(a->rt));
@@ -164,22 +205,22 @@ static void putjson(const char *name, const struct basinanalysis *a, const struc
     w.member("cells", fieldvalue::whole((long long)a->cells.size()));
     w.member("fourth", fourthfield(a->fourthw, a->fourthwt));
     w.newline();
-    putjsonbasins(w, a);
+    putjsonbasins(w, a, s, s->temperature);
     w.close();
 }
 
 /* The basins at each temperature of a range, which are computed numbers:
  * in CSV a line for each basin at each temperature. */
-static void putcsvtemperatures(struct basinanalysis *a, const std::vector<double> &ts)
+static void putcsvtemperatures(struct basinanalysis *a, const struct settings *s)
 {
     fieldnames names = BASINFIELDS;
 
     names.insert(names.begin(), "temperature");
     fputs(csvline(names).c_str(), stdout);
-    for (double t : ts) {
+    for (double t : s->temperatures) {
         weighbasins(t, a);
         for (size_t k = 0; k < a->basins.size(); k++) {
-            record line = basinrecord(a, k);
+            record line = basinrecord(a, k, s, t);
 
             line.insert(line.begin(), fieldvalue::computed(t));
             fputs(csvline(line).c_str(), stdout);
@@ -193,6 +234,7 @@ static void putjsontemperatures(const char *name, struct basinanalysis *a, const
 
     w.open();
     w.member("map", fieldvalue::text(name));
+    w.member("quantity", fieldvalue::text(quantitytext(s->quantity)));
     w.member("step", fieldvalue::computed(a->step));
     w.member("barrier_threshold", fieldvalue::asread(s->barrier));
     w.member("cells", fieldvalue::whole((long long)a->cells.size()));
@@ -205,7 +247,7 @@ static void putjsontemperatures(const char *name, struct basinanalysis *a, const
         w.member("rt", fieldvalue::computed(a->rt));
         w.member("fourth", fourthfield(a->fourthw, a->fourthwt));
         w.newline();
-        putjsonbasins(w, a);
+        putjsonbasins(w, a, s, t);
         w.close();
     }
     w.closelist();
@@ -217,7 +259,7 @@ static void puttemperatures(const char *name, struct basinanalysis *a, const str
     const std::vector<double> &ts = s->temperatures;
 
     if (s->form == CSV)
-        putcsvtemperatures(a, ts);
+        putcsvtemperatures(a, s);
     else if (s->form == JSON)
         putjsontemperatures(name, a, s);
     else
@@ -249,6 +291,7 @@ void putsaddles(const char *name, const struct basinanalysis *a, const struct se
 
         w.open();
         w.member("map", fieldvalue::text(name));
+        w.member("quantity", fieldvalue::text(quantitytext(s->quantity)));
         w.member("barrier_threshold", fieldvalue::asread(s->barrier));
         w.member("basins", fieldvalue::whole((long long)a->basins.size()));
         w.newline();
@@ -258,9 +301,10 @@ void putsaddles(const char *name, const struct basinanalysis *a, const struct se
         w.closelist();
         w.close();
     } else {
-        printf("%s: %zu saddle%s between %zu basin%s, barriers below %.2f kcal/mol merged\n\n",
-               name, all.size(), all.size() == 1 ? "" : "s", a->basins.size(),
-               a->basins.size() == 1 ? "" : "s", s->barrier);
+        printf("%s: %s, %zu saddle%s between %zu basin%s, barriers below %.2f kcal/mol "
+               "merged\n\n",
+               name, quantitytext(s->quantity).c_str(), all.size(), all.size() == 1 ? "" : "s",
+               a->basins.size(), a->basins.size() == 1 ? "" : "s", s->barrier);
         printf("basin  basin     phi     psi     Erel\n");
         for (const basinsaddle &t : all)
             printf("%5d  %5d  %6.1f  %6.1f  %7.2Lf\n", t.a + 1, t.b + 1, angleof(a, t.cell, 0),
@@ -300,6 +344,7 @@ static void putjsonpath(const char *name, const struct basinanalysis *a, const s
 
     w.open();
     w.member("map", fieldvalue::text(name));
+    w.member("quantity", fieldvalue::text(quantitytext(s->quantity)));
     w.member("barrier_threshold", fieldvalue::asread(s->barrier));
     w.member("from_basin", fieldvalue::whole(a->cells[path.front()].basin + 1));
     w.member("to_basin", fieldvalue::whole(a->cells[path.back()].basin + 1));
@@ -328,9 +373,10 @@ void putpath(const char *name, const struct basinanalysis *a, const struct setti
     } else if (s->form == JSON) {
         putjsonpath(name, a, s, path, h);
     } else {
-        printf("%s: path from basin %d to basin %d, %zu step%s, barriers below %.2f kcal/mol "
-               "merged\n\n step     phi     psi     Erel\n",
-               name, from, to, path.size() - 1, path.size() == 2 ? "" : "s", s->barrier);
+        printf("%s: %s, path from basin %d to basin %d, %zu step%s, barriers below %.2f "
+               "kcal/mol merged\n\n step     phi     psi     Erel\n",
+               name, quantitytext(s->quantity).c_str(), from, to, path.size() - 1,
+               path.size() == 2 ? "" : "s", s->barrier);
         for (size_t k = 0; k < path.size(); k++)
             printf("%5zu  %6.1f  %6.1f  %7.2Lf\n", k, angleof(a, path[k], 0),
                    angleof(a, path[k], 1), erelof(a, path[k]));
@@ -364,7 +410,7 @@ void putbasins(const char *name, struct basinanalysis *a, const struct settings 
     else if (s->form == CSV) {
         fputs(csvline(BASINFIELDS).c_str(), stdout);
         for (size_t k = 0; k < a->basins.size(); k++)
-            fputs(csvline(basinrecord(a, k)).c_str(), stdout);
+            fputs(csvline(basinrecord(a, k, s, s->temperature)).c_str(), stdout);
     } else if (s->form == JSON)
         putjson(name, a, s);
     else

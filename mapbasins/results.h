@@ -12,10 +12,15 @@
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
 #include "console/pathends.h"
+#include "text/mapquantity.h"
 
 struct settings {
     double barrier = 0.5, temperature = TDEFAULT, step = 0.0;
+    bool temperaturegiven = false;    /* by -T T */
     std::vector<double> temperatures; /* of -T T1:T2:STEP; empty for one */
+    /* what the map holds, as the results name it: a free energy at an
+     * unknown temperature is at the one taken where populations are made */
+    mapquantity quantity;
     enum resultform form = PLAIN;
     const char *cells = nullptr;
     bool saddles = false;
