@@ -241,34 +241,42 @@ static int putresults(const char *name, struct basinanalysis *a, const struct se
     return 0;
 }
 
-int main(int argc, char **argv)
+/* The map's rows, what they hold and their basins at the first
+ * temperature. Returns 0, or 1 after a message. */
+static int readbasins(const char *map, struct settings *s, struct basinanalysis *a)
 {
-    struct settings s;
-    struct basinanalysis a;
     std::vector<maprow> rows;
-
-    startprogram(prog);
-    if (readoptions(argc, argv, &s) != 0)
-        return 1;
-    const char *map = argv[optind];
-
     char columns[LINELENGTH];
 
     if (failure f = readmaprows(map, rows, NULL, columns)) {
         complain(f);
         return 1;
     }
-    if (choosetemperature(map, columns, &s) != 0)
+    if (choosetemperature(map, columns, s) != 0)
         return 1;
-    const double t = s.temperatures.empty() ? s.temperature : s.temperatures[0];
-    if (failure f = findbasins(rows, s.step, s.barrier, t, &a)) {
+    const double t = s->temperatures.empty() ? s->temperature : s->temperatures[0];
+    if (failure f = findbasins(rows, s->step, s->barrier, t, a)) {
         if (f.what == NOSTEP)
             f.what += " (give --step)";
         f.file = map;
         complain(f);
         return 1;
     }
+    return 0;
+}
 
+int main(int argc, char **argv)
+{
+    struct settings s;
+    struct basinanalysis a;
+
+    startprogram(prog);
+    if (readoptions(argc, argv, &s) != 0)
+        return 1;
+    const char *map = argv[optind];
+
+    if (readbasins(map, &s, &a) != 0)
+        return 1;
     if (putresults(map, &a, &s) != 0)
         return 1;
     if (s.cells != nullptr && writecells(s.cells, map, &a) != 0)

@@ -14,6 +14,7 @@
 #include "console/pathends.h"
 #include "text/mapquantity.h"
 
+/* What the command line asks for. */
 struct settings {
     double barrier = 0.5, temperature = TDEFAULT, step = 0.0;
     bool temperaturegiven = false;    /* by -T T */
