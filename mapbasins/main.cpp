@@ -8,29 +8,20 @@
  *   mapbasins --saddles [-b B] [--step S] [--csv | --json] [-c FILE] MAP
  *   mapbasins --path FROM:TO [-b B] [--step S] [--csv | --json] [-c FILE] MAP
  */
-#include <float.h>
 #include <math.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "analysis/angles.h"
-#include "analysis/basins.h"
-#include "analysis/maptable.h"
-#include "analysis/thermal.h"
 #include "console/cmdline.h"
 #include "console/pathends.h"
 #include "files/complain.h"
-#include "files/jsonwriter.h"
 #include "files/mapfile.h"
 #include "files/outfile.h"
 #include "files/stdstreams.h"
-#include "text/machinetext.h"
-#include "text/records.h"
+#include "results.h"
+#include "text/linereader.h"
 
 static const char prog[] = "mapbasins";
 
@@ -66,374 +57,6 @@ static const struct usage USAGE = {
  * steps the last temperature must lie to be reached. */
 enum { MAXTEMPERATURES = 100000 };
 static const double REACHED = 1e-9;
-
-struct settings {
-    double barrier = 0.5, temperature = TDEFAULT, step = 0.0;
-    std::vector<double> temperatures; /* of -T T1:T2:STEP; empty for one */
-    enum resultform form = PLAIN;
-    const char *cells = nullptr;
-    bool saddles = false;
-    const char *path = nullptr; /* FROM:TO as given */
-    struct pathend ends[2];
-};
-
-static double population(const struct basinanalysis *a, const struct basin &b)
-{
-    return b.weight / a->weight;
-}
-
-/* x - y, in wider arithmetic where the difference of two doubles overflows. */
-static long double difference(double x, double y)
-{
-    double d = x - y;
-
-    return isfinite(d) ? d : (long double)x - y;
-}
-
-/* -RT ln(p / pmax): the free energy of a basin above the most populated
- * one. A weight too small for a double (a basin many RT above the lowest)
- * is taken relative to the basin's own minimum instead:
- * -RT ln(w / wmax) = (Ek - Emin) - RT ln(own weight) + RT ln(wmax). */
-static long double freeenergy(const struct basinanalysis *a, const struct basin &b)
-{
-    double most = 0.0, ratio;
-
-    for (const struct basin &o : a->basins)
-        most = fmax(most, o.weight);
-    ratio = b.weight / most;
-    /* + 0.0: the most populated basin reads 0, not -0. */
-    if (ratio >= DBL_MIN)
-        return -a->rt * log(ratio) + 0.0;
-    long double g = difference(a->cells[b.minimum].energy, a->emin) - a->rt * logl(b.ownweight) +
-                    a->rt * logl(most);
-    /* A double again wherever one holds it, as every other result is. */
-    return fabsl(g) <= DBL_MAX ? (double)g : g;
-}
-
-/* The phi (k 0) or psi (k 1) of a cell, in -180..180. */
-static double angleof(const struct basinanalysis *a, size_t cell, int k)
-{
-    const gridcell &c = a->cells[cell];
-
-    return ramachandran(gridangle(*a, k, k == 0 ? c.i : c.j));
-}
-
-static long double erelof(const struct basinanalysis *a, size_t cell)
-{
-    return difference(a->cells[cell].energy, a->emin);
-}
-
-static long double barrier(const struct basinanalysis *a, const struct basin &b)
-{
-    return difference(b.saddle, a->cells[b.minimum].energy);
-}
-
-static void putplainheader(const char *name, const struct basinanalysis *a,
-                           const struct settings *s, double t)
-{
-    printf("%s: %zu basin%s, %zu cells on a %g-degree grid, %.2f K (RT %.5f kcal/mol), "
-           "barriers below %.2f kcal/mol merged\n\n",
-           name, a->basins.size(), a->basins.size() == 1 ? "" : "s", a->cells.size(), a->step, t,
-           a->rt, s->barrier);
-}
-
-static void putplain(const char *name, const struct basinanalysis *a, const struct settings *s,
-                     double t)
-{
-    putplainheader(name, a, s, t);
-    printf("basin     phi     psi     Erel   cells  population     dG   barrier  to      fourth"
-           "    sphi    spsi\n");
-    for (size_t k = 0; k < a->basins.size(); k++) {
-        const struct basin &b = a->basins[k];
-
-        printf("%5zu  %6.1f  %6.1f  %7.2Lf  %6ld  %8.2f %%  %6.2Lf", k + 1,
-               angleof(a, b.minimum, 0), angleof(a, b.minimum, 1), erelof(a, b.minimum), b.cells,
-               100.0 * population(a, b), freeenergy(a, b));
-        if (b.barrier)
-            printf("  %8.2Lf  %2d", barrier(a, b), b.to + 1);
-        else
-            printf("  %8s  %2s", "-", "-");
-        if (b.fourthwt > 0.0)
-            printf("  %10.2f", b.fourthw / b.fourthwt);
-        else
-            printf("  %10s", "-");
-        if (b.barrier)
-            printf("  %6.1f  %6.1f\n", angleof(a, b.saddlecell, 0), angleof(a, b.saddlecell, 1));
-        else
-            printf("  %6s  %6s\n", "-", "-");
-    }
-    if (a->fourthwt > 0.0)
-        printf("\nfourth number averaged over the map: %.2f\n", a->fourthw / a->fourthwt);
-}
-
-/* The phi and psi of a cell, which are grid values, origin + i x step, and
- * so computed numbers, though on most maps they are the angles as read. */
-static fieldvalue anglefield(const struct basinanalysis *a, size_t cell, int k)
-{
-    return fieldvalue::computed(angleof(a, cell, k));
-}
-
-/* The fourth number averaged over weights wt, none without weights. */
-static fieldvalue fourthfield(double w, double wt)
-{
-    return wt > 0.0 ? fieldvalue::computed(w / wt) : fieldvalue::none();
-}
-
-static const fieldnames BASINFIELDS = {
-    "basin",   "phi",      "psi",    "erel",       "cells",      "population", "free_energy",
-    "barrier", "to_basin", "fourth", "saddle_phi", "saddle_psi", "saddle_erel"};
-
-static record basinrecord(const struct basinanalysis *a, size_t k)
-{
-    const struct basin &b = a->basins[k];
-    const fieldvalue none = fieldvalue::none();
-
-    return {fieldvalue::whole((long long)k + 1),
-            anglefield(a, b.minimum, 0),
-            anglefield(a, b.minimum, 1),
-            fieldvalue::wide(erelof(a, b.minimum)),
-            fieldvalue::whole(b.cells),
-            fieldvalue::computed(population(a, b)),
-            fieldvalue::wide(freeenergy(a, b)),
-            b.barrier ? fieldvalue::wide(barrier(a, b)) : none,
-            b.barrier ? fieldvalue::whole(b.to + 1) : none,
-            fourthfield(b.fourthw, b.fourthwt),
-            b.barrier ? anglefield(a, b.saddlecell, 0) : none,
-            b.barrier ? anglefield(a, b.saddlecell, 1) : none,
-            b.barrier ? fieldvalue::wide(erelof(a, b.saddlecell)) : none};
-}
-
-/* The basins' records, each on a line. */
-static void putjsonbasins(jsonwriter &w, const struct basinanalysis *a)
-{
-    w.openlist("basins");
-    for (size_t k = 0; k < a->basins.size(); k++)
-        w.element(BASINFIELDS, basinrecord(a, k));
-    w.closelist();
-}
-
-/* The temperature and the threshold as given; the step is 360 / n, given
- * or not, and computed as RT is. */
-static void putjson(const char *name, const struct basinanalysis *a, const struct settings *s)
-{
-    jsonwriter w(stdout);
-
-    w.open();
-    w.member("map", fieldvalue::text(name));
-    w.member("step", fieldvalue::computed(a->step));
-    w.member("temperature", fieldvalue::asread(s->temperature));
-    w.member("rt", fieldvalue::computed(a->rt));
-    w.member("barrier_threshold", fieldvalue::asread(s->barrier));
-    w.newline();
-    w.member("cells", fieldvalue::whole((long long)a->cells.size()));
-    w.member("fourth", fourthfield(a->fourthw, a->fourthwt));
-    w.newline();
-    putjsonbasins(w, a);
-    w.close();
-}
-
-/* The basins at each temperature of a range, which are computed numbers:
- * in CSV a line for each basin at each temperature. */
-static void putcsvtemperatures(struct basinanalysis *a, const std::vector<double> &ts)
-{
-    fieldnames names = BASINFIELDS;
-
-    names.insert(names.begin(), "temperature");
-    fputs(csvline(names).c_str(), stdout);
-    for (double t : ts) {
-        weighbasins(t, a);
-        for (size_t k = 0; k < a->basins.size(); k++) {
-            record line = basinrecord(a, k);
-
-            line.insert(line.begin(), fieldvalue::computed(t));
-            fputs(csvline(line).c_str(), stdout);
-        }
-    }
-}
-
-static void putjsontemperatures(const char *name, struct basinanalysis *a, const struct settings *s)
-{
-    jsonwriter w(stdout);
-
-    w.open();
-    w.member("map", fieldvalue::text(name));
-    w.member("step", fieldvalue::computed(a->step));
-    w.member("barrier_threshold", fieldvalue::asread(s->barrier));
-    w.member("cells", fieldvalue::whole((long long)a->cells.size()));
-    w.newline();
-    w.openlist("temperatures");
-    for (double t : s->temperatures) {
-        weighbasins(t, a);
-        w.open();
-        w.member("temperature", fieldvalue::computed(t));
-        w.member("rt", fieldvalue::computed(a->rt));
-        w.member("fourth", fourthfield(a->fourthw, a->fourthwt));
-        w.newline();
-        putjsonbasins(w, a);
-        w.close();
-    }
-    w.closelist();
-    w.close();
-}
-
-static void puttemperatures(const char *name, struct basinanalysis *a, const struct settings *s)
-{
-    const std::vector<double> &ts = s->temperatures;
-
-    if (s->form == CSV)
-        putcsvtemperatures(a, ts);
-    else if (s->form == JSON)
-        putjsontemperatures(name, a, s);
-    else
-        for (size_t k = 0; k < ts.size(); k++) {
-            weighbasins(ts[k], a);
-            printf("%s", k > 0 ? "\n" : "");
-            putplain(name, a, s, ts[k]);
-        }
-}
-
-static const fieldnames SADDLEFIELDS = {"basin_a", "basin_b", "phi", "psi", "erel"};
-
-static record saddlerecord(const struct basinanalysis *a, const basinsaddle &t)
-{
-    return {fieldvalue::whole(t.a + 1), fieldvalue::whole(t.b + 1), anglefield(a, t.cell, 0),
-            anglefield(a, t.cell, 1), fieldvalue::wide(erelof(a, t.cell))};
-}
-
-static void putsaddles(const char *name, const struct basinanalysis *a, const struct settings *s)
-{
-    const std::vector<basinsaddle> &all = a->touching;
-
-    if (s->form == CSV) {
-        fputs(csvline(SADDLEFIELDS).c_str(), stdout);
-        for (const basinsaddle &t : all)
-            fputs(csvline(saddlerecord(a, t)).c_str(), stdout);
-    } else if (s->form == JSON) {
-        jsonwriter w(stdout);
-
-        w.open();
-        w.member("map", fieldvalue::text(name));
-        w.member("barrier_threshold", fieldvalue::asread(s->barrier));
-        w.member("basins", fieldvalue::whole((long long)a->basins.size()));
-        w.newline();
-        w.openlist("saddles");
-        for (const basinsaddle &t : all)
-            w.element(SADDLEFIELDS, saddlerecord(a, t));
-        w.closelist();
-        w.close();
-    } else {
-        printf("%s: %zu saddle%s between %zu basin%s, barriers below %.2f kcal/mol merged\n\n",
-               name, all.size(), all.size() == 1 ? "" : "s", a->basins.size(),
-               a->basins.size() == 1 ? "" : "s", s->barrier);
-        printf("basin  basin     phi     psi     Erel\n");
-        for (const basinsaddle &t : all)
-            printf("%5d  %5d  %6.1f  %6.1f  %7.2Lf\n", t.a + 1, t.b + 1, angleof(a, t.cell, 0),
-                   angleof(a, t.cell, 1), erelof(a, t.cell));
-    }
-}
-
-/* The highest energy of a path above the lowest of the map and above its
- * first and its last cell. */
-struct pathheights {
-    long double highest, forward, back;
-};
-
-static pathheights heightsof(const struct basinanalysis *a, const std::vector<size_t> &path)
-{
-    size_t top = path[0];
-
-    for (size_t c : path)
-        top = std::max(top, c);
-    const double e = a->cells[top].energy;
-    return {erelof(a, top), difference(e, a->cells[path.front()].energy),
-            difference(e, a->cells[path.back()].energy)};
-}
-
-static const fieldnames PATHFIELDS = {"step", "phi", "psi", "erel"};
-
-static record pathrecord(const struct basinanalysis *a, size_t k, size_t cell)
-{
-    return {fieldvalue::whole((long long)k), anglefield(a, cell, 0), anglefield(a, cell, 1),
-            fieldvalue::wide(erelof(a, cell))};
-}
-
-static void putjsonpath(const char *name, const struct basinanalysis *a, const struct settings *s,
-                        const std::vector<size_t> &path, const pathheights &h)
-{
-    jsonwriter w(stdout);
-
-    w.open();
-    w.member("map", fieldvalue::text(name));
-    w.member("barrier_threshold", fieldvalue::asread(s->barrier));
-    w.member("from_basin", fieldvalue::whole(a->cells[path.front()].basin + 1));
-    w.member("to_basin", fieldvalue::whole(a->cells[path.back()].basin + 1));
-    w.newline();
-    w.member("highest_erel", fieldvalue::wide(h.highest));
-    w.member("barrier_forward", fieldvalue::wide(h.forward));
-    w.member("barrier_back", fieldvalue::wide(h.back));
-    w.newline();
-    w.openlist("path");
-    for (size_t k = 0; k < path.size(); k++)
-        w.element(PATHFIELDS, pathrecord(a, k, path[k]));
-    w.closelist();
-    w.close();
-}
-
-static void putpath(const char *name, const struct basinanalysis *a, const struct settings *s,
-                    const std::vector<size_t> &path)
-{
-    const pathheights h = heightsof(a, path);
-    const int from = a->cells[path.front()].basin + 1, to = a->cells[path.back()].basin + 1;
-
-    if (s->form == CSV) {
-        fputs(csvline(PATHFIELDS).c_str(), stdout);
-        for (size_t k = 0; k < path.size(); k++)
-            fputs(csvline(pathrecord(a, k, path[k])).c_str(), stdout);
-    } else if (s->form == JSON) {
-        putjsonpath(name, a, s, path, h);
-    } else {
-        printf("%s: path from basin %d to basin %d, %zu step%s, barriers below %.2f kcal/mol "
-               "merged\n\n step     phi     psi     Erel\n",
-               name, from, to, path.size() - 1, path.size() == 2 ? "" : "s", s->barrier);
-        for (size_t k = 0; k < path.size(); k++)
-            printf("%5zu  %6.1f  %6.1f  %7.2Lf\n", k, angleof(a, path[k], 0),
-                   angleof(a, path[k], 1), erelof(a, path[k]));
-        printf("\nhighest Erel      %7.2Lf kcal/mol\nbarrier forward   %7.2Lf kcal/mol\n"
-               "barrier back      %7.2Lf kcal/mol\n",
-               h.highest, h.forward, h.back);
-    }
-}
-
-/* Each cell's basin, as a map file that the map tools read: phi and psi of
- * the cell in 0..360, its energy, and its basin number as the fourth number. */
-static int writecells(const char *file, const char *name, const struct basinanalysis *a)
-{
-    outfile out;
-    FILE *fp = out.open(file, true);
-
-    if (fp == NULL)
-        return 1;
-    fprintf(fp, "mapbasins cells of %s\n", name);
-    fputs("phi psi energy basin\n", fp);
-    for (const gridcell &c : a->cells)
-        fprintf(fp, "%s %s %s %d\n", shortest(gridangle(*a, 0, c.i)).c_str(),
-                shortest(gridangle(*a, 1, c.j)).c_str(), shortest(c.energy).c_str(), c.basin + 1);
-    return out.close() != 0 ? 1 : 0;
-}
-
-static void putbasins(const char *name, struct basinanalysis *a, const struct settings *s)
-{
-    if (!s->temperatures.empty())
-        puttemperatures(name, a, s);
-    else if (s->form == CSV) {
-        fputs(csvline(BASINFIELDS).c_str(), stdout);
-        for (size_t k = 0; k < a->basins.size(); k++)
-            fputs(csvline(basinrecord(a, k)).c_str(), stdout);
-    } else if (s->form == JSON)
-        putjson(name, a, s);
-    else
-        putplain(name, a, s, s->temperature);
-}
 
 /* With -c -, the cells are what standard output holds. */
 static bool cellsonstdout(const struct settings *s)
@@ -488,8 +111,11 @@ static int readvalues(const char *barrier, const char *temperature, const char *
     if (temperature != nullptr && strchr(temperature, ':') != nullptr) {
         if (temperaturerange(temperature, s) != 0)
             return 1;
-    } else if (temperature != nullptr && temperaturearg(temperature, &s->temperature) != 0)
-        return 1;
+    } else if (temperature != nullptr) {
+        if (temperaturearg(temperature, &s->temperature) != 0)
+            return 1;
+        s->temperaturegiven = true;
+    }
     if (step != nullptr &&
         (numberarg(step, &s->step) != 0 || !(s->step > 0.0) || !isfinite(s->step))) {
         complain(step, 0, "the grid step must be a number above 0");
@@ -567,6 +193,33 @@ static int readoptions(int argc, char **argv, struct settings *s)
     return 0;
 }
 
+/* Whether the results hold populations, which take a temperature. */
+static bool weighed(const struct settings *s)
+{
+    return !s->saddles && s->path == nullptr && !cellsonstdout(s);
+}
+
+/* The temperature of the results and what the map holds, from its column
+ * line: a free-energy map gives populations at its own temperature only,
+ * and one at an unknown temperature is taken as at that of -T, with a note
+ * where populations are made. Returns 0, or 1 after a message. */
+static int choosetemperature(const char *map, const char *columns, struct settings *s)
+{
+    failure note;
+
+    s->quantity = readquantity(columns);
+    if (failure f = weighingtemperature(map, s->quantity, s->temperaturegiven,
+                                        !s->temperatures.empty(), &s->temperature, &note)) {
+        complain(f);
+        return 1;
+    }
+    if (weighed(s) && s->quantity.free && s->quantity.t == 0.0) {
+        complain(note);
+        s->quantity.t = s->temperature;
+    }
+    return 0;
+}
+
 /* What standard output is to hold: the basins, their saddles or a path. */
 static int putresults(const char *name, struct basinanalysis *a, const struct settings *s)
 {
@@ -588,30 +241,42 @@ static int putresults(const char *name, struct basinanalysis *a, const struct se
     return 0;
 }
 
-int main(int argc, char **argv)
+/* The map's rows, what they hold and their basins at the first
+ * temperature. Returns 0, or 1 after a message. */
+static int readbasins(const char *map, struct settings *s, struct basinanalysis *a)
 {
-    struct settings s;
-    struct basinanalysis a;
     std::vector<maprow> rows;
+    char columns[LINELENGTH];
 
-    startprogram(prog);
-    if (readoptions(argc, argv, &s) != 0)
-        return 1;
-    const char *map = argv[optind];
-
-    if (failure f = readmaprows(map, rows, NULL)) {
+    if (failure f = readmaprows(map, rows, NULL, columns)) {
         complain(f);
         return 1;
     }
-    const double t = s.temperatures.empty() ? s.temperature : s.temperatures[0];
-    if (failure f = findbasins(rows, s.step, s.barrier, t, &a)) {
+    if (choosetemperature(map, columns, s) != 0)
+        return 1;
+    const double t = s->temperatures.empty() ? s->temperature : s->temperatures[0];
+    if (failure f = findbasins(rows, s->step, s->barrier, t, a)) {
         if (f.what == NOSTEP)
             f.what += " (give --step)";
         f.file = map;
         complain(f);
         return 1;
     }
+    return 0;
+}
 
+int main(int argc, char **argv)
+{
+    struct settings s;
+    struct basinanalysis a;
+
+    startprogram(prog);
+    if (readoptions(argc, argv, &s) != 0)
+        return 1;
+    const char *map = argv[optind];
+
+    if (readbasins(map, &s, &a) != 0)
+        return 1;
     if (putresults(map, &a, &s) != 0)
         return 1;
     if (s.cells != nullptr && writecells(s.cells, map, &a) != 0)

@@ -273,12 +273,13 @@ bool samebits(double x, double y)
     return memcmp(&x, &y, sizeof x) == 0;
 }
 
-/* Weights and the weighted fourth number, summed in the order of the cells,
- * so that neither row order nor angle convention changes a bit. A basin's
- * fourth number is weighed from its first cell with one, of weight 1:
- * weights from the lowest cell of the map underflow, or keep few digits, in
- * a basin some 700 RT above it. Weights from energies of the same bits are
- * the same, and made once. */
+/* Weights, the energies weighed from each basin's minimum and the weighted
+ * fourth number, summed in the order of the cells, so that neither row
+ * order nor angle convention changes a bit. A basin's fourth number is
+ * weighed from its first cell with one, of weight 1: weights from the
+ * lowest cell of the map underflow, or keep few digits, in a basin some
+ * 700 RT above it. Weights from energies of the same bits are the same, and
+ * made once. */
 void weigh(double t, struct basinanalysis *a)
 {
     const std::vector<gridcell> &cells = a->cells;
@@ -290,7 +291,7 @@ void weigh(double t, struct basinanalysis *a)
     for (struct basin &b : a->basins) {
         b.cells = 0;
         b.weight = b.fourthw = b.fourthwt = 0.0;
-        b.ownweight = 0.0L;
+        b.ownweight = b.ownenergy = 0.0L;
     }
     for (size_t c = 0; c < cells.size(); c++) {
         struct basin &b = a->basins[(size_t)cells[c].basin];
@@ -301,6 +302,7 @@ void weigh(double t, struct basinanalysis *a)
         b.cells++;
         b.weight += w;
         b.ownweight += ow;
+        b.ownenergy += ((long double)e - own) * ow;
         a->weight += w;
         if (cells[c].hasfourth) {
             size_t &from = fourthfrom[(size_t)cells[c].basin];

@@ -23,6 +23,11 @@ struct basin {
     /* the same measured from its own minimum, at least 1: what is left of
      * the weight where the plain one underflows */
     long double ownweight;
+    /* sum of (E - Eown) x own weight over its cells, Eown the energy of its
+     * minimum, of the same terms as ownweight: its mean energy over its
+     * thermal weights is Eown + ownenergy / ownweight, with nothing
+     * underflowing however far it lies above the lowest cell */
+    long double ownenergy;
     /* sum of weight x fourth over its cells with a fourth number, and of
      * their weights, both measured from the first of those cells (its
      * minimum, when that has one) */

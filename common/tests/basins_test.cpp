@@ -1,5 +1,6 @@
 #include "analysis/basins.h"
 #include "analysis/gridplaces.h"
+#include "analysis/thermal.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,33 @@ TEST(BasinsGridPlaces, TableAndSearchAgree)
         EXPECT_EQ(g->find(seen[1].first), 12345u);
         EXPECT_EQ(g->find(seen[0].first), expected[seen[0].first]);
         EXPECT_EQ(g->find(seen[2].first), expected[seen[2].first]);
+    }
+}
+
+/* A basin's mean energy over its thermal weights, Eown + ownenergy /
+ * ownweight, against the sums worked by hand: for a basin 1000 kcal/mol
+ * above the lowest, whose plain weights underflow to 0 (a mean from them
+ * is 0 / 0), as for the lowest one; at one temperature, then at another
+ * with weighbasins, which starts the sums anew. */
+TEST(FindBasins, MeanEnergyOfEachBasinFromItsOwnMinimum)
+{
+    /* Basin 1: 0 and a cap of 2000; basin 2: 1001, 1000 (its minimum),
+     * 1002, and 1000.5 off the line. */
+    struct basinanalysis a = analyse(
+        {{0, 0, 0}, {10, 0, 2000}, {20, 0, 1001}, {30, 0, 1000}, {40, 0, 1002}, {30, 10, 1000.5}},
+        0.5);
+    ASSERT_EQ(a.basins.size(), 2u);
+    for (double t : {298.0, 5000.0}) {
+        weighbasins(t, &a);
+        const double rt = thermalenergy(t);
+        const double w[4] = {1.0, exp(-1.0 / rt), exp(-2.0 / rt), exp(-0.5 / rt)};
+        const double high = 1000.0 + (w[1] + 2.0 * w[2] + 0.5 * w[3]) / (w[0] + w[1] + w[2] + w[3]);
+        const double low = 2000.0 * exp(-2000.0 / rt) / (1.0 + exp(-2000.0 / rt));
+        const struct basin &b0 = a.basins[0], &b1 = a.basins[1];
+
+        EXPECT_EQ(b1.weight == 0.0, t == 298.0);
+        EXPECT_NEAR((double)(b1.ownenergy / b1.ownweight) + 1000.0, high, 1e-12 * high) << t;
+        EXPECT_NEAR((double)(b0.ownenergy / b0.ownweight), low, 1e-12 * (1.0 + low)) << t;
     }
 }
 

@@ -6,7 +6,9 @@ between touching basins, the basins at a range of temperatures, and paths
 on the smaller maps, found there by trying every threshold and every
 shortest path), read back as a number, must equal the model's exactly,
 once the model's computed numbers are rounded to 12 significant digits as
-the program writes them.
+the program writes them; the enthalpy and the entropy, which the program
+sums in wider arithmetic than the model's doubles, to 1e-9 of 1 plus their
+size.
 
 Usage: reference.py MAPBASINS [MAPS] [SEED]"""
 import math
@@ -186,6 +188,15 @@ def analyse(rows, threshold=0.5, t=298.0):
             if out_cell[me] is None or (out_cell[me] == cell and other < out_to[me]):
                 out_cell[me], out_to[me] = cell, other
     most = max(weight)
+    first = weight.index(most)
+    # A basin's mean energy over its thermal weights, each weight taken from
+    # its own minimum; its enthalpy and entropy above the most populated one.
+    mean = [0.0] * nb
+    for b in range(nb):
+        own = energy[minimum[b]]
+        terms = [boltzmann(energy[r], own) for r in range(len(order)) if basin[r] == b]
+        mean[b] = own + sum((energy[r] - own) * w for r, w in
+                            zip([r for r in range(len(order)) if basin[r] == b], terms)) / sum(terms)
     result = []
     rama = lambda a: a - 360.0 if a > 180.0 else a
     for b in range(nb):
@@ -196,6 +207,8 @@ def analyse(rows, threshold=0.5, t=298.0):
                        None if out_to[b] is None else out_to[b] + 1,
                        fw[b] / fwt[b] if fwt[b] > 0 else None]
                       + saddlefields(out_cell[b]))
+        dg = result[-1][6]
+        result[-1] += [mean[b] - mean[first], (mean[b] - mean[first] - dg) / t * 1000.0]
     touching = {}
     for p in range(len(order)):
         for q in around(p):
@@ -309,8 +322,24 @@ def rounded(rows):
     return [[None if x is None else twelvedigits(x) for x in w] for w in rows]
 
 
+def agree(got, want, loose):
+    """Whether the rows agree: exactly, the last loose fields of each to 1e-9
+    of 1 plus their size."""
+    if got is None or len(got) != len(want):
+        return False
+    for g, w in zip(got, want):
+        cut = len(w) - loose
+        if len(g) != len(w) or g[:cut] != w[:cut]:
+            return False
+        if any(abs(x - y) > 1e-9 * (1.0 + abs(y)) for x, y in zip(g[cut:], w[cut:])):
+            return False
+    return True
+
+
 BASINS = ("basin,phi,psi,erel,cells,population,free_energy,barrier,to_basin,fourth,"
-          "saddle_phi,saddle_psi,saddle_erel")
+          "saddle_phi,saddle_psi,saddle_erel,enthalpy,entropy")
+# The fields of a basin compared within a tolerance: the last two.
+LOOSE = 2
 
 
 def checks(rng, rows, threshold, t):
@@ -379,7 +408,8 @@ def main():
                     paths += what.startswith("path")
                     got = readcsv(run.stdout, header)
                     want = rounded(want)
-                    ok = run.returncode == 0 and got == want
+                    loose = LOOSE if header.endswith(BASINS) else 0
+                    ok = run.returncode == 0 and agree(got, want, loose)
                 if not ok:
                     failures += 1
                     print("FAIL map %d, %s (threshold %g, %g K): status %d %s\n  got  %s\n  want %s"
