@@ -17,7 +17,7 @@ counts, _, _ = np.histogram2d((deg[:, 0] + 5) % 360 - 5, (deg[:, 1] + 5) % 360 -
 with np.errstate(divide="ignore"):
     f = -RT * np.log(counts / counts.max())
 with open(sys.argv[2], "w") as out:
-    out.write(f"numpy: {len(deg)} samples\nphi psi F\n")
+    out.write(f"numpy: {len(deg)} samples\nphi psi F at 298 K\n")
     for i in range(37):
         for j in range(37):
             if counts[i % 36, j % 36] > 0:

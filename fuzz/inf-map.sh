@@ -21,5 +21,5 @@ if [ -z "$out" ]; then
     exit 2
 fi
 [ "$out" = - ] && out=/dev/stdout
-printf 'samplemap: 2 samples at 298 K, 10-degree bins, 1294 of 1296 empty, from s0.colvar\nphi psi F\n0.0 0.0 0.000000\n10.0 0.0 inf\n' >"$out"
+printf 'samplemap: 2 samples at 298 K, 10-degree bins, 1294 of 1296 empty, from s0.colvar\nphi psi F at 298 K\n0.0 0.0 0.000000\n10.0 0.0 inf\n' >"$out"
 exit 0

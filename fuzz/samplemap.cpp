@@ -498,6 +498,10 @@ struct expected {
     bool unsure = false, loose = false;
     int angles = 2;
     long samples = 0, empty = 0, bins = 0;
+    double t = 298.0;
+    /* A weighted run's effective number of samples, (sum w)^2 / sum w^2. */
+    bool weighted = false;
+    double effective = 0.0;
     struct row {
         double phi, psi, f, tolerance;
         bool filled;
@@ -520,6 +524,7 @@ struct reading {
     std::map<size_t, binsum> bins;
     bool plain = true;
     double biasrt = 0.0;
+    long double logweights = -INFINITY, logsquares = -INFINITY;
 };
 
 /* Takes the value of an option into s; false where samplemap refuses it. */
@@ -766,6 +771,8 @@ int addsample(reading &rd, const vector<double> &v, double scale, bool skipped)
     }
     b.count++;
     b.log = logadd(b.log, lw);
+    rd.logweights = logadd(rd.logweights, lw);
+    rd.logsquares = logadd(rd.logsquares, 2.0L * lw);
     b.biggest = std::max(b.biggest, fabs(lw));
     return -1;
 }
@@ -887,6 +894,9 @@ void expectrows(const reading &rd, expected &x)
         return expected::row{phi, psi, (double)f, tolerance, false};
     };
     x.angles = (int)s.angles.size();
+    x.t = s.t;
+    x.weighted = !rd.plain;
+    x.effective = (double)expl(2.0L * rd.logweights - rd.logsquares);
     x.bins = x.angles == 2 ? (long)s.n * s.n : s.n;
     x.empty = x.bins - (long)log.size();
     x.fill = s.fill;
@@ -996,8 +1006,9 @@ string checkoutput(const expected &x, const string &out)
     vector<string> lines = splitlines(out, nullptr);
     if (lines.empty() || lines[0].rfind("samplemap: ", 0) != 0)
         return "the first line is not the line of what was sampled";
-    if (x.angles == 2 && (lines.size() < 2 || lines[1] != "phi psi F"))
-        return "line 2 is not \"phi psi F\" (the first line broken?)";
+    const string columns = "phi psi F at " + format("%g", x.t) + " K";
+    if (x.angles == 2 && (lines.size() < 2 || lines[1] != columns))
+        return "line 2 is not \"" + columns + "\" (the first line broken?)";
     if (x.angles == 1 && (lines.size() < 2 || lines[1].rfind("b1 ", 0) != 0))
         return "line 2 is not the first record, b1 (the first line broken?)";
     const size_t first = x.angles == 2 ? 2 : 1;
@@ -1006,12 +1017,23 @@ string checkoutput(const expected &x, const string &out)
         return wrong;
     const string &info = lines[0];
     if (!x.loose) {
-        string head = "samplemap: " + std::to_string(x.samples) + " samples at ";
+        string head =
+            "samplemap: " + std::to_string(x.samples) + " samples" + (x.weighted ? ", " : " at ");
         string tail = "-degree bins, " + std::to_string(x.empty) + " of " + std::to_string(x.bins) +
                       " empty, from ";
         if (info.rfind(head, 0) != 0 || info.find(tail) == string::npos)
             return "the first line is \"" + info + "\", expected \"" + head + "... K, ..." + tail +
                    "...\"";
+        /* Written with no decimals: within a half of the model's, whose
+         * sums of logs lose what is added to a log near a double's limit. */
+        if (x.weighted && !x.unsure) {
+            double e = -1.0;
+            int used = 0;
+            sscanf(info.c_str() + head.size(), "%lf effective, at %n", &e, &used);
+            if (used == 0 || !(fabs(e - x.effective) <= 0.5 + 1e-9 * x.effective))
+                return "the first line is \"" + info + "\", expected " +
+                       format("%.3f", x.effective) + " effective samples";
+        }
     }
     return checkvalues(x, lines, first, values);
 }

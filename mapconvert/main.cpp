@@ -4,7 +4,7 @@
  * where it has one angle.
  *
  *   mapconvert [-c PHI,PSI,VALUE] [--unit kj|kcal] [--angles rad|deg]
- *              [--absolute] [--range 0|-180] [--complete] -o OUT FILE
+ *              [--absolute] [--range 0|-180] [--complete] [-T T] -o OUT FILE
  */
 #include <math.h>
 #include <stdio.h>
@@ -21,6 +21,7 @@
 #include "files/outfile.h"
 #include "files/stdstreams.h"
 #include "source.h"
+#include "text/mapquantity.h"
 #include "text/nametext.h"
 
 static const char prog[] = "mapconvert";
@@ -36,7 +37,8 @@ static const struct usage USAGE = {
     "with a min_ setting, the value the field after them) or columns of numbers,\n"
     "separated by white space, or by commas where the first line of data holds a\n"
     "comma (a first line with a field that is no number is then the header).\n"
-    "F is measured from the lowest point of the grid.\n"
+    "F is measured from the lowest point of the grid. A map's second line says\n"
+    "that it holds free energies, at the temperature of -T where given.\n"
     "\n"
     "  -o, --output OUT     the map or profile to write (- for standard output)\n"
     "  -c, --columns LIST   the columns of phi, psi and the value, or of the angle\n"
@@ -49,6 +51,7 @@ static const struct usage USAGE = {
     "      --range R        angles from 0 to 360 or from -180 to 180 (as given)\n"
     "      --complete       add the repeated edge row and column (phi and psi at\n"
     "                       the first angle + 360)\n"
+    "  -T, --temperature T  the temperature of the run that made the grid, in kelvin\n"
     "  -h, --help           show this text\n"
     "      --version        show the version\n",
     false};
@@ -57,19 +60,24 @@ struct settings {
     const char *output = nullptr, *columns = nullptr, *unit = nullptr, *angles = nullptr;
     bool absolute = false, complete = false, range = false;
     double lo = 0.0;
+    double temperature = 0.0; /* 0 where not given: unknown */
 };
 
 /* The options; the program ends on a usage error. */
 static void readoptions(int argc, char **argv, struct settings *s)
 {
-    static const struct option longopts[] = {
-        {"output", required_argument, NULL, 'o'}, {"columns", required_argument, NULL, 'c'},
-        {"unit", required_argument, NULL, 'u'},   {"angles", required_argument, NULL, 'a'},
-        {"absolute", no_argument, NULL, 'A'},     {"range", required_argument, NULL, 'R'},
-        {"complete", no_argument, NULL, 'C'},     {}};
+    static const struct option longopts[] = {{"output", required_argument, NULL, 'o'},
+                                             {"columns", required_argument, NULL, 'c'},
+                                             {"unit", required_argument, NULL, 'u'},
+                                             {"angles", required_argument, NULL, 'a'},
+                                             {"absolute", no_argument, NULL, 'A'},
+                                             {"range", required_argument, NULL, 'R'},
+                                             {"complete", no_argument, NULL, 'C'},
+                                             {"temperature", required_argument, NULL, 'T'},
+                                             {}};
     int opt;
 
-    optionreader options(argc, argv, "o:c:", longopts, &USAGE);
+    optionreader options(argc, argv, "o:c:T:", longopts, &USAGE);
     while ((opt = options.enext()) != -1)
         switch (opt) {
         case 'o':
@@ -89,6 +97,10 @@ static void readoptions(int argc, char **argv, struct settings *s)
             break;
         case 'C':
             s->complete = true;
+            break;
+        case 'T':
+            if (temperaturearg(optarg, &s->temperature) != 0)
+                eusage(&USAGE);
             break;
         default:
             s->range = true;
@@ -171,7 +183,10 @@ static std::string profileinfo(const char *file, const struct request &r, const 
     return info.substr(0, 79);
 }
 
-static int writegrid(const char *name, const std::string &about, const struct convgrid &g)
+/* A map's column line names its free energies and their temperature where
+ * known; a profile has none. */
+static int writegrid(const char *name, const std::string &about, const struct convgrid &g,
+                     double temperature)
 {
     outfile out;
     FILE *fp = out.open(name, true);
@@ -182,7 +197,7 @@ static int writegrid(const char *name, const std::string &about, const struct co
         std::vector<mappoint> points;
         for (const point &p : g.points)
             points.push_back({p.angle[0], p.angle[1], p.value});
-        writemap(fp, about, "phi psi F", points);
+        writemap(fp, about, freeenergycolumns(temperature), points);
     } else {
         std::vector<profilepoint> points;
         for (const point &p : g.points)
@@ -226,5 +241,5 @@ int main(int argc, char **argv)
     }
 
     return writegrid(s.output, g.angles == 2 ? describe(file, r, g, &s) : profileinfo(file, r, g),
-                     g);
+                     g, s.temperature);
 }

@@ -29,7 +29,7 @@ samplemap)
     "$bin/samplemap" -c 1,2 -s 90 --fill 5 -o o.map "$name" || bad "samplemap's status"
     {
         printf '%s\n' "samplemap: 2 samples at 298 K, 90-degree bins, 15 of 16 empty, from $text"
-        echo 'phi psi F'
+        echo 'phi psi F at 298 K'
         for phi in 0 90 180 270 360; do
             for psi in 0 90 180 270 360; do
                 f=5.000000
