@@ -62,7 +62,8 @@ cmp -s want.map o.map || {
     bad "the map written"
     diff <(cat -A want.map) <(cat -A o.map) | head -10
 }
-out=$("$bin/mapbasins" o.map 2>&1) || bad "mapbasins on the map: $out"
-[[ $out == "o.map: 1 basin, 16 cells on a 90-degree grid, "* ]] || bad "mapbasins read: $out"
+out=$("$bin/mapbasins" o.map 2>/dev/null) || bad "mapbasins on the map: $out"
+[[ $out == "o.map: free energy at 298 K, 1 basin, 16 cells on a 90-degree grid, "* ]] ||
+    bad "mapbasins read: $out"
 [ $fail = 0 ] && echo "ok   $prog"
 exit $fail
