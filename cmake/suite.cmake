@@ -57,16 +57,18 @@ function(suite_golden_cases program)
                COMMAND bash ${SUITE_HARNESS}/golden.sh $<TARGET_FILE:${program}> ${case})
     endif()
   endforeach()
-  # A row of a table of cases: the lines "case NAME: ...".
+  # A row of a table of cases: the lines "case NAME: ...". Only the names
+  # are taken from the text: a whole line in a cmake list would split at a
+  # semicolon and swallow the lines after an unmatched bracket.
   file(GLOB tables CONFIGURE_DEPENDS ${dir}/*.table)
   foreach(table IN LISTS tables)
-    file(STRINGS ${table} lines REGEX "^case ")
-    foreach(line IN LISTS lines)
-      if(line MATCHES "^case ([^: ]+):")
-        add_test(NAME ${program}/${CMAKE_MATCH_1}
-                 COMMAND python3 ${SUITE_HARNESS}/goldentable.py $<TARGET_FILE:${program}>
-                         ${table} ${CMAKE_MATCH_1})
-      endif()
+    file(READ ${table} text)
+    string(REGEX MATCHALL "(^|\n)case [^:; \n]+:" heads "${text}")
+    foreach(head IN LISTS heads)
+      string(REGEX REPLACE "^\n?case (.*):$" "\\1" case "${head}")
+      add_test(NAME ${program}/${case}
+               COMMAND python3 ${SUITE_HARNESS}/goldentable.py $<TARGET_FILE:${program}>
+                       ${table} ${case})
     endforeach()
   endforeach()
 endfunction()
