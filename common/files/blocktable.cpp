@@ -1,0 +1,122 @@
+#include "files/blocktable.h"
+
+#include <ctype.h>
+#include <math.h>
+#include <stdlib.h>
+
+#include "analysis/util.h"
+#include "files/fileoper.h"
+#include "text/linereader.h"
+
+std::string blockcolumns(int blocks)
+{
+    std::string line = "phi psi";
+
+    for (int k = 1; k <= blocks; k++)
+        line += " w" + std::to_string(k);
+    return line;
+}
+
+/* The words of a line, split at white space. */
+static std::vector<std::string> wordsof(const char *p)
+{
+    std::vector<std::string> words;
+
+    for (;;) {
+        while (isspace((unsigned char)*p))
+            p++;
+        if (*p == '\0')
+            return words;
+        const char *start = p;
+        while (*p != '\0' && !isspace((unsigned char)*p))
+            p++;
+        words.emplace_back(start, p);
+    }
+}
+
+/* The blocks the second line names, 0 where it is no block table's. */
+static int blocksnamed(const char *line)
+{
+    const std::vector<std::string> w = wordsof(line);
+    const int blocks = (int)w.size() - 2;
+
+    if (blocks < MINBLOCKS || blocks > MAXBLOCKS || w[0] != "phi" || w[1] != "psi")
+        return 0;
+    for (int k = 1; k <= blocks; k++)
+        if (w[(size_t)k + 1] != "w" + std::to_string(k))
+            return 0;
+    return blocks;
+}
+
+/* A word that is a number whole, as strtod reads it. */
+static bool numberof(const std::string &word, double *v)
+{
+    char *end;
+
+    *v = strtod(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0';
+}
+
+/* Row of line number n into t. */
+static failure readrow(const char *row, long n, blocktable *t)
+{
+    const std::vector<std::string> w = wordsof(row);
+    double v;
+
+    if (w.size() != (size_t)t->blocks + 2)
+        return {format("%zu numbers, %d wanted (phi, psi and a weight for each block)", w.size(),
+                       t->blocks + 2),
+                n};
+    for (size_t k = 0; k < w.size(); k++) {
+        if (!numberof(w[k], &v))
+            return {format("column %zu is not a number", k + 1), n};
+        if (!isfinite(v) || (k >= 2 && v < 0.0))
+            return {format("column %zu is %s", k + 1,
+                           k < 2 ? "an angle that is not finite"
+                                 : "a weight that is negative or not finite"),
+                    n};
+        (k == 0 ? t->phi : k == 1 ? t->psi : t->weights).push_back(v);
+    }
+    t->line.push_back(n);
+    return {};
+}
+
+static failure readrows(const char *name, FILE *fp, blocktable *t)
+{
+    linereader in(fp);
+    char *line;
+    long n, length;
+
+    in.next(&line);
+    if ((length = in.next(&line)) == WHOLELINE_ERROR)
+        return readfailure(name, fp);
+    if (length < 0 || (t->blocks = blocksnamed(line)) == 0)
+        return {format("not a block table: its second line is phi psi w1 ... wN, N from %d to %d",
+                       MINBLOCKS, MAXBLOCKS),
+                2};
+    for (n = 3; (length = in.next(&line)) >= 0; n++) {
+        if (wordsof(line).empty())
+            break;
+        if (failure f = readrow(line, n, t))
+            return f;
+    }
+    if (length == WHOLELINE_ERROR)
+        return readfailure(name, fp);
+    if (t->phi.empty())
+        return {"no data rows"};
+    return {};
+}
+
+failure readblocktable(const char *name, blocktable *t)
+{
+    FILE *fp;
+
+    *t = blocktable();
+    if (failure f = opennamed(name, &fp))
+        return f;
+    failure f = readrows(name, fp, t);
+    fclose(fp);
+    if (f && !f.file)
+        f.file = name;
+    return f;
+}

@@ -1,0 +1,35 @@
+#ifndef BLOCKTABLE_H
+#define BLOCKTABLE_H
+
+#include <string>
+#include <vector>
+
+#include "analysis/failure.h"
+
+/*
+ * A block table: the weights of the samples of a run in each bin of its map
+ * and each block of the run (consecutive stretches of its samples). Two
+ * header lines, the first anything (the map's own first line), the second
+ * "phi psi w1 ... wN" naming the N blocks; then a row per bin: its phi and
+ * psi, then its weight in each block, all relative to one reference, up to a
+ * line of white space only or the end.
+ */
+enum { MINBLOCKS = 2, MAXBLOCKS = 1000 };
+
+struct blocktable {
+    int blocks = 0;
+    std::vector<double> phi, psi; /* of each row */
+    std::vector<long> line;       /* its line in the file */
+    std::vector<double> weights;  /* row r's weight in block k at r x blocks + k */
+};
+
+/* The second line of a table of blocks blocks. */
+std::string blockcolumns(int blocks);
+
+/* Reads the table name into *t. Fails where it cannot be opened or read,
+ * at a second line that names no blocks, at a row that is not two finite
+ * angles and a weight, 0 or more and finite, for each block, and where it
+ * has no rows. */
+failure readblocktable(const char *name, blocktable *t);
+
+#endif

@@ -1,0 +1,107 @@
+#include "analysis/blockbasins.h"
+
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include "analysis/thermal.h"
+
+namespace
+{
+
+/* A 90-degree grid of two basins: minima at (0, 0), 0 kcal/mol, and at
+ * (180, 180), 1 kcal/mol, the other cells at 3. */
+struct twobasins {
+    basinanalysis a;
+    size_t mina, minb, saddle;
+
+    twobasins()
+    {
+        std::vector<maprow> rows;
+        long line = 3;
+
+        for (int i = 0; i < 4; i++)
+            for (int j = 0; j < 4; j++) {
+                const double e = i == 0 && j == 0 ? 0.0 : i == 2 && j == 2 ? 1.0 : 3.0;
+                rows.push_back({90.0 * i, 90.0 * j, e, 0.0, false, line++});
+            }
+        EXPECT_EQ(findbasins(rows, 0.0, 0.5, 300.0, &a).what, "");
+        EXPECT_EQ(a.basins.size(), 2u);
+        mina = a.basins[0].minimum;
+        minb = a.basins[1].minimum;
+        saddle = a.basins[1].saddlecell;
+    }
+};
+
+TEST(BlockBasins, FiguresFromTheWeightsOfOneBlock)
+{
+    twobasins m;
+    const double rt = thermalenergy(300.0);
+    std::vector<double> w(m.a.cells.size(), 0.0);
+
+    w[m.mina] = 3.0;
+    w[m.minb] = 1.0;
+    const basinfigures f = figuresof(m.a, w, 0);
+    EXPECT_EQ(f.population, (std::vector<double>{0.75, 0.25}));
+    EXPECT_EQ(f.freeenergy[0], 0.0);
+    EXPECT_FALSE(signbit(f.freeenergy[0]));
+    EXPECT_DOUBLE_EQ(f.freeenergy[1], rt * log(3.0));
+    /* No sample on the saddle cell: no barrier in this block. */
+    EXPECT_TRUE(isnan(f.barrier[1]));
+    EXPECT_TRUE(isnan(f.fourth[0]));
+
+    w[m.saddle] = 0.25;
+    const basinfigures g = figuresof(m.a, w, 0);
+    EXPECT_DOUBLE_EQ(g.barrier[1], rt * log(4.0)); /* -RT ln(0.25 / 1) */
+    EXPECT_DOUBLE_EQ(g.population[0] + g.population[1], 1.0);
+
+    /* A block with no weight on the reference basin gives it no free energies. */
+    std::vector<double> only(m.a.cells.size(), 0.0);
+    only[m.minb] = 2.0;
+    const basinfigures h = figuresof(m.a, only, 0);
+    EXPECT_EQ(h.population, (std::vector<double>{0.0, 1.0}));
+    EXPECT_TRUE(isnan(h.freeenergy[0]) && isnan(h.freeenergy[1]));
+}
+
+TEST(BlockBasins, RowsPlacedOnCellsAndSummedOverBlocks)
+{
+    twobasins m;
+    cellblocks cb;
+
+    /* Rows by angle in any convention: -180 is 180, 360 is 0. */
+    ASSERT_FALSE(placeblocks(m.a, {360.0, -180.0}, {0.0, 180.0}, {3, 4}, {1, 2, 3, 4, 5, 6}, 3,
+                             "m.map", &cb));
+    EXPECT_EQ(blockof(cb, 1)[m.mina], 2.0);
+    EXPECT_EQ(blockof(cb, 2)[m.minb], 6.0);
+    EXPECT_EQ(blocksum(cb, 0, 3)[m.minb], 15.0);
+    EXPECT_EQ(blocksum(cb, 1, 3)[m.mina], 5.0);
+    EXPECT_EQ(blocksum(cb, 0, 3)[m.saddle], 0.0);
+
+    const failure off =
+        placeblocks(m.a, {0.0, 45.0}, {0.0, 0.0}, {3, 4}, {1, 1, 1, 1}, 2, "m.map", &cb);
+    EXPECT_EQ(off.what, "45 0 is no cell of m.map");
+    EXPECT_EQ(off.line, 4);
+    const failure twice =
+        placeblocks(m.a, {0.0, 360.0}, {0.0, 0.0}, {3, 4}, {1, 1, 1, 1}, 2, "m.map", &cb);
+    EXPECT_EQ(twice.what, "360 0 is a cell given twice");
+    EXPECT_EQ(twice.line, 4);
+}
+
+TEST(BlockBasins, PathHeightsNeedEveryCellOfThePath)
+{
+    twobasins m;
+    const double rt = thermalenergy(300.0);
+    std::vector<size_t> path;
+    ASSERT_TRUE(findpath(m.a, m.mina, m.minb, &path));
+    std::vector<double> w(m.a.cells.size(), 0.0);
+
+    w[m.mina] = 8.0;
+    w[m.minb] = 2.0;
+    EXPECT_TRUE(isnan(pathfiguresof(m.a, path, w).forward));
+    for (size_t k = 1; k + 1 < path.size(); k++)
+        w[path[k]] = 1.0;
+    const pathfigures p = pathfiguresof(m.a, path, w);
+    EXPECT_DOUBLE_EQ(p.forward, rt * log(8.0));
+    EXPECT_DOUBLE_EQ(p.back, rt * log(2.0));
+}
+
+} // namespace
