@@ -30,7 +30,7 @@ step "mapplot: draw the merged map"
 "$bin/mapplot" --basins --range 0 ala2_merged.map ala2_basins_from0.svg
 echo "ala2_merged.svg and ala2_basins_from0.svg (the basins, axes from 0 to 360) written: open them in a browser"
 
-step "mapbasins: the conformers of the merged map at 298 K"
+step "mapbasins: the conformers of the merged map at 298 K, with their enthalpies and entropies"
 "$bin/mapbasins" ala2_merged.map
 printf '\nThe lowest path from alpha-R (basin 1) to PPII/beta (basin 2):\n'
 "$bin/mapbasins" --path 1:2 ala2_merged.map
@@ -67,12 +67,17 @@ cp "$top"/samplemap/examples/ala2_vac_unbiased_stateA_first4000.colvar .
 "$bin/samplemap" -T 300 -o ala2_sampled.map ala2_vac_unbiased_stateA_first4000.colvar
 printf '\nFirst rows of ala2_sampled.map (the empty bins left out):\n'
 head -4 ala2_sampled.map
-printf '\nIts basins at 300 K:\n'
-"$bin/mapbasins" -T 300 ala2_sampled.map
+printf '\nIts basins, at the 300 K its column line names:\n'
+"$bin/mapbasins" ala2_sampled.map
+printf '\nThe same run reweighted to 320 K by its potential energies (ene, kJ/mol):\n'
+"$bin/samplemap" -T 320 --energy ene --sampled-at 300 -o ala2_sampled_320.map \
+    ala2_vac_unbiased_stateA_first4000.colvar
+head -2 ala2_sampled_320.map
+"$bin/mapbasins" ala2_sampled_320.map
 
 step "mapconvert: the PLUMED free-energy grid of alanine dipeptide in vacuum as a map, and its conformers"
 cp "$top"/mapconvert/examples/*.dat .
-"$bin/mapconvert" -o ala2_vac_fes.map ala2_vac_fes_phipsi_60x60.dat
+"$bin/mapconvert" -T 300 -o ala2_vac_fes.map ala2_vac_fes_phipsi_60x60.dat
 head -3 ala2_vac_fes.map
 "$bin/mapbasins" -b 0 ala2_vac_fes.map
 
