@@ -187,7 +187,8 @@ static int checkblocks(const struct settings *s, const char *temperature)
         eusage(&USAGE);
     }
     if (!s->temperatures.empty()) {
-        complain(temperature, 0, "a block table weighs at one temperature: no range with --blocks");
+        complain(temperature, 0,
+                 "the weights of a block table are at one temperature: no range with --blocks");
         return 1;
     }
     if (s->cells != nullptr && sameoutput(s->cells, true, s->blocks)) {
