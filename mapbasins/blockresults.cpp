@@ -135,6 +135,28 @@ void putplainfigure(const blockfigure &f, int blocks, double scale, int width, i
     *marked = *marked || fewer;
 }
 
+void putplainheight(const char *what, const blockfigure &f, int blocks, bool *marked)
+{
+    printf("%-18s", what);
+    if (isnan(f.value))
+        printf("%7s kcal/mol\n", "-");
+    else if (isnan(f.se))
+        printf("%7.2f kcal/mol +- -\n", f.value);
+    else
+        printf("%7.2f kcal/mol +- %.2f%s\n", f.value, f.se, f.n < blocks ? "*" : "");
+    *marked = *marked || (!isnan(f.se) && f.n < blocks);
+}
+
+void putjsonfigure(jsonwriter &w, const char *name, const blockfigure &f, int blocks)
+{
+    fieldnames names = {name};
+    record values = {fieldvalue::computed(f.value)};
+
+    adderrorfields(&names, &values, name, f, blocks, true);
+    for (size_t k = 0; k < names.size(); k++)
+        w.member(names[k], values[k]);
+}
+
 void putplainsource(const char *table, int blocks)
 {
     printf("standard errors (+-) over the %d blocks of %s\n", blocks, table);

@@ -15,6 +15,7 @@
 #include "analysis/basins.h"
 #include "analysis/blockbasins.h"
 #include "files/blocktable.h"
+#include "files/jsonwriter.h"
 #include "text/records.h"
 
 struct settings;
@@ -69,6 +70,14 @@ void adderrorfields(fieldnames *names, record *values, const char *name, const b
  * *marked; "-" for NaN. */
 void putplainfigure(const blockfigure &f, int blocks, double scale, int width, int errorwidth,
                     const char *unit, bool *marked);
+
+/* A height of a path in the plain form: "what  1.48 kcal/mol +- 0.05",
+ * "*" after it where n < blocks, which sets *marked. */
+void putplainheight(const char *what, const blockfigure &f, int blocks, bool *marked);
+
+/* Figure f as the members of a JSON object: its value, NAME_se and, where
+ * n < blocks, NAME_blocks. */
+void putjsonfigure(jsonwriter &w, const char *name, const blockfigure &f, int blocks);
 
 /* The lines of a plain table that say where its errors come from and,
  * under it, what "*" means. */

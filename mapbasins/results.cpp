@@ -446,22 +446,6 @@ static record pathrecord(const struct basinanalysis *a, size_t k, size_t cell)
             fieldvalue::wide(erelof(a, cell))};
 }
 
-/* A height of a path, from the map or with e from the block table and
- * followed by its errors. */
-static void putjsonheight(jsonwriter &w, const char *name, long double h, const patherrors *e,
-                          const blockfigure &f)
-{
-    if (e == nullptr) {
-        w.member(name, fieldvalue::wide(h));
-        return;
-    }
-    fieldnames names = {name};
-    record values = {fieldvalue::computed(f.value)};
-    adderrorfields(&names, &values, name, f, e->blocks, true);
-    for (size_t k = 0; k < names.size(); k++)
-        w.member(names[k], values[k]);
-}
-
 static void putjsonpath(const char *name, const struct basinanalysis *a, const struct settings *s,
                         const std::vector<size_t> &path, const pathheights &h, const patherrors *e)
 {
@@ -480,29 +464,18 @@ static void putjsonpath(const char *name, const struct basinanalysis *a, const s
         w.member("table", fieldvalue::text(e->table));
         w.member("blocks", fieldvalue::whole(e->blocks));
         w.newline();
+        putjsonfigure(w, "barrier_forward", e->forward, e->blocks);
+        putjsonfigure(w, "barrier_back", e->back, e->blocks);
+    } else {
+        w.member("barrier_forward", fieldvalue::wide(h.forward));
+        w.member("barrier_back", fieldvalue::wide(h.back));
     }
-    putjsonheight(w, "barrier_forward", h.forward, e, e ? e->forward : blockfigure{});
-    putjsonheight(w, "barrier_back", h.back, e, e ? e->back : blockfigure{});
     w.newline();
     w.openlist("path");
     for (size_t k = 0; k < path.size(); k++)
         w.element(PATHFIELDS, pathrecord(a, k, path[k]));
     w.closelist();
     w.close();
-}
-
-/* A height of a path from the block table, with its error and "*" where
- * fewer than all blocks define it, which sets *marked. */
-static void putplainheight(const char *what, const blockfigure &f, int blocks, bool *marked)
-{
-    printf("%-18s", what);
-    if (isnan(f.value))
-        printf("%7s kcal/mol\n", "-");
-    else if (isnan(f.se))
-        printf("%7.2f kcal/mol +- -\n", f.value);
-    else
-        printf("%7.2f kcal/mol +- %.2f%s\n", f.value, f.se, f.n < blocks ? "*" : "");
-    *marked = *marked || (!isnan(f.se) && f.n < blocks);
 }
 
 /* The heights of a path under its plain table: from the map, or with e
