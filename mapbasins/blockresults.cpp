@@ -294,6 +294,32 @@ void putblocking(const char *name, const basinanalysis &a, const struct settings
 static const fieldnames CONVERGENCEFIELDS = {"direction", "blocks", "basin", "population",
                                              "free_energy"};
 
+/* The rows of the figures f from k blocks in direction, in form s->form. */
+static void putconvergencerows(jsonwriter &w, const struct settings *s, const char *direction,
+                               int k, const basinfigures &f)
+{
+    for (size_t b = 0; b < f.population.size(); b++) {
+        const record line = {
+            fieldvalue::text(direction), fieldvalue::whole(k), fieldvalue::whole((long long)b + 1),
+            fieldvalue::computed(f.population[b]), fieldvalue::computed(f.freeenergy[b])};
+        if (s->form == CSV)
+            fputs(csvline(line).c_str(), stdout);
+        else if (s->form == JSON)
+            w.element(CONVERGENCEFIELDS, line);
+        else {
+            printf("%-9s  %6d  %5zu", direction, k, b + 1);
+            if (isnan(f.population[b]))
+                printf("  %10s", "-");
+            else
+                printf("  %8.2f %%", 100.0 * f.population[b]);
+            if (isnan(f.freeenergy[b]))
+                printf("  %6s\n", "-");
+            else
+                printf("  %6.2f\n", f.freeenergy[b]);
+        }
+    }
+}
+
 void putconvergence(const char *name, const basinanalysis &a, const struct settings *s,
                     const blockrun &r)
 {
@@ -310,31 +336,20 @@ void putconvergence(const char *name, const basinanalysis &a, const struct setti
                      format("the first and the last of the %d blocks of %s", n, r.table).c_str());
         printf("direction  blocks  basin  population      dG\n");
     }
-    for (int backward = 0; backward <= 1; backward++)
-        for (int k = 1; k <= n; k++) {
-            const basinfigures f =
-                figuresof(a, backward ? blocksum(r.cb, n - k, n) : blocksum(r.cb, 0, k), r.most);
-            const char *direction = backward ? "backward" : "forward";
+    /* The weights of k blocks grow by one block at a time, so that a table
+     * of N blocks costs N block sums, not N^2 / 2. */
+    for (int backward = 0; backward <= 1; backward++) {
+        std::vector<double> sum(a.cells.size(), 0.0);
 
-            for (size_t b = 0; b < a.basins.size(); b++) {
-                const record line = {fieldvalue::text(direction), fieldvalue::whole(k),
-                                     fieldvalue::whole((long long)b + 1),
-                                     fieldvalue::computed(f.population[b]),
-                                     fieldvalue::computed(f.freeenergy[b])};
-                if (s->form == CSV)
-                    fputs(csvline(line).c_str(), stdout);
-                else if (s->form == JSON)
-                    w.element(CONVERGENCEFIELDS, line);
-                else {
-                    printf("%-9s  %6d  %5zu  %8.2f %%", direction, k, b + 1,
-                           100.0 * f.population[b]);
-                    if (isnan(f.freeenergy[b]))
-                        printf("  %6s\n", "-");
-                    else
-                        printf("  %6.2f\n", f.freeenergy[b]);
-                }
-            }
+        for (int k = 1; k <= n; k++) {
+            const std::vector<double> one = blockof(r.cb, backward ? n - k : k - 1);
+
+            for (size_t c = 0; c < sum.size(); c++)
+                sum[c] += one[c];
+            putconvergencerows(w, s, backward ? "backward" : "forward", k,
+                               figuresof(a, sum, r.most));
         }
+    }
     if (s->form == JSON) {
         w.closelist();
         w.close();
