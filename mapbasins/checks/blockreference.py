@@ -28,21 +28,21 @@ NOTE = ("the standard error still grows with longer blocks: the blocks may be "
 
 def generate(rng, correlated):
     """A map of a few periodic wells with noise, most rows with a fourth
-    number, and the weights of a run on it in N blocks: counts drawn about
+    number (or none of them), and the weights of a run on it in N blocks: counts drawn about
     exp(-F/RT), the wells of one half of the map shifted in each block (in
     a correlated run, by stretches of an eighth of the run), and in some
     runs a weight of its own for each sample (a reweighted run)."""
     # Wells of their own widths: the deepest is not always the most populated.
     wells = [(rng.uniform(0, 360), rng.uniform(0, 360), rng.uniform(1, 4), rng.uniform(0.1, 1.5))
              for _ in range(rng.randint(2, 4))]
-    cells = {}
+    cells, missing = {}, rng.choice([0.2, 0.2, 0.2, 1.0])
     for phi in range(0, 360, STEP):
         for psi in range(0, 360, STEP):
             f = 6.0 + rng.uniform(0, 0.3)
             for a, b, d, width in wells:
                 r2 = (1 - math.cos(math.radians(phi - a))) + (1 - math.cos(math.radians(psi - b)))
                 f -= d * math.exp(-r2 / width)
-            fourth = None if rng.random() < 0.2 else round(rng.uniform(-50, 50), 3)
+            fourth = None if rng.random() < missing else round(rng.uniform(-50, 50), 3)
             cells[(phi, psi)] = (round(f, 4), fourth)
     fmin = min(f for f, _ in cells.values())
     cells = {k: (round(f - fmin, 4), q) for k, (f, q) in cells.items()}
@@ -268,7 +268,7 @@ def main():
     program = os.path.abspath(sys.argv[1])
     maps = int(sys.argv[2]) if len(sys.argv) > 2 else 30
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 1)
-    c, marked, notes, shallow = Checker(), 0, 0, 0
+    c, marked, notes, shallow, plain = Checker(), 0, 0, 0, 0
     for m in range(maps):
         cells, blocks, table = generate(rng, m % 5 == 4)
         with tempfile.TemporaryDirectory() as tmp:
@@ -276,7 +276,9 @@ def main():
             out, _ = runjson(program, tmp, [])
             model = readmodel(program, tmp, cells, out)
             shallow += model["most"] != 0
-            checkbasins(c, model, out, table, blocks, any(q is not None for _, q in cells.values()))
+            hasfourth = any(q is not None for _, q in cells.values())
+            plain += not hasfourth
+            checkbasins(c, model, out, table, blocks, hasfourth)
             marked += sum("barrier_blocks" in b for b in out["basins"])
             last = len(out["basins"])
             if last > 1:
@@ -288,12 +290,12 @@ def main():
             cout, _ = runjson(program, tmp, ["--convergence"])
             checkconvergence(c, model, cout, table, blocks)
     print("%d maps, %d values compared, %d barriers from fewer blocks, %d notes, %d maps "
-          "most populated in a basin above the lowest, %d failures"
-          % (maps, c.compared, marked, notes, shallow, c.failures))
+          "most populated in a basin above the lowest, %d without fourth numbers, %d failures"
+          % (maps, c.compared, marked, notes, shallow, plain, c.failures))
     # A run that never meets a figure from fewer blocks, the note both given
-    # and not, or a most populated basin other than the lowest, tests less
-    # than it says.
-    if marked == 0 or not 0 < notes < maps or shallow == 0 or c.failures:
+    # and not, a most populated basin other than the lowest, or a map
+    # without fourth numbers, tests less than it says.
+    if marked == 0 or not 0 < notes < maps or shallow == 0 or plain == 0 or c.failures:
         sys.exit(1)
 
 
