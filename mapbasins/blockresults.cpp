@@ -35,8 +35,7 @@ static blockfigure figureof(double all, const std::vector<double> &each)
     return {all, e.se, e.n};
 }
 
-/* The figures of the blocks, figure f of basin b in block k at
- * [k].(f)[b]. */
+/* Figure f (POPULATION to FOURTH) of every basin in g. */
 static const std::vector<double> &figure(const basinfigures &g, int f)
 {
     switch (f) {

@@ -65,9 +65,9 @@ patherrors patherrorsof(const basinanalysis &a, const blockrun &r, const std::ve
 void adderrorfields(fieldnames *names, record *values, const char *name, const blockfigure &f,
                     int blocks, bool json);
 
-/* Figure f in a plain table: the value in width, two decimals (scale times
- * it), then its error in errorwidth and "*" where n < blocks, which sets
- * *marked; "-" for NaN. */
+/* Figure f in a plain table: scale times the value in width, two
+ * decimals, then unit; its error in errorwidth, unit and "*" where n <
+ * blocks, which sets *marked, or a blank; "-" for what is NaN. */
 void putplainfigure(const blockfigure &f, int blocks, double scale, int width, int errorwidth,
                     const char *unit, bool *marked);
 
