@@ -20,6 +20,7 @@
 #include "console/cmdline.h"
 #include "console/pathends.h"
 #include "console/viewrange.h"
+#include "files/blocktable.h"
 #include "files/complain.h"
 #include "files/mapfile.h"
 #include "files/outfile.h"
@@ -94,6 +95,7 @@ struct request {
     bool tree = false, profile = false;    /* --tree, --profile */
     bool range = false;                    /* --range, given */
     bool tgiven = false;                   /* -T, given */
+    const char *blocks = nullptr;          /* --blocks, or NULL */
 };
 
 /* The picture the output's name asks for. */
@@ -102,14 +104,20 @@ struct output {
     double scale = SCALEDEFAULT; /* of a PNG */
 };
 
+/* A maximum from 1, or of an error map's scale from above 0, as errors
+ * are mostly below 1 kcal/mol. */
 static int parsemax(const char *text, struct plotmode *mode)
 {
     double limit = mode->rotation ? ORMAXLIMIT : EMAXLIMIT;
     double v;
 
     /* A number out of a double's range (errno) is no maximum either. */
-    if (numberarg(text, &v) != 0 || errno != 0 || !(v >= 1.0 && v <= limit)) {
-        complain(text, 0, "not a maximum: give a number from 1 to %.0f", limit);
+    if (numberarg(text, &v) != 0 || errno != 0 || !(v <= limit) ||
+        !(mode->error ? v > 0.0 : v >= 1.0)) {
+        if (mode->error)
+            complain(text, 0, "not a maximum: give a number above 0 and up to %.0f", limit);
+        else
+            complain(text, 0, "not a maximum: give a number from 1 to %.0f", limit);
         return 1;
     }
     mode->max = v;
@@ -181,6 +189,7 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
                                              {"scale", required_argument, NULL, 'S'},
                                              {"tree", no_argument, NULL, 'G'},
                                              {"profile", no_argument, NULL, 'F'},
+                                             {"blocks", required_argument, NULL, 'K'},
                                              {}};
     int opt;
 
@@ -192,6 +201,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             choosepicture(&req->energy, &req->rotation, "--energy");
         else if (opt == 'S')
             req->scale = optarg;
+        else if (opt == 'K')
+            req->blocks = optarg;
         else if (opt == 'B')
             mode->basins = 1;
         else if (opt == 'G')
@@ -213,6 +224,10 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             req->tgiven = true;
     if (argc - optind < 2 || argc - optind > 3)
         eusage(&USAGE);
+    if (req->blocks != NULL && !mode->basins) {
+        complain("--blocks", 0, "goes with --basins only");
+        eusage(&USAGE);
+    }
     req->max = argc - optind == 3 ? argv[optind + 2] : NULL;
     *map = argv[optind];
     *out = argv[optind + 1];
@@ -294,6 +309,38 @@ static int readmap(const char *name, const struct request &req, std::vector<mapr
         return 1;
     }
     mode->free = q.free;
+    mode->error = q.error;
+    return 0;
+}
+
+/* A map of standard errors is drawn as a map only. */
+static int checkerrormap(const char *name, const struct request &req, const struct plotmode &mode)
+{
+    if (mode.error && (mode.basins || mode.path || req.tree)) {
+        complain(name, 0, "a map of standard errors has no basins");
+        return 1;
+    }
+    return 0;
+}
+
+/* The populations of the labels from the blocks of the table, of a run
+ * behind the map's free energies. */
+static int modelblocks(const char *name, const char *table, const struct plotmode &mode,
+                       const basinanalysis &analysis, plotmodel *model)
+{
+    blocktable t;
+
+    if (!mode.free) {
+        complain(name, 0, "not a map of free energies: its blocks are no run's");
+        return 1;
+    }
+    failure f = readblocktable(table, &t);
+    if (!f)
+        f = addblocks(analysis, t, table, name, model);
+    if (f) {
+        complain(f);
+        return 1;
+    }
     return 0;
 }
 
@@ -318,7 +365,7 @@ static int modelmap(const char *name, const struct request &req, const std::vect
         }
         addpath(analysis, path, model);
     }
-    return 0;
+    return req.blocks != NULL ? modelblocks(name, req.blocks, *mode, analysis, model) : 0;
 }
 
 /* The tree of the map's rows. */
@@ -368,7 +415,8 @@ int main(int argc, char **argv)
         return 1;
     if (req.profile)
         return profilepicture(map, out, o.type, o.scale, mode.t);
-    if (readmap(map, req, rows, header, header2, &mode, &note) != 0)
+    if (readmap(map, req, rows, header, header2, &mode, &note) != 0 ||
+        checkerrormap(map, req, mode) != 0)
         return 1;
     if (req.tree) {
         treemodel tree;
