@@ -331,7 +331,7 @@ static int modelblocks(const char *name, const char *table, const struct plotmod
     blocktable t;
 
     if (!mode.free) {
-        complain(name, 0, "not a map of free energies: its blocks are no run's");
+        complain(name, 0, "not a map of free energies, which --blocks takes the run of");
         return 1;
     }
     failure f = readblocktable(table, &t);
