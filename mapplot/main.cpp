@@ -20,6 +20,7 @@
 #include "console/cmdline.h"
 #include "console/pathends.h"
 #include "console/viewrange.h"
+#include "convergenceplot.h"
 #include "files/blocktable.h"
 #include "files/complain.h"
 #include "files/mapfile.h"
@@ -96,6 +97,8 @@ struct request {
     bool range = false;                    /* --range, given */
     bool tgiven = false;                   /* -T, given */
     const char *blocks = nullptr;          /* --blocks, or NULL */
+    bool convergence = false;              /* --convergence */
+    const char *table = nullptr;           /* its block table */
 };
 
 /* The picture the output's name asks for. */
@@ -190,6 +193,7 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
                                              {"tree", no_argument, NULL, 'G'},
                                              {"profile", no_argument, NULL, 'F'},
                                              {"blocks", required_argument, NULL, 'K'},
+                                             {"convergence", no_argument, NULL, 'C'},
                                              {}};
     int opt;
 
@@ -203,6 +207,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             req->scale = optarg;
         else if (opt == 'K')
             req->blocks = optarg;
+        else if (opt == 'C')
+            req->convergence = true;
         else if (opt == 'B')
             mode->basins = 1;
         else if (opt == 'G')
@@ -222,17 +228,24 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             return 1;
         else if (opt == 'T')
             req->tgiven = true;
-    if (argc - optind < 2 || argc - optind > 3)
+    if (req->convergence ? argc - optind != 3 : argc - optind < 2 || argc - optind > 3)
         eusage(&USAGE);
     if (req->blocks != NULL && !mode->basins) {
         complain("--blocks", 0, "goes with --basins only");
         eusage(&USAGE);
     }
+    /* --convergence TABLE MAP OUTPUT, else MAP OUTPUT [MAX]. */
+    if (req->convergence)
+        req->table = argv[optind++];
     req->max = argc - optind == 3 ? argv[optind + 2] : NULL;
     *map = argv[optind];
     *out = argv[optind + 1];
     if (sameoutput(*out, true, *map)) {
         complain(*out, 0, "is the map to draw; not replaced");
+        return 1;
+    }
+    if (req->table != NULL && sameoutput(*out, true, req->table)) {
+        complain(*out, 0, "is the block table; not replaced");
         return 1;
     }
     if (picturetype(*out, &o->type) != 0 || parsescale(req->scale, *out, o->type, &o->scale) != 0)
@@ -316,7 +329,7 @@ static int readmap(const char *name, const struct request &req, std::vector<mapr
 /* A map of standard errors is drawn as a map only. */
 static int checkerrormap(const char *name, const struct request &req, const struct plotmode &mode)
 {
-    if (mode.error && (mode.basins || mode.path || req.tree)) {
+    if (mode.error && (mode.basins || mode.path || req.tree || req.convergence)) {
         complain(name, 0, "a map of standard errors has no basins");
         return 1;
     }
@@ -380,22 +393,57 @@ static int modeltree(const char *name, const std::vector<maprow> &rows, const st
     return 0;
 }
 
-/* A profile takes -T only, and --tree -b and -T only (both --scale for a
- * PNG). Returns 0 or 1 after a message. */
+/* A profile takes -T only, and --tree and --convergence -b and -T only
+ * (all --scale for a PNG). Returns 0 or 1 after a message. */
 static int otheroptions(const struct request &req, const struct plotmode &mode)
 {
     const bool mapoptions = req.rotation || req.energy || req.max != NULL || mode.basins ||
                             mode.path || req.range || mode.smooth;
 
-    if (req.profile && (mapoptions || req.tree)) {
+    if (req.profile && (mapoptions || req.tree || req.convergence)) {
         complain("--profile", 0, "only -T goes with it");
         return 1;
     }
-    if (req.tree && mapoptions) {
+    if (req.tree && (mapoptions || req.convergence)) {
         complain("--tree", 0, "only -b and -T go with it");
         return 1;
     }
+    if (req.convergence && mapoptions) {
+        complain("--convergence", 0, "only -b and -T go with it");
+        return 1;
+    }
     return 0;
+}
+
+/* The picture of --convergence: the basins of the map's rows, the table's
+ * blocks on their cells. */
+static int convergencepicture(const char *name, const char *header, const std::vector<maprow> &rows,
+                              const char *table, const struct plotmode &mode, const char *out,
+                              const struct output &o, const failure &note)
+{
+    basinanalysis a;
+    blocktable t;
+    cellblocks cb;
+
+    if (!mode.free) {
+        complain(name, 0, "not a map of free energies, which --convergence takes the run of");
+        return 1;
+    }
+    failure f = findbasins(rows, 0.0, mode.barrier, mode.t, &a);
+    if (f)
+        f.file = name;
+    else if (!(f = readblocktable(table, &t)) &&
+             (f = placeblocks(a, t.phi, t.psi, t.line, t.weights, t.blocks, name, &cb)))
+        f.file = table;
+    if (f) {
+        complain(f);
+        return 1;
+    }
+    if (note)
+        complain(note);
+    const convergencemodel m = convergenceof(a, cb, mode.t);
+    return writepicture(out, o.type, o.scale,
+                        [&](FILE *fp) { putconvergencesvg(fp, name, header, m); });
 }
 
 int main(int argc, char **argv)
@@ -411,7 +459,7 @@ int main(int argc, char **argv)
     startprogram(prog);
     if (readoptions(argc, argv, &req, &mode, &map, &out, &o) != 0)
         return 1;
-    if ((req.profile || req.tree) && otheroptions(req, mode) != 0)
+    if ((req.profile || req.tree || req.convergence) && otheroptions(req, mode) != 0)
         return 1;
     if (req.profile)
         return profilepicture(map, out, o.type, o.scale, mode.t);
@@ -429,6 +477,8 @@ int main(int argc, char **argv)
         return writepicture(out, o.type, o.scale,
                             [&](FILE *fp) { puttreesvg(fp, map, header, tree); });
     }
+    if (req.convergence)
+        return convergencepicture(map, header, rows, req.table, mode, out, o, note);
     plotmodel model;
     if (modelmap(map, req, rows, header2, &mode, &model) != 0)
         return 1;

@@ -420,21 +420,6 @@ static numbertext scaleend(double v)
     return decimals(v, v == floor(v) ? 0 : 1);
 }
 
-/* A value of an error map's scale to the decimals of its step, the zeros
- * at their end left out: "0.4" on a scale of 0.05 steps, "0.15", "2". */
-static std::string steptext(double v, double step)
-{
-    const int places = step >= 1.0 ? 0 : (int)ceil(-log10(step) - 1e-9);
-    std::string t = decimals(v, places).text;
-
-    if (places > 0) {
-        t.erase(t.find_last_not_of('0') + 1);
-        if (t.back() == '.')
-            t.pop_back();
-    }
-    return t;
-}
-
 /* The colour bar: both ends labelled with their values and a tick every
  * tick step between them, without its label where that would come within
  * ENDGAP pixels of an end's; below it the keys. */

@@ -124,6 +124,19 @@ double tickstep(double range)
     }
 }
 
+std::string steptext(double v, double step)
+{
+    const int places = step >= 1.0 ? 0 : (int)ceil(-log10(step) - 1e-9);
+    std::string t = decimals(v, places).text;
+
+    if (places > 0) {
+        t.erase(t.find_last_not_of('0') + 1);
+        if (t.back() == '.')
+            t.pop_back();
+    }
+    return t;
+}
+
 double scaledby(double a, double b, double c)
 {
     const double ab = a * b;

@@ -7,6 +7,8 @@
 
 #include <stdio.h>
 
+#include <string>
+
 #include "plotmodel.h"
 #include "text/fixedtext.h"
 
@@ -42,6 +44,11 @@ estimatetext percentwitherror(double p, double se);
  * over range, for the axes of every picture: range is finite and at least
  * 1. */
 double tickstep(double range);
+
+/* A value on an axis of ticks a step apart (1, 2 or 5 times a power of
+ * ten) to the decimals of the step, the zeros at their end left out: "0.4"
+ * on an axis of 0.05 steps, "0.15", "2". */
+std::string steptext(double v, double step);
 
 /* a * b / c, computed in that order, as the pictures always have: but as
  * a * (b / c) where a * b is beyond a double, which for b / c from -1 to 1
