@@ -38,9 +38,10 @@ static const char prog[] = "mapplot";
 
 static const struct usage USAGE = {
     prog,
-    "[-r | --energy] [--range 0|-180] [--basins [-b B] [-T T]] [--path FROM:TO] [--smooth] "
-    "[--scale F] MAP OUTPUT.svg|.pdf|.png [MAX]\n"
+    "[-r | --energy] [--range 0|-180] [--basins [-b B] [-T T] [--blocks TABLE]] [--path FROM:TO] "
+    "[--smooth] [--scale F] MAP OUTPUT.svg|.pdf|.png [MAX]\n"
     "--tree [-b B] [-T T] [--scale F] MAP OUTPUT.svg|.pdf|.png\n"
+    "--convergence [-b B] [-T T] [--scale F] TABLE MAP OUTPUT.svg|.pdf|.png\n"
     "--profile [-T T] [--scale F] PROFILE OUTPUT.svg|.pdf|.png",
     "Draws a phi/psi energy or free-energy map as an SVG, PDF or PNG picture.",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
@@ -50,6 +51,10 @@ static const struct usage USAGE = {
     "A map whose second line is phi psi F at T K (phi psi F: at an unknown T)\n"
     "holds free energies, drawn as such and weighed at T only: a -T of another\n"
     "is refused; an unknown T is taken as -T's, with a note.\n"
+    "A map whose second line is phi psi dF at T K (samplemap --error-map) holds\n"
+    "the standard errors of free energies, drawn as they are, colours from 0 up\n"
+    "to the largest rounded up to a step (or MAX, above 0), without contours;\n"
+    "it has no basins, path or tree.\n"
     "OUTPUT.svg - writes the picture to standard output. A PDF or PNG is drawn\n"
     "from the SVG by rsvg-convert (Debian package librsvg2-bin).\n"
     "With --tree, draws the tree of the map's basins (as mapbasins finds them):\n"
@@ -57,6 +62,10 @@ static const struct usage USAGE = {
     "With --profile, draws a torsion profile (a first line of text, then\n"
     "records: label, angle, energy) as its energy against the angle, with its\n"
     "trans and gauche populations at T.\n"
+    "With --convergence, draws each basin's population from the first k and\n"
+    "from the last k of the N blocks of TABLE (samplemap --block-table, of the\n"
+    "run whose free energies MAP holds) against the share k/N of the run, over\n"
+    "a band of the population from all blocks plus and minus its error.\n"
     "\n"
     "  -r, --rotation  draw the optical rotation (fourth column) of a merged\n"
     "                  optical rotation file, colours from -MAX to MAX\n"
@@ -72,6 +81,11 @@ static const struct usage USAGE = {
     "                  (a key beside the picture where the map is crowded):\n"
     "  -b, --barrier B   merge basins whose barrier is below B kcal/mol (0.5)\n"
     "  -T, --temperature T  the temperature in kelvin (298.0, or the map's own)\n"
+    "      --blocks TABLE  each population from the blocks of TABLE, the\n"
+    "                  samplemap --block-table of the run whose free energies\n"
+    "                  MAP holds, with its standard error over them: the error\n"
+    "                  to one significant digit (two where the first is 1), the\n"
+    "                  population to the same place, at most to 0.01 %\n"
     "      --path FROM:TO  draw the path of the lowest barrier from one basin's\n"
     "                  minimum to another's, as mapbasins --path finds it, each\n"
     "                  end a basin number or PHI,PSI; --basins also marks each\n"
@@ -81,6 +95,7 @@ static const struct usage USAGE = {
     "                  square in one colour\n"
     "      --scale F   a PNG at F times the SVG's size, 0 < F <= 10 (2)\n"
     "      --tree      draw the tree of the basins and their saddles instead\n"
+    "      --convergence  draw the populations over the blocks of TABLE instead\n"
     "      --profile   draw the file as a torsion profile\n"
     "  -h, --help      show this text\n"
     "      --version   show the version\n",
