@@ -53,8 +53,8 @@ static const struct usage USAGE = {
     "is refused; an unknown T is taken as -T's, with a note.\n"
     "A map whose second line is phi psi dF at T K (samplemap --error-map) holds\n"
     "the standard errors of free energies, drawn as they are, colours from 0 up\n"
-    "to the largest rounded up to a step (or MAX, above 0), without contours;\n"
-    "it has no basins, path or tree.\n"
+    "to the largest rounded up to a step, at least 0.01 (or MAX, from 0.01),\n"
+    "without contours; it has no basins, path or tree.\n"
     "OUTPUT.svg - writes the picture to standard output. A PDF or PNG is drawn\n"
     "from the SVG by rsvg-convert (Debian package librsvg2-bin).\n"
     "With --tree, draws the tree of the map's basins (as mapbasins finds them):\n"
@@ -122,20 +122,17 @@ struct output {
     double scale = SCALEDEFAULT; /* of a PNG */
 };
 
-/* A maximum from 1, or of an error map's scale from above 0, as errors
+/* A maximum from 1, or of an error map's scale from ERRORMAXLOW, as errors
  * are mostly below 1 kcal/mol. */
 static int parsemax(const char *text, struct plotmode *mode)
 {
-    double limit = mode->rotation ? ORMAXLIMIT : EMAXLIMIT;
+    const double limit = mode->rotation ? ORMAXLIMIT : EMAXLIMIT;
+    const double low = mode->error ? ERRORMAXLOW : 1.0;
     double v;
 
     /* A number out of a double's range (errno) is no maximum either. */
-    if (numberarg(text, &v) != 0 || errno != 0 || !(v <= limit) ||
-        !(mode->error ? v > 0.0 : v >= 1.0)) {
-        if (mode->error)
-            complain(text, 0, "not a maximum: give a number above 0 and up to %.0f", limit);
-        else
-            complain(text, 0, "not a maximum: give a number from 1 to %.0f", limit);
+    if (numberarg(text, &v) != 0 || errno != 0 || !(v >= low && v <= limit)) {
+        complain(text, 0, "not a maximum: give a number from %g to %.0f", low, limit);
         return 1;
     }
     mode->max = v;

@@ -220,8 +220,8 @@ void addpath(const struct basinanalysis &a, const std::vector<size_t> &cells, pl
 }
 
 /* The scale of an error map: from 0 to the largest error rounded up to a
- * step, or to the maximum given, ticks a step apart; a map of errors of 0
- * alone to 1. */
+ * step, at least ERRORMAXLOW, or to the maximum given, ticks a step
+ * apart. */
 static void errorscale(const std::vector<maprow> &rows, plotmodel *model)
 {
     double &max = model->mode.max;
@@ -230,8 +230,8 @@ static void errorscale(const std::vector<maprow> &rows, plotmodel *model)
     model->largestu = axisplace(model->largest.phi, model->mode.lo);
     model->largestv = axisplace(model->largest.psi, model->mode.lo);
     if (!model->mode.maxgiven) {
-        const double e = model->largest.energy;
-        max = e > 0.0 ? nicestep(e) * ceil(e / nicestep(e) - 1e-9) : 1.0;
+        const double e = fmax(model->largest.energy, ERRORMAXLOW);
+        max = nicestep(e) * ceil(e / nicestep(e) - 1e-9);
     }
     model->scalestep = nicestep(max);
 }

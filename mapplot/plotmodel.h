@@ -22,6 +22,9 @@ static const double EDEFAULT = 10.0;    /* default top of the energy scale, kcal
 static const double LODEFAULT = -180.0; /* the axes' first angle without --range */
 static const double EMAXLIMIT = 100.0;
 static const double ORMAXLIMIT = 100000.0;
+/* The lowest top of the scale of a map of standard errors, given or not:
+ * the scale of a map whose errors are all below it, or 0, ends there. */
+static const double ERRORMAXLOW = 0.01;
 
 /* How the map is drawn: as a command line without options asks. */
 struct plotmode {
