@@ -461,10 +461,12 @@ static void putcolourbar(FILE *fp, const plotmodel &model)
         putkey(fp, y, NODATA, "no data");
 }
 
-/* Where the largest error is and what the colours show, below the plot. */
+/* Where the largest error is and what the colours show, below the plot:
+ * the error to hundredths, or to the decimals of a finer scale. */
 static void puterrorcaption(FILE *fp, const plotmodel &model)
 {
     const double lo = model.mode.lo;
+    const std::string largest = steptext(model.largest.energy, fmin(model.scalestep, 0.01));
 
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"13\">Largest error: &#966; = %s&#176;, "
@@ -472,8 +474,8 @@ static void puterrorcaption(FILE *fp, const plotmodel &model)
             "<text x=\"%d\" y=\"%d\" font-size=\"12\">Colour: standard error of the free "
             "energy, 0 to %s kcal/mol. No contours</text>\n",
             LEFT, HEIGHT - 30, decimals(model.largestu + lo, 1).text,
-            decimals(model.largestv + lo, 1).text, decimals(model.largest.energy, 2).text, LEFT,
-            HEIGHT - 12, steptext(model.mode.max, model.scalestep).c_str());
+            decimals(model.largestv + lo, 1).text, largest.c_str(), LEFT, HEIGHT - 12,
+            steptext(model.mode.max, model.scalestep).c_str());
 }
 
 /* The minimum and what the colours and the contours show, below the plot. */
