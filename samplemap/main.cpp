@@ -535,6 +535,22 @@ static int writeresult(const std::vector<Row> &rows, const histogram &h, const l
 
 /* ---- reading ---- */
 
+/* Whether two names of outputs are one file: by their folders where
+ * neither exists yet. */
+static bool sameoutputs(const char *a, const char *b)
+{
+    if (strcmp(a, b) == 0 || sameoutput(a, true, b) || sameoutput(b, true, a))
+        return true;
+    if (strcmp(a, "-") == 0 || strcmp(b, "-") == 0)
+        return false;
+    const char *sa = strrchr(a, '/'), *sb = strrchr(b, '/');
+    const std::string fa = sa != nullptr ? std::string(a, (size_t)(sa - a) + 1) : "./",
+                      fb = sb != nullptr ? std::string(b, (size_t)(sb - b) + 1) : "./";
+    if (strcmp(sa != nullptr ? sa + 1 : a, sb != nullptr ? sb + 1 : b) != 0)
+        return false;
+    return sameoutput(fa.c_str(), false, fb.c_str());
+}
+
 /* Refuses an output that is an input or another output. Returns 0, or 1
  * after a message. */
 static int checkoutputs(char **names, int count, const settings &s)
@@ -550,9 +566,7 @@ static int checkoutputs(char **names, int count, const settings &s)
                 return 1;
             }
         for (size_t p = 0; p < o; p++)
-            if (outputs[p] != nullptr &&
-                (strcmp(outputs[o], outputs[p]) == 0 || sameoutput(outputs[o], true, outputs[p]) ||
-                 sameoutput(outputs[p], true, outputs[o]))) {
+            if (outputs[p] != nullptr && sameoutputs(outputs[o], outputs[p])) {
                 complain(outputs[o], 0, "is written twice: each output needs a file of its own");
                 return 1;
             }
@@ -606,9 +620,10 @@ int main(int argc, char **argv)
     h.n = (int)nearbyint(360.0 / s.step);
     h.sum.assign(h.angles == 2 ? (size_t)h.n * (size_t)h.n : (size_t)h.n, 0.0);
     if ((double)h.sum.size() * s.blocks > MAXBLOCKSUMS) {
-        complain(nullptr, 0,
-                 "%d blocks of %zu bins are more than %g sums to hold: fewer blocks or wider bins",
-                 s.blocks, h.sum.size(), MAXBLOCKSUMS);
+        complain(
+            nullptr, 0,
+            "%d blocks of %zu bins are more than %.0f sums to hold: fewer blocks or wider bins",
+            s.blocks, h.sum.size(), MAXBLOCKSUMS);
         return 1;
     }
     if (s.mincount > 1)
@@ -632,7 +647,7 @@ int main(int argc, char **argv)
     l.empty = emptybins(h);
     if (s.mincount > 1 && (l.bins = leaveout(h, s.mincount, &l.samples)) > 0 &&
         emptybins(h) == (long)h.sum.size()) {
-        complain(nullptr, 0, "no bin has %ld samples", s.mincount);
+        complain(nullptr, 0, "no bin has %ld samples or more", s.mincount);
         return 1;
     }
     const peak p = peakof(h, thermalenergy(s.temperature));

@@ -376,7 +376,9 @@ static int countfile(char **names, int k, const settings &s, std::vector<FILE *>
 
     if (fp == nullptr)
         return 1;
-    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
+    /* Standard input is copied even where it is a regular file, which may
+     * be read from where another program left it. */
+    if (dash || fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
         FILE *copy = spool(names[k], fp);
 
         if ((!dash && fileclose(names[k], fp) != 0) || copy == nullptr) {
