@@ -8,7 +8,7 @@ full map, four of them single bins of one or two samples. The count K
 left out is chosen from the statistics, not from the result: a bin of c
 samples has its F known to RT / sqrt(c) (the Poisson error of its count),
 and mapbasins merges basins across barriers below 0.5 kcal/mol, so a bin
-takes part only where twice that error is below 0.5 kcal/mol: c >= (2 RT
+counts only where twice that error is below 0.5 kcal/mol: c >= (2 RT
 / 0.5)^2 = 5.6, K = 6. With it, mapbasins finds the two conformers of the
 run, C7eq near (-80, 70) and C5 near (-150, 160), each of many bins and
 samples, and no basin of a single bin."""
