@@ -453,5 +453,4 @@ def main():
     print("seed 20270103")
 
 
-
 main()
