@@ -1,6 +1,5 @@
 #include "files/blocktable.h"
 
-#include <ctype.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -15,23 +14,6 @@ std::string blockcolumns(int blocks)
     for (int k = 1; k <= blocks; k++)
         line += " w" + std::to_string(k);
     return line;
-}
-
-/* The words of a line, split at white space. */
-static std::vector<std::string> wordsof(const char *p)
-{
-    std::vector<std::string> words;
-
-    for (;;) {
-        while (isspace((unsigned char)*p))
-            p++;
-        if (*p == '\0')
-            return words;
-        const char *start = p;
-        while (*p != '\0' && !isspace((unsigned char)*p))
-            p++;
-        words.emplace_back(start, p);
-    }
 }
 
 /* The blocks the second line names, 0 where it is no block table's. */

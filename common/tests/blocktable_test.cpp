@@ -6,27 +6,15 @@
 
 #include <string>
 
+#include "tempfile.h"
+
 namespace
 {
 
-/* A file of the given text in a fresh folder, removed with it. */
-struct tablefixture {
-    std::string dir, path;
-
-    explicit tablefixture(const std::string &text)
+/* A block table file of the given text. */
+struct tablefixture : tempfile {
+    explicit tablefixture(const std::string &text) : tempfile(text, "a.blocks")
     {
-        char name[] = "/tmp/blocktable-test.XXXXXX";
-        EXPECT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        path = dir + "/a.blocks";
-        FILE *fp = fopen(path.c_str(), "w");
-        fputs(text.c_str(), fp);
-        fclose(fp);
-    }
-    ~tablefixture()
-    {
-        unlink(path.c_str());
-        rmdir(dir.c_str());
     }
 };
 

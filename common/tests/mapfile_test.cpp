@@ -7,28 +7,15 @@
 #include <string>
 
 #include "files/fileoper.h"
+#include "tempfile.h"
 
 namespace
 {
 
-/* A map file of the given text in a fresh folder, removed with it. */
-struct mapfixture {
-    std::string dir, path;
-
-    explicit mapfixture(const std::string &text)
+/* A map file of the given text. */
+struct mapfixture : tempfile {
+    explicit mapfixture(const std::string &text) : tempfile(text, "a.map")
     {
-        char name[] = "/tmp/mapfile-test.XXXXXX";
-        EXPECT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        path = dir + "/a.map";
-        FILE *fp = fopen(path.c_str(), "w");
-        fputs(text.c_str(), fp);
-        fclose(fp);
-    }
-    ~mapfixture()
-    {
-        unlink(path.c_str());
-        rmdir(dir.c_str());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "text/linereader.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -74,5 +75,21 @@ long linereader::nextblock(char **line)
 
         if (newline != nullptr)
             return takeline(newline, line);
+    }
+}
+
+std::vector<std::string> wordsof(const char *p)
+{
+    std::vector<std::string> words;
+
+    for (;;) {
+        while (isspace((unsigned char)*p))
+            p++;
+        if (*p == '\0')
+            return words;
+        const char *start = p;
+        while (*p != '\0' && !isspace((unsigned char)*p))
+            p++;
+        words.emplace_back(start, p);
     }
 }

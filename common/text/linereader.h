@@ -6,6 +6,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 enum {
     /* The room for a line read as text, an answer, an info line or a
      * header kept: LINELENGTH - 1 characters and the NUL byte. */
@@ -127,5 +130,8 @@ class linereader
     bool end_ = false;
     int error_ = 0; /* the errno of a failure to read */
 };
+
+/* The words of a line, split at white space (a NUL byte ends it). */
+std::vector<std::string> wordsof(const char *line);
 
 #endif

@@ -1,30 +1,12 @@
 #include "text/mapquantity.h"
 
-#include <ctype.h>
 #include <math.h>
 #include <stdlib.h>
 
 #include <vector>
 
 #include "analysis/util.h"
-
-/* The words of a line, split at white space. */
-static std::vector<std::string> wordsof(const char *line)
-{
-    std::vector<std::string> words;
-    const char *p = line;
-
-    for (;;) {
-        while (isspace((unsigned char)*p))
-            p++;
-        if (*p == '\0')
-            return words;
-        const char *start = p;
-        while (*p != '\0' && !isspace((unsigned char)*p))
-            p++;
-        words.emplace_back(start, p);
-    }
-}
+#include "text/linereader.h"
 
 /* A temperature written in a column line: a number above 0, else 0. */
 static double temperatureof(const std::string &word)
