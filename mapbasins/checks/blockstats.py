@@ -391,66 +391,77 @@ def blocktable(table, mapname, lines, blocks, what):
               f"{what}: block {k + 1} alone is not samplemap's map of its samples")
 
 
+def longblocks(rng, pool, tmp):
+    """Correlated, blocks long: a + b = 0.02, 1 / (a + b) = 50 steps,
+    blocks of 5000 and more. The blocking's errors of 8 groups and more
+    against the true one, within 3.5 times the error of se,
+    true / sqrt(2 (M - 1)): from 3.5 to 1.4 % of it. The finite blocks
+    bias se by -0.5 % (0.1 error of se at 200 blocks; see expectedse); in
+    a Monte Carlo of this process any of the 8 was beyond 3.5 in 7 runs of
+    3000, and the note, which compares se of 8 groups with that of 200,
+    never appeared."""
+    a, b, n, blocks = 0.008, 0.012, 1000123, 200
+    states = chain(rng, a, b, n)
+    lines = samples(rng, states, pool)
+    mapname, table = makerun(tmp, "long", "".join(lines), blocks)
+    ana = analysis(states, blocks)
+    blockse, err, _ = compare(mapname, table, ana, "long blocks")
+    zscores(blockse, a / (a + b), 1 - a - b, n, 8, "long blocks", 3.5)
+    check(err == "", f"long blocks: no note wanted: {err}")
+    blocktable(table, mapname, lines, blocks, "long blocks")
+
+
+def shortblocks(rng, pool, tmp):
+    """Correlated, blocks short: a + b = 2.5e-5, 1 / (a + b) = 40000
+    steps, blocks of 1000 and 8 groups of 125000: the blocks' se is
+    expected at 0.11 of the true one, the 8 groups' at 0.81 of it (see
+    expectedse), the latter uncertain by 1 / sqrt(14). The note, at
+    se(8) - se(1000) > 2 se(8) / sqrt(14), appeared in 3998 of 4000 Monte
+    Carlo runs of this process."""
+    a, b, n, blocks = 1e-5, 1.5e-5, 1000000, 1000
+    states = chain(rng, a, b, n)
+    mapname, table = makerun(tmp, "short", "".join(samples(rng, states, pool)), blocks)
+    ana = analysis(states, blocks)
+    blockse, err, _ = compare(mapname, table, ana, "short blocks")
+    true = math.sqrt(0.24 / n * (2 - a - b) / (a + b))
+    print(f"short blocks: true se {true:.6g}, {blocks} blocks {blockse.get((blocks, 'B'))}, "
+          f"8 groups {blockse.get((8, 'B'))}; B in {sum(1 for x in ana.b if x)} blocks")
+    check(err == f"mapbasins: {table}: {NOTE}\n", f"short blocks: the note wanted: {err!r}")
+
+
+def uncorrelated(rng, pool, tmp):
+    """Uncorrelated: B drawn with p = 0.3 at each sample alone, l = 0. The
+    population's se is sqrt(p (1 - p) / n), B's free energy's (-RT ln(p /
+    (1 - p)) in each block) RT / (p (1 - p)) times that; both within 3.5
+    times their own error, 1 / sqrt(2 (M - 1)) of them (the free energy's
+    from the first order of the logarithm, whose next orders add some
+    0.1 % here), for 1000 blocks."""
+    p, n, blocks = 0.3, 1000007, 1000
+    states = independent(rng, p, n)
+    mapname, table = makerun(tmp, "plain", "".join(samples(rng, states, pool)), blocks)
+    ana = analysis(states, blocks)
+    blockse, err, basins = compare(mapname, table, ana, "uncorrelated")
+    zscores(blockse, p, 0.0, n, blocks, "uncorrelated", 3.5)
+    check(err == "", f"uncorrelated: no note wanted: {err}")
+    fe = basins.get("B", {}).get("free_energy_se") or 0.0
+    want = RT * math.sqrt(p * (1 - p) / n) / (p * (1 - p))
+    z = (fe - want) / (want / math.sqrt(2 * (blocks - 1)))
+    print(f"uncorrelated: free energy se {fe:.6g}, true {want:.6g}, z {z:+.2f}")
+    check(abs(z) < 3.5, f"uncorrelated: free energy se {fe}, {want} wanted")
+
+
 def main():
     needoptions()
-    rng = random.Random(20270103)
+    seed = 20270103
+    print(f"seed {seed}")
+    rng = random.Random(seed)
     pool = anglepool(rng)
     with tempfile.TemporaryDirectory() as tmp:
-        # Correlated, blocks long: a + b = 0.02, 1 / (a + b) = 50 steps,
-        # blocks of 5000 and more. The blocking's errors of 8 groups and
-        # more against the true one, within 3.5 times the error of se,
-        # true / sqrt(2 (M - 1)): from 3.5 to 1.4 % of it. The finite
-        # blocks bias se by -0.5 % (0.1 error of se at 200 blocks; see
-        # expectedse); a Monte Carlo of this process puts the chance of
-        # any of the 7 beyond 3.5 at 0.1 %, and the note, which compares
-        # se of 8 groups with that of 200, never appeared in 400 runs.
-        a, b, n, blocks = 0.008, 0.012, 1000123, 200
-        states = chain(rng, a, b, n)
-        lines = samples(rng, states, pool)
-        mapname, table = makerun(tmp, "long", "".join(lines), blocks)
-        ana = analysis(states, blocks)
-        blockse, err, _ = compare(mapname, table, ana, "long blocks")
-        zscores(blockse, a / (a + b), 1 - a - b, n, 8, "long blocks", 3.5)
-        check(err == "", f"long blocks: no note wanted: {err}")
-        blocktable(table, mapname, lines, blocks, "long blocks")
-
-        # Correlated, blocks short: a + b = 2.5e-5, 1 / (a + b) = 40000
-        # steps, blocks of 1000 and 8 groups of 125000: the blocks' se is
-        # expected at 0.11 of the true one, the 8 groups' at 0.81 of it
-        # (see expectedse), the latter uncertain by 1 / sqrt(14). The note,
-        # at se(8) - se(1000) > 2 se(8) / sqrt(14), appeared in 3998 of
-        # 4000 Monte Carlo runs of this process.
-        a, b, n, blocks = 1e-5, 1.5e-5, 1000000, 1000
-        states = chain(rng, a, b, n)
-        mapname, table = makerun(tmp, "short", "".join(samples(rng, states, pool)), blocks)
-        ana = analysis(states, blocks)
-        blockse, err, _ = compare(mapname, table, ana, "short blocks")
-        true = math.sqrt(0.24 / n * (2 - a - b) / (a + b))
-        print(f"short blocks: true se {true:.6g}, {blocks} blocks {blockse.get((blocks, 'B'))}, "
-              f"8 groups {blockse.get((8, 'B'))}; B in {sum(1 for x in ana.b if x)} blocks")
-        check(err == f"mapbasins: {table}: {NOTE}\n", f"short blocks: the note wanted: {err!r}")
-
-        # Uncorrelated: B drawn with p = 0.3 at each sample alone, l = 0.
-        # The population's se is sqrt(p (1 - p) / n), B's free energy's
-        # (-RT ln(p / (1 - p)) in each block) RT / (p (1 - p)) times that;
-        # both within 3.5 times their own error, 1 / sqrt(2 (M - 1)) of
-        # them (the free energy's from the first order of the logarithm,
-        # whose next orders add some 0.1 % here), for 1000 blocks.
-        p, n, blocks = 0.3, 1000007, 1000
-        states = independent(rng, p, n)
-        mapname, table = makerun(tmp, "plain", "".join(samples(rng, states, pool)), blocks)
-        ana = analysis(states, blocks)
-        blockse, err, basins = compare(mapname, table, ana, "uncorrelated")
-        zscores(blockse, p, 0.0, n, 8, "uncorrelated", 3.5)
-        check(err == "", f"uncorrelated: no note wanted: {err}")
-        fe = basins.get("B", {}).get("free_energy_se") or 0.0
-        want = RT * math.sqrt(p * (1 - p) / n) / (p * (1 - p))
-        z = (fe - want) / (want / math.sqrt(2 * (blocks - 1)))
-        print(f"uncorrelated: free energy se {fe:.6g}, true {want:.6g}, z {z:+.2f}")
-        check(abs(z) < 3.5, f"uncorrelated: free energy se {fe}, {want} wanted")
+        longblocks(rng, pool, tmp)
+        shortblocks(rng, pool, tmp)
+        uncorrelated(rng, pool, tmp)
     if failures:
         sys.exit(f"{len(failures)} failures")
-    print("seed 20270103")
 
 
 main()
