@@ -33,6 +33,7 @@ import json
 import math
 import os
 import random
+import resource
 import subprocess
 import sys
 import tempfile
@@ -219,11 +220,16 @@ def close(got, want, tol=1e-9):
 
 
 def makerun(tmp, name, text, blocks):
-    """samplemap --blocks on the samples; the map, the table and line 1s."""
+    """samplemap --blocks on the samples, from a file of them (read twice,
+    perhaps), removed after; the map's and the table's names."""
+    samplefile = os.path.join(tmp, name + ".dat")
     mapname = os.path.join(tmp, name + ".map")
     table = os.path.join(tmp, name + ".blocks")
+    with open(samplefile, "w") as f:
+        f.write(text)
     run([SAMPLEMAP, "-c", "1,2", "--blocks", str(blocks), "--block-table", table,
-         "-o", mapname, "-"], text)
+         "-o", mapname, samplefile])
+    os.remove(samplefile)
     return mapname, table
 
 
@@ -452,6 +458,8 @@ def uncorrelated(rng, pool, tmp):
 
 def main():
     needoptions()
+    # The samples' files are some 20 MB, one at a time.
+    resource.setrlimit(resource.RLIMIT_FSIZE, (64 << 20, 64 << 20))
     seed = 20270103
     print(f"seed {seed}")
     rng = random.Random(seed)
