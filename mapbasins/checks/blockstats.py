@@ -44,7 +44,8 @@ MAPBASINS = os.path.join(BIN, "mapbasins")
 T = 298.0
 RT = ((1.38062e-23 * T) * 6.0221e23) / 4185.5  # the suite's, kcal/mol
 CENTRES = {"A": (-80, 70), "B": (60, -60)}
-NOTE = "the standard error still grows with longer blocks: the blocks may be too short to be independent"
+NOTE = ("the standard error still grows with longer blocks: the blocks may be too short "
+        "to be independent")
 failures = []
 
 
