@@ -7,6 +7,12 @@
  *   mapbasins [-b B] [-T T | -T T1:T2:STEP] [--step S] [--csv | --json] [-c FILE] MAP
  *   mapbasins --saddles [-b B] [--step S] [--csv | --json] [-c FILE] MAP
  *   mapbasins --path FROM:TO [-b B] [--step S] [--csv | --json] [-c FILE] MAP
+ *   mapbasins --blocks TABLE [--blocking | --convergence] [-b B] [-T T] [--step S]
+ *             [--csv | --json] [-c FILE] MAP
+ *   mapbasins --blocks TABLE --path FROM:TO [-b B] [--step S] [--json] [-c FILE] MAP
+ *
+ * With --blocks, the figures come from a block table of the run behind the
+ * map, each with its standard error over the blocks.
  */
 #include <math.h>
 #include <string.h>
@@ -14,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "blockresults.h"
 #include "console/cmdline.h"
 #include "console/pathends.h"
 #include "files/complain.h"
@@ -29,7 +36,10 @@ static const struct usage USAGE = {
     prog,
     "[-b B] [-T T | -T T1:T2:STEP] [--step S] [--csv | --json] [-c FILE] MAP\n"
     "--saddles [-b B] [--step S] [--csv | --json] [-c FILE] MAP\n"
-    "--path FROM:TO [-b B] [--step S] [--csv | --json] [-c FILE] MAP",
+    "--path FROM:TO [-b B] [--step S] [--csv | --json] [-c FILE] MAP\n"
+    "--blocks TABLE [--blocking | --convergence] [-b B] [-T T] [--step S] [--csv | --json]"
+    " [-c FILE] MAP\n"
+    "--blocks TABLE --path FROM:TO [-b B] [--step S] [--json] [-c FILE] MAP",
     "Finds the basins of a phi/psi energy map and the barriers between them.",
     "Finds the basins (conformers) of a phi/psi energy map (a UNIRAS map file of\n"
     "any grid step, angles in any convention): each with its minimum, its cells,\n"
@@ -47,6 +57,12 @@ static const struct usage USAGE = {
     "      --path FROM:TO   the path of the lowest barrier from one basin's\n"
     "                       minimum to another's instead, each end a basin number\n"
     "                       or PHI,PSI (the basin there)\n"
+    "      --blocks TABLE   the figures from the block table of the run behind the\n"
+    "                       map, each with its standard error over the blocks\n"
+    "      --blocking       with --blocks, the populations and their errors with\n"
+    "                       the blocks merged into fewer, longer ones instead\n"
+    "      --convergence    with --blocks, the populations and free energies from\n"
+    "                       the first and the last k blocks instead\n"
     "  -c, --cells FILE     also write each cell's basin to FILE (- for standard\n"
     "                       output, instead of the basins)\n"
     "  -h, --help           show this text\n"
@@ -137,18 +153,61 @@ static void chooseresult(struct settings *s, const char *option, const char *pat
         s->saddles = true;
 }
 
+/* What --blocks goes with: the basins, a path, the blocking analysis or
+ * the convergence, at one temperature. A wrong command line ends the
+ * program; returns 0, or 1 after a message. */
+static int checkblocks(const struct settings *s, const char *temperature)
+{
+    const char *alone = s->blocking ? "--blocking" : "--convergence";
+
+    if ((s->blocking || s->convergence) && s->blocks == nullptr) {
+        complain(alone, 0, "needs --blocks TABLE");
+        eusage(&USAGE);
+    }
+    if (s->blocking && s->convergence) {
+        complain("--convergence", 0, "only one of --blocking and --convergence");
+        eusage(&USAGE);
+    }
+    if (s->blocks == nullptr)
+        return 0;
+    if (s->saddles) {
+        complain("--saddles", 0, "the saddles have no standard errors: no --blocks");
+        eusage(&USAGE);
+    }
+    if (s->path != nullptr && (s->blocking || s->convergence)) {
+        complain(alone, 0, "only one of --path, --blocking and --convergence");
+        eusage(&USAGE);
+    }
+    if (s->path != nullptr && s->form == CSV) {
+        complain("--csv", 0, "the rows of a path have no standard errors: no --csv with --blocks");
+        eusage(&USAGE);
+    }
+    if (cellsonstdout(s)) {
+        complain("-c -", 0, "the cells take standard output: no --blocks");
+        eusage(&USAGE);
+    }
+    if (!s->temperatures.empty()) {
+        complain(temperature, 0,
+                 "the weights of a block table are at one temperature: no range with --blocks");
+        return 1;
+    }
+    if (s->cells != nullptr && sameoutput(s->cells, true, s->blocks)) {
+        complain(s->cells, 0, "is the block table to read; not replaced");
+        return 1;
+    }
+    return 0;
+}
+
 /* The options and the map's name; a wrong command line ends the program. */
 static int readoptions(int argc, char **argv, struct settings *s)
 {
-    static const struct option longopts[] = {{"barrier", required_argument, NULL, 'b'},
-                                             {"temperature", required_argument, NULL, 'T'},
-                                             {"step", required_argument, NULL, 's'},
-                                             {"csv", no_argument, NULL, 'C'},
-                                             {"json", no_argument, NULL, 'J'},
-                                             {"cells", required_argument, NULL, 'c'},
-                                             {"saddles", no_argument, NULL, 'S'},
-                                             {"path", required_argument, NULL, 'P'},
-                                             {}};
+    static const struct option longopts[] = {
+        {"barrier", required_argument, NULL, 'b'}, {"temperature", required_argument, NULL, 'T'},
+        {"step", required_argument, NULL, 's'},    {"csv", no_argument, NULL, 'C'},
+        {"json", no_argument, NULL, 'J'},          {"cells", required_argument, NULL, 'c'},
+        {"saddles", no_argument, NULL, 'S'},       {"path", required_argument, NULL, 'P'},
+        {"blocks", required_argument, NULL, 'B'},  {"blocking", no_argument, NULL, 'G'},
+        {"convergence", no_argument, NULL, 'V'},   {}};
     const char *barrier = nullptr, *temperature = nullptr, *step = nullptr;
     int opt;
 
@@ -167,6 +226,15 @@ static int readoptions(int argc, char **argv, struct settings *s)
         case 'c':
             s->cells = optarg;
             break;
+        case 'B':
+            s->blocks = optarg;
+            break;
+        case 'G':
+            s->blocking = true;
+            break;
+        case 'V':
+            s->convergence = true;
+            break;
         case 'S':
         case 'P':
             chooseresult(s, argv[optind - 1], opt == 'P' ? optarg : nullptr);
@@ -176,7 +244,7 @@ static int readoptions(int argc, char **argv, struct settings *s)
         }
     if (argc - optind != 1)
         eusage(&USAGE);
-    if (readvalues(barrier, temperature, step, s) != 0)
+    if (readvalues(barrier, temperature, step, s) != 0 || checkblocks(s, temperature) != 0)
         return 1;
     if (cellsonstdout(s) && s->form != PLAIN) {
         complain("-c -", 0, "the cells take standard output: no --csv or --json");
@@ -208,6 +276,10 @@ static int choosetemperature(const char *map, const char *columns, struct settin
     failure note;
 
     s->quantity = readquantity(columns);
+    if (s->quantity.error) {
+        complain(map, 0, "a map of standard errors, not of energies");
+        return 1;
+    }
     if (failure f = weighingtemperature(map, s->quantity, s->temperaturegiven,
                                         !s->temperatures.empty(), &s->temperature, &note)) {
         complain(f);
@@ -220,8 +292,11 @@ static int choosetemperature(const char *map, const char *columns, struct settin
     return 0;
 }
 
-/* What standard output is to hold: the basins, their saddles or a path. */
-static int putresults(const char *name, struct basinanalysis *a, const struct settings *s)
+/* What standard output is to hold: the basins, their saddles or a path;
+ * with the block table r, the figures with their errors, the blocking
+ * analysis or the convergence. */
+static int putresults(const char *name, struct basinanalysis *a, const struct settings *s,
+                      const blockrun *r)
 {
     std::vector<size_t> path;
 
@@ -232,12 +307,22 @@ static int putresults(const char *name, struct basinanalysis *a, const struct se
         }
     if (cellsonstdout(s))
         return 0;
-    if (s->path != nullptr)
-        putpath(name, a, s, path);
+    if (r != nullptr && s->blocking)
+        putblocking(name, *a, s, *r);
+    else if (r != nullptr && s->convergence)
+        putconvergence(name, *a, s, *r);
+    else if (s->path != nullptr && r != nullptr) {
+        const patherrors e = patherrorsof(*a, *r, path);
+        putpath(name, a, s, path, &e);
+    } else if (s->path != nullptr)
+        putpath(name, a, s, path, nullptr);
     else if (s->saddles)
         putsaddles(name, a, s);
-    else
-        putbasins(name, a, s);
+    else if (r != nullptr) {
+        const basinerrors e = basinerrorsof(*a, *r);
+        putbasins(name, a, s, &e);
+    } else
+        putbasins(name, a, s, nullptr);
     return 0;
 }
 
@@ -277,7 +362,10 @@ int main(int argc, char **argv)
 
     if (readbasins(map, &s, &a) != 0)
         return 1;
-    if (putresults(map, &a, &s) != 0)
+    blockrun r;
+    if (s.blocks != nullptr && readblockrun(s.blocks, map, a, &r) != 0)
+        return 1;
+    if (putresults(map, &a, &s, s.blocks != nullptr ? &r : nullptr) != 0)
         return 1;
     if (s.cells != nullptr && writecells(s.cells, map, &a) != 0)
         return 1;

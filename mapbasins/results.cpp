@@ -3,11 +3,13 @@
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
 
 #include "analysis/angles.h"
+#include "blockresults.h"
 #include "files/jsonwriter.h"
 #include "files/outfile.h"
 #include "text/machinetext.h"
@@ -26,17 +28,19 @@ static long double difference(double x, double y)
     return isfinite(d) ? d : (long double)x - y;
 }
 
-/* The basin of the largest weight, the first of them on a tie: the most
- * populated one, from which free energies, enthalpies and entropies are
- * measured. */
-static const struct basin &mostpopulated(const struct basinanalysis *a)
+size_t mostpopulatedbasin(const struct basinanalysis *a)
 {
     size_t most = 0;
 
     for (size_t k = 1; k < a->basins.size(); k++)
         if (a->basins[k].weight > a->basins[most].weight)
             most = k;
-    return a->basins[most];
+    return most;
+}
+
+static const struct basin &mostpopulated(const struct basinanalysis *a)
+{
+    return a->basins[mostpopulatedbasin(a)];
 }
 
 /* -RT ln(p / pmax): the free energy of a basin above the most populated
@@ -93,26 +97,42 @@ static long double barrier(const struct basinanalysis *a, const struct basin &b)
 }
 
 static void putplainheader(const char *name, const struct basinanalysis *a,
-                           const struct settings *s, double t)
+                           const struct settings *s, double t, const basinerrors *e)
 {
     printf("%s: %s, %zu basin%s, %zu cells on a %g-degree grid, %.2f K (RT %.5f kcal/mol), "
-           "barriers below %.2f kcal/mol merged\n\n",
+           "barriers below %.2f kcal/mol merged\n",
            name, quantitytext(s->quantity).c_str(), a->basins.size(),
            a->basins.size() == 1 ? "" : "s", a->cells.size(), a->step, t, a->rt, s->barrier);
+    if (e != nullptr)
+        putplainsource(e->table, e->blocks);
+    printf("\n");
 }
 
-static void putplain(const char *name, const struct basinanalysis *a, const struct settings *s,
-                     double t)
+/* The column line of the plain table; with e, a +- column after each
+ * figure with an error. */
+static void putplaincolumns(const basinerrors *e)
 {
-    putplainheader(name, a, s, t);
-    printf("basin     phi     psi     Erel   cells  population     dG   barrier  to      fourth"
-           "    sphi    spsi       dH       dS\n");
-    for (size_t k = 0; k < a->basins.size(); k++) {
-        const struct basin &b = a->basins[k];
+    if (e == nullptr) {
+        printf("basin     phi     psi     Erel   cells  population     dG   barrier  to      fourth"
+               "    sphi    spsi       dH       dS\n");
+        return;
+    }
+    /* Each +- ends where its figure's values end, before the mark. */
+    printf("basin     phi     psi     Erel   cells  population        +-       dG      +-    "
+           "barrier      +-   to      fourth%s    sphi    spsi       dH       dS\n",
+           e->fourth ? "        +- " : "");
+}
 
-        printf("%5zu  %6.1f  %6.1f  %7.2Lf  %6ld  %8.2f %%  %6.2Lf", k + 1,
-               angleof(a, b.minimum, 0), angleof(a, b.minimum, 1), erelof(a, b.minimum), b.cells,
-               100.0 * population(a, b), freeenergy(a, b));
+/* The figures of basin k with an error: its population and free energy
+ * from the map, or with e from the block table with their errors, which
+ * set *marked where fewer than all blocks define one. */
+static void putplainfigures(const struct basinanalysis *a, size_t k, const basinerrors *e,
+                            bool *marked)
+{
+    const struct basin &b = a->basins[k];
+
+    if (e == nullptr) {
+        printf("  %8.2f %%  %6.2Lf", 100.0 * population(a, b), freeenergy(a, b));
         if (b.barrier)
             printf("  %8.2Lf  %2d", barrier(a, b), b.to + 1);
         else
@@ -121,6 +141,35 @@ static void putplain(const char *name, const struct basinanalysis *a, const stru
             printf("  %10.2f", b.fourthw / b.fourthwt);
         else
             printf("  %10s", "-");
+        return;
+    }
+    const std::vector<blockfigure> &f = e->basins[k];
+    putplainfigure(f[POPULATION], e->blocks, 100.0, 8, 6, " %", marked);
+    putplainfigure(f[FREEENERGY], e->blocks, 1.0, 6, 6, "", marked);
+    putplainfigure(f[BARRIER], e->blocks, 1.0, 8, 6, "", marked);
+    if (b.barrier)
+        printf("  %2d", b.to + 1);
+    else
+        printf("  %2s", "-");
+    if (e->fourth)
+        putplainfigure(f[FOURTH], e->blocks, 1.0, 10, 8, "", marked);
+    else
+        printf("  %10s", "-");
+}
+
+static void putplain(const char *name, const struct basinanalysis *a, const struct settings *s,
+                     double t, const basinerrors *e)
+{
+    bool marked = false;
+
+    putplainheader(name, a, s, t, e);
+    putplaincolumns(e);
+    for (size_t k = 0; k < a->basins.size(); k++) {
+        const struct basin &b = a->basins[k];
+
+        printf("%5zu  %6.1f  %6.1f  %7.2Lf  %6ld", k + 1, angleof(a, b.minimum, 0),
+               angleof(a, b.minimum, 1), erelof(a, b.minimum), b.cells);
+        putplainfigures(a, k, e, &marked);
         if (b.barrier)
             printf("  %6.1f  %6.1f", angleof(a, b.saddlecell, 0), angleof(a, b.saddlecell, 1));
         else
@@ -131,6 +180,8 @@ static void putplain(const char *name, const struct basinanalysis *a, const stru
         else
             printf("  %7.2Lf  %7.2Lf\n", enthalpy(a, b), entropy(a, b, t));
     }
+    if (e != nullptr)
+        putplainmark(e->blocks, marked);
     if (a->fourthwt > 0.0)
         printf("\nfourth number averaged over the map: %.2f\n", a->fourthw / a->fourthwt);
 }
@@ -178,19 +229,72 @@ static record basinrecord(const struct basinanalysis *a, size_t k, const struct 
             energy ? fieldvalue::wide(entropy(a, b, t)) : none};
 }
 
+/* The figure of a field that has an error from the blocks of e, or -1. */
+static int errorfigure(const char *field, const basinerrors *e)
+{
+    static const char *const figures[FIGURES] = {"population", "free_energy", "barrier", "fourth"};
+
+    for (int f = 0; f < FIGURES; f++)
+        if (strcmp(field, figures[f]) == 0 && (f != FOURTH || e->fourth))
+            return f;
+    return -1;
+}
+
+/* Basin k at t kelvin as names and values; with e, the figures that have
+ * errors from the block table, each followed by its error and the blocks
+ * that define it (in JSON only where fewer than all do). */
+static void basinfields(const struct basinanalysis *a, size_t k, const struct settings *s, double t,
+                        const basinerrors *e, bool json, fieldnames *names, record *values)
+{
+    const record r = basinrecord(a, k, s, t);
+
+    for (size_t i = 0; i < BASINFIELDS.size(); i++) {
+        const int f = e != nullptr ? errorfigure(BASINFIELDS[i], e) : -1;
+
+        names->push_back(BASINFIELDS[i]);
+        if (f < 0) {
+            values->push_back(r[i]);
+            continue;
+        }
+        const blockfigure &g = e->basins[k][(size_t)f];
+        values->push_back(fieldvalue::computed(g.value));
+        adderrorfields(names, values, BASINFIELDS[i], g, e->blocks, json);
+    }
+}
+
 /* The basins' records, each on a line. */
 static void putjsonbasins(jsonwriter &w, const struct basinanalysis *a, const struct settings *s,
-                          double t)
+                          double t, const basinerrors *e = nullptr)
 {
     w.openlist("basins");
-    for (size_t k = 0; k < a->basins.size(); k++)
-        w.element(BASINFIELDS, basinrecord(a, k, s, t));
+    for (size_t k = 0; k < a->basins.size(); k++) {
+        fieldnames names;
+        record values;
+
+        basinfields(a, k, s, t, e, true, &names, &values);
+        w.element(names, values);
+    }
     w.closelist();
+}
+
+static void putcsvbasins(const struct basinanalysis *a, const struct settings *s,
+                         const basinerrors *e)
+{
+    for (size_t k = 0; k < a->basins.size(); k++) {
+        fieldnames names;
+        record values;
+
+        basinfields(a, k, s, s->temperature, e, false, &names, &values);
+        if (k == 0)
+            fputs(csvline(names).c_str(), stdout);
+        fputs(csvline(values).c_str(), stdout);
+    }
 }
 
 /* The temperature and the threshold as given; the step is 360 / n, given
  * or not, and computed as RT is. */
-static void putjson(const char *name, const struct basinanalysis *a, const struct settings *s)
+static void putjson(const char *name, const struct basinanalysis *a, const struct settings *s,
+                    const basinerrors *e)
 {
     jsonwriter w(stdout);
 
@@ -205,7 +309,12 @@ static void putjson(const char *name, const struct basinanalysis *a, const struc
     w.member("cells", fieldvalue::whole((long long)a->cells.size()));
     w.member("fourth", fourthfield(a->fourthw, a->fourthwt));
     w.newline();
-    putjsonbasins(w, a, s, s->temperature);
+    if (e != nullptr) {
+        w.member("table", fieldvalue::text(e->table));
+        w.member("blocks", fieldvalue::whole(e->blocks));
+        w.newline();
+    }
+    putjsonbasins(w, a, s, s->temperature, e);
     w.close();
 }
 
@@ -266,7 +375,7 @@ static void puttemperatures(const char *name, struct basinanalysis *a, const str
         for (size_t k = 0; k < ts.size(); k++) {
             weighbasins(ts[k], a);
             printf("%s", k > 0 ? "\n" : "");
-            putplain(name, a, s, ts[k]);
+            putplain(name, a, s, ts[k], nullptr);
         }
 }
 
@@ -338,7 +447,7 @@ static record pathrecord(const struct basinanalysis *a, size_t k, size_t cell)
 }
 
 static void putjsonpath(const char *name, const struct basinanalysis *a, const struct settings *s,
-                        const std::vector<size_t> &path, const pathheights &h)
+                        const std::vector<size_t> &path, const pathheights &h, const patherrors *e)
 {
     jsonwriter w(stdout);
 
@@ -350,8 +459,17 @@ static void putjsonpath(const char *name, const struct basinanalysis *a, const s
     w.member("to_basin", fieldvalue::whole(a->cells[path.back()].basin + 1));
     w.newline();
     w.member("highest_erel", fieldvalue::wide(h.highest));
-    w.member("barrier_forward", fieldvalue::wide(h.forward));
-    w.member("barrier_back", fieldvalue::wide(h.back));
+    if (e != nullptr) {
+        w.newline();
+        w.member("table", fieldvalue::text(e->table));
+        w.member("blocks", fieldvalue::whole(e->blocks));
+        w.newline();
+        putjsonfigure(w, "barrier_forward", e->forward, e->blocks);
+        putjsonfigure(w, "barrier_back", e->back, e->blocks);
+    } else {
+        w.member("barrier_forward", fieldvalue::wide(h.forward));
+        w.member("barrier_back", fieldvalue::wide(h.back));
+    }
     w.newline();
     w.openlist("path");
     for (size_t k = 0; k < path.size(); k++)
@@ -360,8 +478,25 @@ static void putjsonpath(const char *name, const struct basinanalysis *a, const s
     w.close();
 }
 
+/* The heights of a path under its plain table: from the map, or with e
+ * from the block table with their errors. */
+static void putplainheights(const pathheights &h, const patherrors *e)
+{
+    if (e == nullptr) {
+        printf("\nhighest Erel      %7.2Lf kcal/mol\nbarrier forward   %7.2Lf kcal/mol\n"
+               "barrier back      %7.2Lf kcal/mol\n",
+               h.highest, h.forward, h.back);
+        return;
+    }
+    bool marked = false;
+    printf("\nhighest Erel      %7.2Lf kcal/mol\n", h.highest);
+    putplainheight("barrier forward", e->forward, e->blocks, &marked);
+    putplainheight("barrier back", e->back, e->blocks, &marked);
+    putplainmark(e->blocks, marked);
+}
+
 void putpath(const char *name, const struct basinanalysis *a, const struct settings *s,
-             const std::vector<size_t> &path)
+             const std::vector<size_t> &path, const patherrors *e)
 {
     const pathheights h = heightsof(a, path);
     const int from = a->cells[path.front()].basin + 1, to = a->cells[path.back()].basin + 1;
@@ -371,18 +506,19 @@ void putpath(const char *name, const struct basinanalysis *a, const struct setti
         for (size_t k = 0; k < path.size(); k++)
             fputs(csvline(pathrecord(a, k, path[k])).c_str(), stdout);
     } else if (s->form == JSON) {
-        putjsonpath(name, a, s, path, h);
+        putjsonpath(name, a, s, path, h, e);
     } else {
         printf("%s: %s, path from basin %d to basin %d, %zu step%s, barriers below %.2f "
-               "kcal/mol merged\n\n step     phi     psi     Erel\n",
+               "kcal/mol merged\n",
                name, quantitytext(s->quantity).c_str(), from, to, path.size() - 1,
                path.size() == 2 ? "" : "s", s->barrier);
+        if (e != nullptr)
+            putplainsource(e->table, e->blocks);
+        printf("\n step     phi     psi     Erel\n");
         for (size_t k = 0; k < path.size(); k++)
             printf("%5zu  %6.1f  %6.1f  %7.2Lf\n", k, angleof(a, path[k], 0),
                    angleof(a, path[k], 1), erelof(a, path[k]));
-        printf("\nhighest Erel      %7.2Lf kcal/mol\nbarrier forward   %7.2Lf kcal/mol\n"
-               "barrier back      %7.2Lf kcal/mol\n",
-               h.highest, h.forward, h.back);
+        putplainheights(h, e);
     }
 }
 
@@ -403,16 +539,15 @@ int writecells(const char *file, const char *name, const struct basinanalysis *a
     return out.close() != 0 ? 1 : 0;
 }
 
-void putbasins(const char *name, struct basinanalysis *a, const struct settings *s)
+void putbasins(const char *name, struct basinanalysis *a, const struct settings *s,
+               const basinerrors *e)
 {
     if (!s->temperatures.empty())
         puttemperatures(name, a, s);
-    else if (s->form == CSV) {
-        fputs(csvline(BASINFIELDS).c_str(), stdout);
-        for (size_t k = 0; k < a->basins.size(); k++)
-            fputs(csvline(basinrecord(a, k, s, s->temperature)).c_str(), stdout);
-    } else if (s->form == JSON)
-        putjson(name, a, s);
+    else if (s->form == CSV)
+        putcsvbasins(a, s, e);
+    else if (s->form == JSON)
+        putjson(name, a, s, e);
     else
-        putplain(name, a, s, s->temperature);
+        putplain(name, a, s, s->temperature, e);
 }

@@ -27,17 +27,30 @@ struct settings {
     bool saddles = false;
     const char *path = nullptr; /* FROM:TO as given */
     struct pathend ends[2];
+    const char *blocks = nullptr; /* the block table of --blocks */
+    bool blocking = false, convergence = false;
 };
 
-/* The basins, at the temperature or at each of the range of s. */
-void putbasins(const char *name, struct basinanalysis *a, const struct settings *s);
+struct basinerrors;
+struct patherrors;
+
+/* The basin of the largest weight, the first of them on a tie: the most
+ * populated one, from which free energies, enthalpies and entropies are
+ * measured. */
+size_t mostpopulatedbasin(const struct basinanalysis *a);
+
+/* The basins, at the temperature or at each of the range of s; with e, each
+ * figure from a block table and its standard error. */
+void putbasins(const char *name, struct basinanalysis *a, const struct settings *s,
+               const basinerrors *e);
 
 /* The saddle between each two touching basins. */
 void putsaddles(const char *name, const struct basinanalysis *a, const struct settings *s);
 
-/* The path of the cells path. */
+/* The path of the cells path; with e, its heights from a block table and
+ * their standard errors. */
 void putpath(const char *name, const struct basinanalysis *a, const struct settings *s,
-             const std::vector<size_t> &path);
+             const std::vector<size_t> &path, const patherrors *e);
 
 /* Each cell's basin into the file named file (- for standard output) of
  * the map name. Returns 0, or 1 after a message. */

@@ -1,5 +1,6 @@
 #include "basinmarks.h"
 
+#include <math.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -42,8 +43,15 @@ static double ypixel(double v)
     return TOP + SIDE - SIDE * v / 360.0;
 }
 
-/* Each basin's marker and the texts of its label, "K: P %" and "K", K its
- * number in mapbasins' table. */
+/* A basin's population as its label and the key write it: with its
+ * standard error where it has one. */
+static std::string populationtext(const basinlabel &b)
+{
+    return isnan(b.se) ? percentof(b.percent).text : percentwitherror(b.percent, b.se).text;
+}
+
+/* Each basin's marker and the texts of its label, "K: P %" (or "K: P +- S
+ * %") and "K", K its number in mapbasins' table. */
 static std::vector<labelmark> marksof(const plotmodel &model)
 {
     const int global = globalbasin(model);
@@ -55,8 +63,7 @@ static std::vector<labelmark> marksof(const plotmodel &model)
 
         snprintf(number, sizeof number, "%zu", k + 1);
         marks.push_back({xpixel(b.u), ypixel(b.v), (int)k == global ? GLOBALBOX : MINIMUMBOX,
-                         b.percent, std::string(number) + ": " + percentof(b.percent).text,
-                         number});
+                         b.percent, std::string(number) + ": " + populationtext(b), number});
     }
     return marks;
 }
@@ -94,6 +101,11 @@ int keycolumns(const plotmodel &model, const labellayout &layout)
     return layout.numbers ? (int)((n + KEYROWS - 1) / KEYROWS) : 0;
 }
 
+int keycolumnwidth(const plotmodel &model)
+{
+    return KEYCOLUMN + (model.errors ? KEYERRORROOM : 0);
+}
+
 /* Each label that found room as black text on a white plate with a dark
  * edge, a line from its marker where it stands away from it. */
 void putlabels(FILE *fp, const plotmodel &model, const labellayout &layout)
@@ -121,18 +133,18 @@ void putlabels(FILE *fp, const plotmodel &model, const labellayout &layout)
         fprintf(fp, "%zu", k + 1);
         if (!layout.numbers) {
             fputs(": ", fp);
-            putxmltext(fp, percentof(model.labels[k].percent).text);
+            putlabeltext(fp, populationtext(model.labels[k]).c_str());
         }
         fputs("</text></g>\n", fp);
     }
 }
 
 /* A text of the key, its end at x: markup as it is, or text from
- * putxmltext. */
+ * putlabeltext. */
 static void putkeytext(FILE *fp, int x, int y, const char *markup, const char *text)
 {
     fprintf(fp, "<text x=\"%d\" y=\"%d\" font-size=\"12\" text-anchor=\"end\">%s", x, y, markup);
-    putxmltext(fp, text);
+    putlabeltext(fp, text);
     fputs("</text>\n", fp);
 }
 
@@ -147,23 +159,25 @@ void putbasinkey(FILE *fp, const plotmodel &model)
     fprintf(fp,
             "<g id=\"basinkey\">\n<text x=\"%d\" y=\"%d\" font-size=\"12\">Basins at %s K</text>\n",
             KEYX, TOP - 14, decimals(model.mode.t, 1).text);
+    /* The ends of the columns' texts: the population's wider with errors. */
+    const int wide = model.errors ? KEYERRORROOM : 0;
     for (size_t k = 0; k < listed; k++) {
         const basinlabel &b = model.labels[k];
-        const int x = KEYX + KEYCOLUMN * (int)(k / KEYROWS);
+        const int x = KEYX + keycolumnwidth(model) * (int)(k / KEYROWS);
         const int y = TOP + 12 + KEYPITCH * (int)(k % KEYROWS + 1);
         char number[24];
 
         if (k % KEYROWS == 0) {
             putkeytext(fp, x + 30, TOP + 12, "basin", "");
-            putkeytext(fp, x + 100, TOP + 12, "population", "");
-            putkeytext(fp, x + 150, TOP + 12, "&#966;", "");
-            putkeytext(fp, x + 200, TOP + 12, "&#968;", "");
+            putkeytext(fp, x + 100 + wide, TOP + 12, "population", "");
+            putkeytext(fp, x + 150 + wide, TOP + 12, "&#966;", "");
+            putkeytext(fp, x + 200 + wide, TOP + 12, "&#968;", "");
         }
         snprintf(number, sizeof number, "%zu", k + 1);
         putkeytext(fp, x + 30, y, "", number);
-        putkeytext(fp, x + 100, y, "", percentof(b.percent).text);
-        putkeytext(fp, x + 150, y, "", decimals(b.u + model.mode.lo, 1).text);
-        putkeytext(fp, x + 200, y, "", decimals(b.v + model.mode.lo, 1).text);
+        putkeytext(fp, x + 100 + wide, y, "", populationtext(b).c_str());
+        putkeytext(fp, x + 150 + wide, y, "", decimals(b.u + model.mode.lo, 1).text);
+        putkeytext(fp, x + 200 + wide, y, "", decimals(b.v + model.mode.lo, 1).text);
     }
     for (size_t k = listed; k < n; k++)
         rest += model.labels[k].percent;

@@ -26,6 +26,9 @@ labellayout layoutof(const plotmodel &model);
 /* The columns of the key: none where the labels carry the populations. */
 int keycolumns(const plotmodel &model, const labellayout &layout);
 
+/* The width of a column of the key, in pixels. */
+int keycolumnwidth(const plotmodel &model);
+
 /* The labels that found room, in pixels. */
 void putlabels(FILE *fp, const plotmodel &model, const labellayout &layout);
 

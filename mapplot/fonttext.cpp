@@ -27,6 +27,18 @@ double textwidth(const char *s, double size)
     return w;
 }
 
+const char PLUSMINUS[] = "\xc2\xb1";
+
+double madetextwidth(const char *s, double size)
+{
+    const size_t n = strlen(PLUSMINUS);
+    double w = 0.0;
+
+    for (const char *at; (at = strstr(s, PLUSMINUS)) != NULL; s = at + n)
+        w += textwidth(std::string(s, (size_t)(at - s)).c_str(), size) + advance('+', size);
+    return w + textwidth(s, size);
+}
+
 std::string fittext(const char *s, double size, double room)
 {
     if (textwidth(s, size) <= room)

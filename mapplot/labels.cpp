@@ -28,7 +28,7 @@ static const double BUCKET = 24.0;
 
 double labelwidth(const std::string &text, double size)
 {
-    return textwidth(text.c_str(), size) + 0.05 * size; /* with a margin */
+    return madetextwidth(text.c_str(), size) + 0.05 * size; /* with a margin */
 }
 
 static bool same(const labelbox &a, const labelbox &b)

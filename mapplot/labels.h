@@ -46,8 +46,8 @@ struct labellayout {
 static const double LABELSIZE = 13.0;
 
 /* The width of the text in DejaVu Sans of the size, a little more than the
- * browser lays out: the advance widths of its characters and a margin of
- * 0.05 em. */
+ * browser lays out: the advance widths of its characters (a plus-minus sign
+ * as wide as "+") and a margin of 0.05 em. */
 double labelwidth(const std::string &text, double size);
 
 /*

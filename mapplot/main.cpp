@@ -20,6 +20,8 @@
 #include "console/cmdline.h"
 #include "console/pathends.h"
 #include "console/viewrange.h"
+#include "convergenceplot.h"
+#include "files/blocktable.h"
 #include "files/complain.h"
 #include "files/mapfile.h"
 #include "files/outfile.h"
@@ -36,9 +38,10 @@ static const char prog[] = "mapplot";
 
 static const struct usage USAGE = {
     prog,
-    "[-r | --energy] [--range 0|-180] [--basins [-b B] [-T T]] [--path FROM:TO] [--smooth] "
-    "[--scale F] MAP OUTPUT.svg|.pdf|.png [MAX]\n"
+    "[-r | --energy] [--range 0|-180] [--basins [-b B] [-T T] [--blocks TABLE]] [--path FROM:TO] "
+    "[--smooth] [--scale F] MAP OUTPUT.svg|.pdf|.png [MAX]\n"
     "--tree [-b B] [-T T] [--scale F] MAP OUTPUT.svg|.pdf|.png\n"
+    "--convergence [-b B] [-T T] [--scale F] TABLE MAP OUTPUT.svg|.pdf|.png\n"
     "--profile [-T T] [--scale F] PROFILE OUTPUT.svg|.pdf|.png",
     "Draws a phi/psi energy or free-energy map as an SVG, PDF or PNG picture.",
     "Draws the energy above the global minimum of a UNIRAS map file as an SVG\n"
@@ -48,6 +51,10 @@ static const struct usage USAGE = {
     "A map whose second line is phi psi F at T K (phi psi F: at an unknown T)\n"
     "holds free energies, drawn as such and weighed at T only: a -T of another\n"
     "is refused; an unknown T is taken as -T's, with a note.\n"
+    "A map whose second line is phi psi dF at T K (samplemap --error-map) holds\n"
+    "the standard errors of free energies, drawn as they are, colours from 0 up\n"
+    "to the largest rounded up to a step, at least 0.01 (or MAX, from 0.01),\n"
+    "without contours; it has no basins, path or tree.\n"
     "OUTPUT.svg - writes the picture to standard output. A PDF or PNG is drawn\n"
     "from the SVG by rsvg-convert (Debian package librsvg2-bin).\n"
     "With --tree, draws the tree of the map's basins (as mapbasins finds them):\n"
@@ -55,6 +62,10 @@ static const struct usage USAGE = {
     "With --profile, draws a torsion profile (a first line of text, then\n"
     "records: label, angle, energy) as its energy against the angle, with its\n"
     "trans and gauche populations at T.\n"
+    "With --convergence, draws each basin's population from the first k and\n"
+    "from the last k of the N blocks of TABLE (samplemap --block-table, of the\n"
+    "run whose free energies MAP holds) against the share k/N of the run, over\n"
+    "a band of the population from all blocks plus and minus its error.\n"
     "\n"
     "  -r, --rotation  draw the optical rotation (fourth column) of a merged\n"
     "                  optical rotation file, colours from -MAX to MAX\n"
@@ -70,6 +81,11 @@ static const struct usage USAGE = {
     "                  (a key beside the picture where the map is crowded):\n"
     "  -b, --barrier B   merge basins whose barrier is below B kcal/mol (0.5)\n"
     "  -T, --temperature T  the temperature in kelvin (298.0, or the map's own)\n"
+    "      --blocks TABLE  each population from the blocks of TABLE, the\n"
+    "                  samplemap --block-table of the run whose free energies\n"
+    "                  MAP holds, with its standard error over them: the error\n"
+    "                  to one significant digit (two where the first is 1), the\n"
+    "                  population to the same place, at most to 0.01 %\n"
     "      --path FROM:TO  draw the path of the lowest barrier from one basin's\n"
     "                  minimum to another's, as mapbasins --path finds it, each\n"
     "                  end a basin number or PHI,PSI; --basins also marks each\n"
@@ -79,6 +95,7 @@ static const struct usage USAGE = {
     "                  square in one colour\n"
     "      --scale F   a PNG at F times the SVG's size, 0 < F <= 10 (2)\n"
     "      --tree      draw the tree of the basins and their saddles instead\n"
+    "      --convergence  draw the populations over the blocks of TABLE instead\n"
     "      --profile   draw the file as a torsion profile\n"
     "  -h, --help      show this text\n"
     "      --version   show the version\n",
@@ -94,6 +111,9 @@ struct request {
     bool tree = false, profile = false;    /* --tree, --profile */
     bool range = false;                    /* --range, given */
     bool tgiven = false;                   /* -T, given */
+    const char *blocks = nullptr;          /* --blocks, or NULL */
+    bool convergence = false;              /* --convergence */
+    const char *table = nullptr;           /* its block table */
 };
 
 /* The picture the output's name asks for. */
@@ -102,14 +122,17 @@ struct output {
     double scale = SCALEDEFAULT; /* of a PNG */
 };
 
+/* A maximum from 1, or of an error map's scale from ERRORMAXLOW, as errors
+ * are mostly below 1 kcal/mol. */
 static int parsemax(const char *text, struct plotmode *mode)
 {
-    double limit = mode->rotation ? ORMAXLIMIT : EMAXLIMIT;
+    const double limit = mode->rotation ? ORMAXLIMIT : EMAXLIMIT;
+    const double low = mode->error ? ERRORMAXLOW : 1.0;
     double v;
 
     /* A number out of a double's range (errno) is no maximum either. */
-    if (numberarg(text, &v) != 0 || errno != 0 || !(v >= 1.0 && v <= limit)) {
-        complain(text, 0, "not a maximum: give a number from 1 to %.0f", limit);
+    if (numberarg(text, &v) != 0 || errno != 0 || !(v >= low && v <= limit)) {
+        complain(text, 0, "not a maximum: give a number from %g to %.0f", low, limit);
         return 1;
     }
     mode->max = v;
@@ -181,6 +204,8 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
                                              {"scale", required_argument, NULL, 'S'},
                                              {"tree", no_argument, NULL, 'G'},
                                              {"profile", no_argument, NULL, 'F'},
+                                             {"blocks", required_argument, NULL, 'K'},
+                                             {"convergence", no_argument, NULL, 'C'},
                                              {}};
     int opt;
 
@@ -192,6 +217,10 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             choosepicture(&req->energy, &req->rotation, "--energy");
         else if (opt == 'S')
             req->scale = optarg;
+        else if (opt == 'K')
+            req->blocks = optarg;
+        else if (opt == 'C')
+            req->convergence = true;
         else if (opt == 'B')
             mode->basins = 1;
         else if (opt == 'G')
@@ -211,13 +240,24 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
             return 1;
         else if (opt == 'T')
             req->tgiven = true;
-    if (argc - optind < 2 || argc - optind > 3)
+    if (req->convergence ? argc - optind != 3 : argc - optind < 2 || argc - optind > 3)
         eusage(&USAGE);
+    if (req->blocks != NULL && !mode->basins) {
+        complain("--blocks", 0, "goes with --basins only");
+        eusage(&USAGE);
+    }
+    /* --convergence TABLE MAP OUTPUT, else MAP OUTPUT [MAX]. */
+    if (req->convergence)
+        req->table = argv[optind++];
     req->max = argc - optind == 3 ? argv[optind + 2] : NULL;
     *map = argv[optind];
     *out = argv[optind + 1];
     if (sameoutput(*out, true, *map)) {
         complain(*out, 0, "is the map to draw; not replaced");
+        return 1;
+    }
+    if (req->table != NULL && sameoutput(*out, true, req->table)) {
+        complain(*out, 0, "is the block table; not replaced");
         return 1;
     }
     if (picturetype(*out, &o->type) != 0 || parsescale(req->scale, *out, o->type, &o->scale) != 0)
@@ -294,6 +334,38 @@ static int readmap(const char *name, const struct request &req, std::vector<mapr
         return 1;
     }
     mode->free = q.free;
+    mode->error = q.error;
+    return 0;
+}
+
+/* A map of standard errors is drawn as a map only. */
+static int checkerrormap(const char *name, const struct request &req, const struct plotmode &mode)
+{
+    if (mode.error && (mode.basins || mode.path || req.tree || req.convergence)) {
+        complain(name, 0, "a map of standard errors has no basins");
+        return 1;
+    }
+    return 0;
+}
+
+/* The populations of the labels from the blocks of the table, of a run
+ * behind the map's free energies. */
+static int modelblocks(const char *name, const char *table, const struct plotmode &mode,
+                       const basinanalysis &analysis, plotmodel *model)
+{
+    blocktable t;
+
+    if (!mode.free) {
+        complain(name, 0, "not a map of free energies, which --blocks takes the run of");
+        return 1;
+    }
+    failure f = readblocktable(table, &t);
+    if (!f)
+        f = addblocks(analysis, t, table, name, model);
+    if (f) {
+        complain(f);
+        return 1;
+    }
     return 0;
 }
 
@@ -318,7 +390,7 @@ static int modelmap(const char *name, const struct request &req, const std::vect
         }
         addpath(analysis, path, model);
     }
-    return 0;
+    return req.blocks != NULL ? modelblocks(name, req.blocks, *mode, analysis, model) : 0;
 }
 
 /* The tree of the map's rows. */
@@ -333,22 +405,57 @@ static int modeltree(const char *name, const std::vector<maprow> &rows, const st
     return 0;
 }
 
-/* A profile takes -T only, and --tree -b and -T only (both --scale for a
- * PNG). Returns 0 or 1 after a message. */
+/* A profile takes -T only, and --tree and --convergence -b and -T only
+ * (all --scale for a PNG). Returns 0 or 1 after a message. */
 static int otheroptions(const struct request &req, const struct plotmode &mode)
 {
     const bool mapoptions = req.rotation || req.energy || req.max != NULL || mode.basins ||
                             mode.path || req.range || mode.smooth;
 
-    if (req.profile && (mapoptions || req.tree)) {
+    if (req.profile && (mapoptions || req.tree || req.convergence)) {
         complain("--profile", 0, "only -T goes with it");
         return 1;
     }
-    if (req.tree && mapoptions) {
+    if (req.tree && (mapoptions || req.convergence)) {
         complain("--tree", 0, "only -b and -T go with it");
         return 1;
     }
+    if (req.convergence && mapoptions) {
+        complain("--convergence", 0, "only -b and -T go with it");
+        return 1;
+    }
     return 0;
+}
+
+/* The picture of --convergence: the basins of the map's rows, the table's
+ * blocks on their cells. */
+static int convergencepicture(const char *name, const char *header, const std::vector<maprow> &rows,
+                              const char *table, const struct plotmode &mode, const char *out,
+                              const struct output &o, const failure &note)
+{
+    basinanalysis a;
+    blocktable t;
+    cellblocks cb;
+
+    if (!mode.free) {
+        complain(name, 0, "not a map of free energies, which --convergence takes the run of");
+        return 1;
+    }
+    failure f = findbasins(rows, 0.0, mode.barrier, mode.t, &a);
+    if (f)
+        f.file = name;
+    else if (!(f = readblocktable(table, &t)) &&
+             (f = placeblocks(a, t.phi, t.psi, t.line, t.weights, t.blocks, name, &cb)))
+        f.file = table;
+    if (f) {
+        complain(f);
+        return 1;
+    }
+    if (note)
+        complain(note);
+    const convergencemodel m = convergenceof(a, cb, mode.t);
+    return writepicture(out, o.type, o.scale,
+                        [&](FILE *fp) { putconvergencesvg(fp, name, header, m); });
 }
 
 int main(int argc, char **argv)
@@ -364,11 +471,12 @@ int main(int argc, char **argv)
     startprogram(prog);
     if (readoptions(argc, argv, &req, &mode, &map, &out, &o) != 0)
         return 1;
-    if ((req.profile || req.tree) && otheroptions(req, mode) != 0)
+    if ((req.profile || req.tree || req.convergence) && otheroptions(req, mode) != 0)
         return 1;
     if (req.profile)
         return profilepicture(map, out, o.type, o.scale, mode.t);
-    if (readmap(map, req, rows, header, header2, &mode, &note) != 0)
+    if (readmap(map, req, rows, header, header2, &mode, &note) != 0 ||
+        checkerrormap(map, req, mode) != 0)
         return 1;
     if (req.tree) {
         treemodel tree;
@@ -381,6 +489,8 @@ int main(int argc, char **argv)
         return writepicture(out, o.type, o.scale,
                             [&](FILE *fp) { puttreesvg(fp, map, header, tree); });
     }
+    if (req.convergence)
+        return convergencepicture(map, header, rows, req.table, mode, out, o, note);
     plotmodel model;
     if (modelmap(map, req, rows, header2, &mode, &model) != 0)
         return 1;

@@ -25,5 +25,9 @@ static const double SADDLEBOX = 1.5 * (2.5 + 0.3);
  * pixels wide, at most KEYMAX basins, the first in mapbasins' order. */
 static const int KEYX = WIDTH + 10, KEYROWS = 32, KEYCOLUMN = 215, KEYPITCH = 16;
 static const size_t KEYMAX = 8 * KEYROWS;
+/* The room the key's population column takes besides where populations
+ * carry their errors: the widest, "100.00 +- 0.00 %", is 102 pixels at 12
+ * pixels, against 70 between the number's end and the population's. */
+static const int KEYERRORROOM = 50;
 
 #endif

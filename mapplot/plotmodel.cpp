@@ -7,6 +7,8 @@
 
 #include "analysis/angles.h"
 #include "analysis/basins.h"
+#include "analysis/blockbasins.h"
+#include "analysis/blockerror.h"
 
 static const int ORCONTOURS = 9; /* energy contours over a rotation map: 1 to 9 kcal/mol */
 
@@ -36,6 +38,27 @@ colourstop colourof(const colourscale &scale, double value)
     return {(int)(stops[k].r + (stops[k + 1].r - stops[k].r) * u + 0.5),
             (int)(stops[k].g + (stops[k + 1].g - stops[k].g) * u + 0.5),
             (int)(stops[k].b + (stops[k + 1].b - stops[k].b) * u + 0.5)};
+}
+
+double nicestep(double range)
+{
+    const double unit = pow(10.0, floor(log10(range / 10.0)));
+
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (range <= 10.0 * m * unit * (1.0 + 1e-12))
+            return m * unit;
+    return 10.0 * unit;
+}
+
+/* The first row of the largest error. */
+static mapminimum findlargest(const std::vector<maprow> &rows)
+{
+    mapminimum top = {rows[0].energy, rows[0].phi, rows[0].psi, rows[0].fourth};
+
+    for (const maprow &r : rows)
+        if (r.energy > top.energy)
+            top = {r.energy, r.phi, r.psi, r.fourth};
+    return top;
 }
 
 /* The first row with the lowest energy is the minimum. */
@@ -80,7 +103,7 @@ static axisview viewof(double origin, const basinanalysis &a, double lo)
  * above every contour and colour all the same: it is drawn at the largest
  * difference there is. Each cell of the map fills every position of its
  * grid value. */
-static void fillgrid(const basinanalysis &a, const mapminimum &min, const plotmode &mode, grid *g)
+static void fillgrid(const basinanalysis &a, double base, const plotmode &mode, grid *g)
 {
     const long n = a.n;
     const axisview view[2] = {viewof(a.origin[0], a, mode.lo), viewof(a.origin[1], a, mode.lo)};
@@ -101,7 +124,7 @@ static void fillgrid(const basinanalysis &a, const mapminimum &min, const plotmo
         g->basin.assign(size, -1);
     g->holes = n * n - (long)a.cells.size();
     for (const gridcell &cell : a.cells) {
-        const double e = cell.energy - min.energy;
+        const double e = cell.energy - base;
 
         for (long u = (cell.i - view[0].value + n) % n; u < g->m[0]; u += n)
             for (long v = (cell.j - view[1].value + n) % n; v < g->m[1]; v += n) {
@@ -148,7 +171,7 @@ static std::vector<basinlabel> labelsof(const basinanalysis &a, double lo)
         const gridcell &c = a.cells[b.minimum];
 
         labels.push_back({axisplace(gridangle(a, 0, c.i), lo), axisplace(gridangle(a, 1, c.j), lo),
-                          100.0 * b.weight / a.weight});
+                          100.0 * b.weight / a.weight, NAN});
     }
     return labels;
 }
@@ -196,6 +219,23 @@ void addpath(const struct basinanalysis &a, const std::vector<size_t> &cells, pl
     model->pathto = a.cells[cells.back()].basin;
 }
 
+/* The scale of an error map: from 0 to the largest error rounded up to a
+ * step, at least ERRORMAXLOW, or to the maximum given, ticks a step
+ * apart. */
+static void errorscale(const std::vector<maprow> &rows, plotmodel *model)
+{
+    double &max = model->mode.max;
+
+    model->largest = findlargest(rows);
+    model->largestu = axisplace(model->largest.phi, model->mode.lo);
+    model->largestv = axisplace(model->largest.psi, model->mode.lo);
+    if (!model->mode.maxgiven) {
+        const double e = fmax(model->largest.energy, ERRORMAXLOW);
+        max = nicestep(e) * ceil(e / nicestep(e) - 1e-9);
+    }
+    model->scalestep = nicestep(max);
+}
+
 failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmodel *model,
                   struct basinanalysis *a)
 {
@@ -210,18 +250,49 @@ failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmod
     model->min = findminimum(rows);
     model->minu = axisplace(model->min.phi, mode.lo);
     model->minv = axisplace(model->min.psi, mode.lo);
-    fillgrid(analysis, model->min, mode, &model->g);
+    /* An error map is drawn as its errors are, from 0, without contours. */
+    fillgrid(analysis, mode.error ? 0.0 : model->min.energy, mode, &model->g);
+    if (mode.error)
+        errorscale(rows, model);
     if (mode.rotation && !mode.maxgiven)
         model->mode.max = defaultrotationmax(model->g);
     if (mode.rotation)
         model->scale = {ROTATIONSCALE, 5, -model->mode.max, model->mode.max};
     else
         model->scale = {ENERGYSCALE, 6, 0.0, model->mode.max};
-    model->levels = mode.rotation ? ORCONTOURS : (int)ceil(model->mode.max) - 1;
+    model->levels = mode.rotation ? ORCONTOURS : mode.error ? 0 : (int)ceil(model->mode.max) - 1;
     model->plateaukey = mode.rotation && onplateau(model->g);
     if (mode.basins) {
         model->labels = labelsof(analysis, mode.lo);
         model->saddles = saddlesof(analysis, mode.lo);
     }
+    return {};
+}
+
+failure addblocks(const struct basinanalysis &a, const blocktable &t, const char *table,
+                  const char *map, plotmodel *model)
+{
+    cellblocks cb;
+
+    if (failure f = placeblocks(a, t.phi, t.psi, t.line, t.weights, t.blocks, map, &cb)) {
+        f.file = table;
+        return f;
+    }
+    /* Populations need no basin to measure from: the first serves. */
+    const basinfigures all = figuresof(a, blocksum(cb, 0, t.blocks), 0);
+    std::vector<std::vector<double>> byblock(a.basins.size());
+    for (int k = 0; k < t.blocks; k++) {
+        const basinfigures one = figuresof(a, blockof(cb, k), 0);
+        for (size_t b = 0; b < a.basins.size(); b++)
+            byblock[b].push_back(one.population[b]);
+    }
+    for (size_t b = 0; b < a.basins.size(); b++) {
+        const blockestimate e = blockerror(byblock[b]);
+
+        if (e.n >= 2 && !isnan(all.population[b]))
+            model->labels[b] = {model->labels[b].u, model->labels[b].v, 100.0 * all.population[b],
+                                100.0 * e.se};
+    }
+    model->errors = true;
     return {};
 }

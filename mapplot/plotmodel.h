@@ -14,6 +14,7 @@
 #include "analysis/basins.h"
 #include "analysis/maptable.h"
 #include "analysis/thermal.h"
+#include "files/blocktable.h"
 
 /* The finest grid drawn: 0.5 degrees, 721 x 721 squares. */
 static const long FINESTGRID = 720;
@@ -21,11 +22,15 @@ static const double EDEFAULT = 10.0;    /* default top of the energy scale, kcal
 static const double LODEFAULT = -180.0; /* the axes' first angle without --range */
 static const double EMAXLIMIT = 100.0;
 static const double ORMAXLIMIT = 100000.0;
+/* The lowest top of the scale of a map of standard errors, given or not:
+ * the scale of a map whose errors are all below it, or 0, ends there. */
+static const double ERRORMAXLOW = 0.01;
 
 /* How the map is drawn: as a command line without options asks. */
 struct plotmode {
     int rotation = 0;      /* 0: plot the energy, 1: plot the optical rotation */
     bool free = false;     /* the map's values are free energies, as its column line says */
+    bool error = false;    /* the standard errors of free energies, drawn as they are */
     double max = EDEFAULT; /* top of the colour scale */
     int maxgiven = 0;      /* the maximum came from the command line */
     double lo = LODEFAULT; /* the first angle of both axes: -180 or 0 */
@@ -50,6 +55,10 @@ struct colourscale {
     double low, high;
 };
 
+/* A step of 1, 2 or 5 times a power of ten, above 0, giving at most ten
+ * steps over range > 0 (a tenth of range, rounded up to such a step). */
+double nicestep(double range);
+
 /* The colour of value on the scale; values beyond it take the colour of its
  * end. */
 colourstop colourof(const colourscale &scale, double value);
@@ -66,7 +75,7 @@ struct grid {
     long m[2];
     double step;
     double first[2];              /* the place of position 0: 0, or in (-step, 0) */
-    std::vector<double> energy;   /* energy above the minimum */
+    std::vector<double> energy;   /* energy above the minimum; of an error map, the error */
     std::vector<char> has;        /* the cell holds a row */
     std::vector<double> rotation; /* with -r only */
     std::vector<char> plateau;    /* with -r only */
@@ -86,9 +95,10 @@ struct grid {
 };
 
 /* A basin's minimum, where it lies on the axes (degrees from their first
- * angle), labelled with the basin's population in percent. */
+ * angle), labelled with the basin's population in percent and, from the
+ * blocks of a run, its standard error in percent (NaN without one). */
 struct basinlabel {
-    double u, v, percent;
+    double u, v, percent, se;
 };
 
 /* A place on the axes, degrees from their first angle. */
@@ -102,9 +112,13 @@ struct plotmodel {
     colourscale scale;
     int levels;                     /* contours at 1, 2, ... levels kcal/mol above the minimum */
     mapminimum min;                 /* the first row of the lowest energy */
+    mapminimum largest;             /* of an error map: the first row of the largest error */
+    double largestu, largestv;      /* where it lies on the axes */
+    double scalestep;               /* of an error map: the colour bar's tick step */
     double minu, minv;              /* where it lies on the axes */
     bool plateaukey;                /* some cell is on spinfuse's plateau */
     std::vector<basinlabel> labels; /* with --basins only */
+    bool errors = false;            /* the labels' populations are from blocks, with errors */
     std::vector<axispoint> saddles; /* with --basins: each basin's saddle, each cell once */
     /* With --path: its cells' places, in pieces split where a step crosses
      * an edge of the view; a piece's first and last point lie beyond the
@@ -123,5 +137,14 @@ failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmod
 /* Adds the path of the cells of the analysis to the model. */
 void addpath(const struct basinanalysis &analysis, const std::vector<size_t> &cells,
              plotmodel *model);
+
+/* The populations of the labels from the weights of the table's blocks:
+ * each basin's from the weights summed over all blocks, with its standard
+ * error over the blocks alone; a basin with weight in fewer than two
+ * blocks keeps the map's population, without an error. Fails where a row
+ * of the table (named table) is no cell of the map (named map), or one
+ * given twice. */
+failure addblocks(const struct basinanalysis &analysis, const blocktable &t, const char *table,
+                  const char *map, plotmodel *model);
 
 #endif

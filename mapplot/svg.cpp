@@ -343,16 +343,20 @@ static void putplot(FILE *fp, const plotmodel &model)
         putpath(fp, model);
     if (model.mode.basins)
         putminima(fp, model);
-    fputs("<circle ", fp);
-    if (globalbasin(model) >= 0)
-        fprintf(fp, "id=\"minimum%d\" ", globalbasin(model) + 1);
-    fprintf(fp,
-            "cx=\"%s\" cy=\"%s\" r=\"4\" fill=\"#ffffff\" stroke=\"#000000\" "
-            "stroke-width=\"1.2\"/>\n"
-            "<circle cx=\"%s\" cy=\"%s\" r=\"1.2\" fill=\"#000000\"/>\n"
-            "<rect width=\"360\" height=\"360\" fill=\"none\" stroke=\"#000000\" "
-            "stroke-width=\"0.7\"/>\n</g>\n",
-            cx.text, cy.text, cx.text, cy.text);
+    /* An error map has no minimum to mark. */
+    if (!model.mode.error) {
+        fputs("<circle ", fp);
+        if (globalbasin(model) >= 0)
+            fprintf(fp, "id=\"minimum%d\" ", globalbasin(model) + 1);
+        fprintf(fp,
+                "cx=\"%s\" cy=\"%s\" r=\"4\" fill=\"#ffffff\" stroke=\"#000000\" "
+                "stroke-width=\"1.2\"/>\n"
+                "<circle cx=\"%s\" cy=\"%s\" r=\"1.2\" fill=\"#000000\"/>\n",
+                cx.text, cy.text, cx.text, cy.text);
+    }
+    fputs("<rect width=\"360\" height=\"360\" fill=\"none\" stroke=\"#000000\" "
+          "stroke-width=\"0.7\"/>\n</g>\n",
+          fp);
 }
 
 /* A tick at place along an axis (the colour bar's and psi's run upwards,
@@ -422,13 +426,17 @@ static numbertext scaleend(double v)
 static const double ENDGAP = 14.0;
 static void putcolourbar(FILE *fp, const plotmodel &model)
 {
-    const double low = model.scale.low, high = model.scale.high, step = tickstep(high - low);
+    const bool error = model.mode.error;
+    const double low = model.scale.low, high = model.scale.high;
+    const double step = error ? model.scalestep : tickstep(high - low);
     const auto place = [&](double v) { return TOP + SIDE - SIDE * (v - low) / (high - low); };
     const auto tick = [&](double v, const char *label) {
         puttick(fp, true, place(v), BARX + BARWIDTH, BARX + BARWIDTH + 4, BARX + BARWIDTH + 7,
                 "font-size=\"12\"", label);
     };
-    const auto end = [&](double v) { tick(v, scaleend(v).text); };
+    const auto end = [&](double v) {
+        tick(v, error ? steptext(v, step).c_str() : scaleend(v).text);
+    };
     int y = TOP + SIDE + 20;
 
     fprintf(fp,
@@ -442,7 +450,7 @@ static void putcolourbar(FILE *fp, const plotmodel &model)
         const double v = k * step;
         const bool nearend = place(v) - TOP < ENDGAP || TOP + SIDE - place(v) < ENDGAP;
 
-        tick(v, nearend ? NULL : decimals(v, 0).text);
+        tick(v, nearend ? NULL : error ? steptext(v, step).c_str() : decimals(v, 0).text);
     }
     end(high);
     if (model.plateaukey) {
@@ -453,11 +461,32 @@ static void putcolourbar(FILE *fp, const plotmodel &model)
         putkey(fp, y, NODATA, "no data");
 }
 
+/* Where the largest error is and what the colours show, below the plot:
+ * the error to hundredths, or to the decimals of a finer scale. */
+static void puterrorcaption(FILE *fp, const plotmodel &model)
+{
+    const double lo = model.mode.lo;
+    const std::string largest = steptext(model.largest.energy, fmin(model.scalestep, 0.01));
+
+    fprintf(fp,
+            "<text x=\"%d\" y=\"%d\" font-size=\"13\">Largest error: &#966; = %s&#176;, "
+            "&#968; = %s&#176;, dF = %s kcal/mol</text>\n"
+            "<text x=\"%d\" y=\"%d\" font-size=\"12\">Colour: standard error of the free "
+            "energy, 0 to %s kcal/mol. No contours</text>\n",
+            LEFT, HEIGHT - 30, decimals(model.largestu + lo, 1).text,
+            decimals(model.largestv + lo, 1).text, largest.c_str(), LEFT, HEIGHT - 12,
+            steptext(model.mode.max, model.scalestep).c_str());
+}
+
 /* The minimum and what the colours and the contours show, below the plot. */
 static void putminimum(FILE *fp, const plotmodel &model)
 {
     const plotmode &mode = model.mode;
 
+    if (mode.error) {
+        puterrorcaption(fp, model);
+        return;
+    }
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"13\">Global minimum (circle): &#966; = %s&#176;, "
             "&#968; = %s&#176;, %s = %s kcal/mol",
@@ -489,9 +518,12 @@ void putsvg(FILE *fp, const char *name, const char *header, const plotmodel &mod
     const labellayout layout = layoutof(model);
     const int columns = keycolumns(model, layout);
 
-    putframe(fp, model.mode.rotation ? "Optical rotation" : abovetheminimum(model.mode.free, true),
+    putframe(fp,
+             model.mode.rotation ? "Optical rotation"
+             : model.mode.error  ? "Standard error of the free energy"
+                                 : abovetheminimum(model.mode.free, true),
              filepart(name), header, model.scale,
-             columns > 0 ? KEYX + KEYCOLUMN * columns + 10 : WIDTH);
+             columns > 0 ? KEYX + keycolumnwidth(model) * columns + 10 : WIDTH);
     putplot(fp, model);
     putaxes(fp, model.mode.lo);
     putcolourbar(fp, model);

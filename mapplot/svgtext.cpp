@@ -1,7 +1,13 @@
 #include "svgtext.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
+#include <string>
+
+#include "fonttext.h"
 
 /* The text of v as "%.Pf", by the library's writer of exact numbers:
  * printf's own conversion of a double takes over a thousand instructions,
@@ -28,6 +34,51 @@ percenttext percentof(double p)
     return t;
 }
 
+/* The decimal place of the last digit an error se > 0 is written to: the
+ * second significant digit where the first is 1, else the first; an error
+ * that rounds up to a power of ten (0.96 to 1) begins with 1 and takes
+ * two. Negative for tens. */
+static int errorplace(double se)
+{
+    char e[32];
+
+    snprintf(e, sizeof e, "%.1e", se);
+    if (e[0] == '1')
+        return 1 - atoi(strchr(e, 'e') + 1);
+    snprintf(e, sizeof e, "%.0e", se);
+    return (e[0] == '1' ? 1 : 0) - atoi(strchr(e, 'e') + 1);
+}
+
+/* v to the decimal place: "%.Pf", or for tens and beyond rounded to them. */
+static std::string toplace(double v, int place)
+{
+    char t[32];
+
+    if (place >= 0)
+        snprintf(t, sizeof t, "%.*f", place, v);
+    else {
+        const double unit = pow(10.0, -place);
+        snprintf(t, sizeof t, "%.0f", nearbyint(v / unit) * unit);
+    }
+    return t;
+}
+
+estimatetext percentwitherror(double p, double se)
+{
+    estimatetext t;
+    std::string s;
+
+    if (se == 0.0) {
+        std::string plain = percentof(p).text;
+        s = plain.substr(0, plain.size() - 2) + " " + PLUSMINUS + " 0 %";
+    } else {
+        const int place = std::min(errorplace(se), 2);
+        s = toplace(p, place) + " " + PLUSMINUS + " " + toplace(se, place) + " %";
+    }
+    snprintf(t.text, sizeof t.text, "%s", s.c_str());
+    return t;
+}
+
 const char *filepart(const char *path)
 {
     const char *slash = strrchr(path, '/');
@@ -50,6 +101,17 @@ void putxmltext(FILE *fp, const char *s)
     }
 }
 
+void putlabeltext(FILE *fp, const char *s)
+{
+    const size_t n = strlen(PLUSMINUS);
+
+    for (const char *at; (at = strstr(s, PLUSMINUS)) != NULL; s = at + n) {
+        putxmltext(fp, std::string(s, (size_t)(at - s)).c_str());
+        fputs("&#177;", fp);
+    }
+    putxmltext(fp, s);
+}
+
 double tickstep(double range)
 {
     for (double s = 1.0;; s *= 10.0) {
@@ -60,6 +122,19 @@ double tickstep(double range)
         if (range <= 50.0 * s)
             return 5.0 * s;
     }
+}
+
+std::string steptext(double v, double step)
+{
+    const int places = step >= 1.0 ? 0 : (int)ceil(-log10(step) - 1e-9);
+    std::string t = decimals(v, places).text;
+
+    if (places > 0) {
+        t.erase(t.find_last_not_of('0') + 1);
+        if (t.back() == '.')
+            t.pop_back();
+    }
+    return t;
 }
 
 double scaledby(double a, double b, double c)

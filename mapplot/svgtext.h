@@ -7,6 +7,8 @@
 
 #include <stdio.h>
 
+#include <string>
+
 #include "plotmodel.h"
 #include "text/fixedtext.h"
 
@@ -24,10 +26,29 @@ struct percenttext {
 };
 percenttext percentof(double p);
 
+/* A population in percent with its standard error from the blocks of a
+ * run, p and se in percent, as "P +- S %", the "+-" the plus-minus sign in
+ * UTF-8 (for putlabeltext): the error to two significant digits where its first is 1,
+ * else to one, the population to the same decimal place ("52 +- 3 %",
+ * "2.8 +- 0.4 %", "45.1 +- 1.4 %", "50 +- 30 %"). A label shows no
+ * finer place than hundredths of a percent: an error below 0.05 % is
+ * rounded there ("52.35 +- 0.03 %"; below 0.005 %, "0.00"). An error of 0
+ * exactly, blocks that all agree, reads "+- 0" after the population as
+ * percentof writes it. */
+struct estimatetext {
+    char text[64];
+};
+estimatetext percentwitherror(double p, double se);
+
 /* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps
  * over range, for the axes of every picture: range is finite and at least
  * 1. */
 double tickstep(double range);
+
+/* A value on an axis of ticks a step apart (1, 2 or 5 times a power of
+ * ten) to the decimals of the step, the zeros at their end left out: "0.4"
+ * on an axis of 0.05 steps, "0.15", "2". */
+std::string steptext(double v, double step);
 
 /* a * b / c, computed in that order, as the pictures always have: but as
  * a * (b / c) where a * b is beyond a double, which for b / c from -1 to 1
@@ -57,5 +78,9 @@ const char *filepart(const char *path);
 
 /* Writes text from the files into the picture as printable ASCII only. */
 void putxmltext(FILE *fp, const char *s);
+
+/* Writes a text made here, as putxmltext does but for the plus-minus sign,
+ * which it writes as the character reference "&#177;". */
+void putlabeltext(FILE *fp, const char *s);
 
 #endif
