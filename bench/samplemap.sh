@@ -22,17 +22,7 @@ bin=$top/build/release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A walk over three basins, as an unbiased run samples them.
-series() {
-    awk -v n="$1" 'BEGIN { srand(7); pi = 3.14159265358979; phi = -1.4; psi = 1.2
-        print "#! FIELDS time phi psi"
-        for (k = 0; k < n; k++) {
-            phi += 0.3 * (rand() - 0.5) - 0.02 * sin(phi + 1.4)
-            psi += 0.3 * (rand() - 0.5) - 0.02 * sin(psi - 1.2)
-            if (phi > pi) phi -= 2 * pi; if (phi <= -pi) phi += 2 * pi
-            if (psi > pi) psi -= 2 * pi; if (psi <= -pi) psi += 2 * pi
-            printf "%.6f %.6f %.6f\n", 0.002 * k, phi, psi } }'
-}
+. bench/series.sh
 series "$samples" >"$work/big.colvar"
 series 1000000 >"$work/small.colvar"
 printf 'series of %d samples: %d bytes\n' "$samples" "$(stat -c %s "$work/big.colvar")"

@@ -75,6 +75,18 @@ printf '\nThe same run reweighted to 320 K by its potential energies (ene, kJ/mo
 head -2 ala2_sampled_320.map
 "$bin/mapbasins" ala2_sampled_320.map
 
+step "samplemap and mapbasins: how sure, from 20 blocks of the run; single-sample bins left out"
+"$bin/samplemap" -T 300 --min-count 6 --blocks 20 --block-table ala2_sampled.blocks \
+    --error-map ala2_sampled_error.map -o ala2_sampled_6.map ala2_vac_unbiased_stateA_first4000.colvar
+head -1 ala2_sampled_6.map
+"$bin/mapbasins" --blocks ala2_sampled.blocks ala2_sampled_6.map
+printf '\nThe blocking analysis (is the error still growing with longer blocks?):\n'
+"$bin/mapbasins" --blocks ala2_sampled.blocks --blocking --csv ala2_sampled_6.map
+"$bin/mapplot" --basins --blocks ala2_sampled.blocks ala2_sampled_6.map ala2_sampled_6.svg
+"$bin/mapplot" --convergence ala2_sampled.blocks ala2_sampled_6.map ala2_convergence.svg
+"$bin/mapplot" ala2_sampled_error.map ala2_sampled_error.svg
+echo "ala2_sampled_6.svg, ala2_convergence.svg and ala2_sampled_error.svg written"
+
 step "mapconvert: the PLUMED free-energy grid of alanine dipeptide in vacuum as a map, and its conformers"
 cp "$top"/mapconvert/examples/*.dat .
 "$bin/mapconvert" -T 300 -o ala2_vac_fes.map ala2_vac_fes_phipsi_60x60.dat

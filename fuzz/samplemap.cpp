@@ -390,6 +390,13 @@ vector<option> makeoptions(rng &r, const layout &l, string *output)
     if (r.chance(12) && step >= 2)
         addoption(r, opts, 'F', nullptr, "fill",
                   choice(r, {"10", "0", "-5", "1e308", "25.5"}, {"nan", "inf", "x"}));
+    if (r.chance(10))
+        addoption(r, opts, 'm', nullptr, "min-count",
+                  choice(r, {"1", "2", "3", "5", "40"}, {"0", "-1", "x", "2.5"}));
+    /* The blocks change no map; the map is checked with them as without. */
+    if (r.chance(10))
+        addoption(r, opts, 'k', nullptr, "blocks",
+                  choice(r, {"2", "3", "7", "20", "1000"}, {"1", "1001", "2.5", "x"}));
     if (r.chance(15))
         opts.push_back({{r.chance(50) ? "--radians" : "--degrees"}, 0, ""});
     if (r.chance(3))
@@ -486,6 +493,7 @@ struct settings {
     int units = 0, n = 36;
     double biasunit = 1.0;
     long skip = 0, every = 1;
+    long mincount = 1, blocks = 0;
 };
 
 /* What samplemap must do with a run: a status, and for a success the rows
@@ -498,6 +506,8 @@ struct expected {
     bool unsure = false, loose = false;
     int angles = 2;
     long samples = 0, empty = 0, bins = 0;
+    /* The bins of fewer than --min-count samples left out, and theirs. */
+    long mincount = 1, leftbins = 0, leftsamples = 0;
     double t = 298.0;
     /* A weighted run's effective number of samples, (sum w)^2 / sum w^2. */
     bool weighted = false;
@@ -522,6 +532,7 @@ struct reading {
     const settings &s;
     expected &x;
     std::map<size_t, binsum> bins;
+    std::map<size_t, long> kept; /* the samples of each bin, whatever they weigh */
     bool plain = true;
     double biasrt = 0.0;
     long double logweights = -INFINITY, logsquares = -INFINITY;
@@ -573,6 +584,10 @@ bool takevalue(const option &o, settings &s)
         return numberarg(o.value, &v) && (v == 0.0 || v == -180.0);
     case 'F':
         return (s.filled = numberarg(o.value, &s.fill) && isfinite(s.fill));
+    case 'm':
+        return countarg(o.value, 1, &s.mincount);
+    case 'k':
+        return countarg(o.value, 2, &s.blocks) && s.blocks <= 1000;
     }
     return true;
 }
@@ -599,6 +614,10 @@ int readoptions(const vector<option> &opts, bool operands, settings &s, expected
     }
     if (!s.hasoutput || !operands) {
         x.why = "no output or no input";
+        return 2;
+    }
+    if (s.blocks > 0 && s.angles.size() == 1) {
+        x.why = "--blocks of a profile";
         return 2;
     }
     if (s.from180 && s.n % 2 != 0) {
@@ -745,6 +764,7 @@ int addsample(reading &rd, const vector<double> &v, double scale, bool skipped)
         return 1;
     }
     x.samples++;
+    rd.kept[bin]++;
     binsum &b = rd.bins[bin];
     if (rd.plain) {
         b.count++;
@@ -898,7 +918,7 @@ void expectrows(const reading &rd, expected &x)
     x.weighted = !rd.plain;
     x.effective = (double)expl(2.0L * rd.logweights - rd.logsquares);
     x.bins = x.angles == 2 ? (long)s.n * s.n : s.n;
-    x.empty = x.bins - (long)log.size();
+    x.empty = x.bins - (long)log.size() - x.leftbins;
     x.fill = s.fill;
     if (x.angles == 2) {
         for (const auto &g : rowpoints(s, log))
@@ -1020,7 +1040,12 @@ string checkoutput(const expected &x, const string &out)
         string head =
             "samplemap: " + std::to_string(x.samples) + " samples" + (x.weighted ? ", " : " at ");
         string tail = "-degree bins, " + std::to_string(x.empty) + " of " + std::to_string(x.bins) +
-                      " empty, from ";
+                      " empty, ";
+        if (x.mincount > 1)
+            tail += std::to_string(x.leftbins) + " bins of fewer than " +
+                    std::to_string(x.mincount) + " samples left out (" +
+                    std::to_string(x.leftsamples) + " samples), ";
+        tail += "from ";
         if (info.rfind(head, 0) != 0 || info.find(tail) == string::npos)
             return "the first line is \"" + info + "\", expected \"" + head + "... K, ..." + tail +
                    "...\"";
@@ -1120,7 +1145,12 @@ expected model(const job &j, const vector<option> &opts, const vector<string> &o
     }
     if ((s.bydefault = s.angles.empty()))
         s.angles = {colref{0, "phi"}, colref{0, "psi"}};
-    reading rd{s, x, {}, !s.weighted && !s.biased, sithermalenergy(s.t) / s.biasunit};
+    if (s.blocks > 0 && (double)s.n * s.n * (double)s.blocks > 1e8) {
+        x.status = 1;
+        x.why = "bins times blocks beyond their bound";
+        return x;
+    }
+    reading rd{s, x, {}, {}, !s.weighted && !s.biased, sithermalenergy(s.t) / s.biasunit};
     if (!rd.plain && s.biased && !(rd.biasrt > 0.0 && isfinite(rd.biasrt)))
         x.unsure = x.loose = true;
     bool dashread = false;
@@ -1151,8 +1181,24 @@ expected model(const job &j, const vector<option> &opts, const vector<string> &o
     }
     /* Where the weight of a sample is left to a limit of a double, some
      * may weigh after all. */
+    if (x.samples < s.blocks) {
+        x.why = "fewer samples than blocks";
+        return x;
+    }
     if (rd.bins.empty() && !x.loose) {
         x.why = "every sample weighs 0";
+        return x;
+    }
+    x.mincount = s.mincount;
+    for (auto b = rd.bins.begin(); b != rd.bins.end();)
+        if (rd.kept[b->first] < s.mincount) {
+            x.leftbins++;
+            x.leftsamples += rd.kept[b->first];
+            b = rd.bins.erase(b);
+        } else
+            ++b;
+    if (x.leftbins > 0 && rd.bins.empty()) {
+        x.why = "no bin of the least count";
         return x;
     }
     x.unsure = x.unsure || rd.bins.empty();

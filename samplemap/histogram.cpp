@@ -40,9 +40,20 @@ static void rescale(histogram &h, double lw)
         }
         h.sum[b] = s;
     }
+    for (double &s : h.blocksum)
+        s *= factor;
     h.weights *= factor;
     h.squares *= factor * factor;
     h.ref = lw;
+}
+
+void startblocks(histogram &h, int blocks, long planned)
+{
+    h.blocks = blocks;
+    h.block = -1;
+    h.planned = planned;
+    h.left = 0;
+    h.blocksum.assign(h.sum.size() * (size_t)blocks, 0.0);
 }
 
 void addweighted(histogram &h, size_t bin, double lw)
@@ -56,9 +67,15 @@ void addweighted(histogram &h, size_t bin, double lw)
 
         h.sum[bin] += w;
         h.weights += w;
+        if (h.blocks > 0)
+            h.blocksum[bin * (size_t)h.blocks + (size_t)h.block] += w;
         h.squares += w * w; /* below e^(2 MARGIN): no overflow */
-    } else
+    } else {
         addlow(h, bin, lw);
+        /* A block's sum holds what a double can against ref, perhaps 0. */
+        if (h.blocks > 0)
+            h.blocksum[bin * (size_t)h.blocks + (size_t)h.block] += exp(lw - h.ref);
+    }
 }
 
 double effectivesamples(const histogram &h)
@@ -81,6 +98,23 @@ static double binlog(const histogram &h, size_t bin)
 bool occupied(const histogram &h, size_t bin)
 {
     return h.sum[bin] > 0.0 || h.low.count(bin) != 0;
+}
+
+long leaveout(histogram &h, long least, long *samples)
+{
+    long bins = 0;
+
+    *samples = 0;
+    for (size_t b = 0; b < h.count.size(); b++)
+        if (h.count[b] < least && occupied(h, b)) {
+            bins++;
+            *samples += h.count[b];
+            h.sum[b] = 0.0;
+            h.low.erase(b);
+            for (int k = 0; k < h.blocks; k++)
+                h.blocksum[b * (size_t)h.blocks + (size_t)k] = 0.0;
+        }
+    return bins;
 }
 
 long emptybins(const histogram &h)

@@ -35,16 +35,48 @@ struct histogram {
     double lightest = HUGE_VAL;
     const char *lightname = nullptr;
     long lightline = 0;
+    /* With blocks > 0, the same sums for each block of the run as well,
+     * against the same ref, bin b's in block k at b x blocks + k; block is
+     * the block of the sample read next. */
+    int blocks = 0, block = 0;
+    std::vector<double> blocksum;
+    /* The kept samples, counted before they are read, and those the block
+     * has still to take. */
+    long planned = 0, left = 0;
+    /* The samples in each bin, whatever they weigh, where a bin needs a
+     * least number of them; empty otherwise. */
+    std::vector<long> count;
 };
+
+/* The most sums of blocks kept, 800 MB. */
+const double MAXBLOCKSUMS = 1e8;
 
 /* The bin k of the angle a in degrees: [k step - step/2, k step + step/2),
  * modulo 360; n bins of step degrees. */
 size_t binof(double a, double step, int n);
 
+/* Sets the histogram up for blocks blocks of the planned samples: the
+ * first planned % blocks blocks take one sample more than the others. */
+void startblocks(histogram &h, int blocks, long planned);
+
+/* Moves on to the block of the next sample. */
+inline void nextsample(histogram &h)
+{
+    if (h.left == 0 && h.block + 1 < h.blocks) {
+        h.block++;
+        h.left = h.planned / h.blocks + (h.block < h.planned % h.blocks);
+    }
+    h.left--;
+}
+
 /* Adds a sample of log weight lw (-HUGE_VAL for a weight of 0) to bin. */
 void addweighted(histogram &h, size_t bin, double lw);
 
 bool occupied(const histogram &h, size_t bin);
+
+/* Empties the bins that hold weight from fewer than least samples, in
+ * every block too; returns how many, their samples in *samples. */
+long leaveout(histogram &h, long least, long *samples);
 long emptybins(const histogram &h);
 
 /* Kish's effective number of samples of a weighted run, (sum w)^2 / sum

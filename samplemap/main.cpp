@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/angles.h"
+#include "analysis/blockerror.h"
 #include "analysis/thermal.h"
 #include "console/cmdline.h"
 #include "console/viewrange.h"
+#include "files/blocktable.h"
 #include "files/complain.h"
 #include "files/mapwriter.h"
 #include "files/outfile.h"
@@ -55,6 +58,12 @@ static const struct usage USAGE = {
     "      --every K        keep every K-th sample after those\n"
     "      --range R        a map from 0 to 360 (0, the default) or -180 to 180\n"
     "      --fill E         write empty bins at E kcal/mol (left out otherwise)\n"
+    "      --min-count K    leave out the bins of fewer than K samples (1)\n"
+    "      --blocks N       cut the kept samples into N consecutive blocks (2 to\n"
+    "                       1000) for the two files below\n"
+    "      --block-table F  write the weight of each block in each bin to F\n"
+    "      --error-map F    write the standard error of each bin's F to F, from\n"
+    "                       the spread of the blocks\n"
     "      --radians        the angles are in radians\n"
     "      --degrees        the angles are in degrees, also after a PLUMED header\n"
     "  -h, --help           show this text\n"
@@ -133,6 +142,7 @@ static int steparg(const char *text, double *step)
 static int optionvalue(int opt, const char *arg, settings &s)
 {
     double v;
+    long n;
 
     switch (opt) {
     case 'o':
@@ -180,6 +190,25 @@ static int optionvalue(int opt, const char *arg, settings &s)
         }
         complain(arg, 0, "the range starts at 0 or -180");
         return 1;
+    case 'b': {
+        const char *end = arg + strlen(arg);
+        auto r = std::from_chars(arg, end, n);
+
+        if (r.ptr == end && r.ec == std::errc() && n >= MINBLOCKS && n <= MAXBLOCKS) {
+            s.blocks = (int)n;
+            return 0;
+        }
+        complain(arg, 0, "the blocks must be a whole number from %d to %d", MINBLOCKS, MAXBLOCKS);
+        return 1;
+    }
+    case 't':
+        s.blocktable = arg;
+        return 0;
+    case 'e':
+        s.errormap = arg;
+        return 0;
+    case 'm':
+        return countarg(arg, "the samples a bin needs", 1, &s.mincount);
     case 'F':
         if (numberarg(arg, &s.fill) == 0 && isfinite(s.fill)) {
             s.filled = true;
@@ -212,6 +241,10 @@ static int options(int argc, char **argv, settings &s)
                                              {"energy", required_argument, NULL, 'N'},
                                              {"energy-unit", required_argument, NULL, 'u'},
                                              {"sampled-at", required_argument, NULL, 'A'},
+                                             {"blocks", required_argument, NULL, 'b'},
+                                             {"block-table", required_argument, NULL, 't'},
+                                             {"error-map", required_argument, NULL, 'e'},
+                                             {"min-count", required_argument, NULL, 'm'},
                                              {}};
     int opt, units = 0;
 
@@ -236,6 +269,15 @@ static int options(int argc, char **argv, settings &s)
         complain(s.energetic ? "--energy" : "--sampled-at", 0,
                  s.energetic ? "needs --sampled-at, the temperature the samples were drawn at"
                              : "means nothing without --energy");
+        eusage(&USAGE);
+    }
+    /* The files of the blocks need them; blocks are of a map. */
+    if (s.blocks == 0 && (s.blocktable != nullptr || s.errormap != nullptr)) {
+        complain(s.blocktable != nullptr ? "--block-table" : "--error-map", 0, "needs --blocks");
+        eusage(&USAGE);
+    }
+    if (s.blocks > 0 && s.angles.size() == 1) {
+        complain("--blocks", 0, "needs a map of two angles, not a profile");
         eusage(&USAGE);
     }
     if (s.from180 && (long)nearbyint(360.0 / s.step) % 2 != 0) {
@@ -323,20 +365,100 @@ static std::string effectivetext(const histogram &h)
     return text;
 }
 
+/* The bins without samples, and those left out for too few of them. */
+struct leftout {
+    long empty = 0, bins = 0, samples = 0;
+};
+
 /* The first line: what was sampled, the file names last, a control
- * character in a name escaped so that the line stays one line. */
-static std::string infoline(const histogram &h, char **names, int count, const settings &s)
+ * character in a name escaped so that the line stays one line; the number
+ * of blocks where blocks is not 0. */
+static std::string infoline(const histogram &h, const leftout &l, char **names, int count,
+                            const settings &s, int blocks = 0)
 {
-    long empty = emptybins(h);
     std::string line = std::string(prog) + ": " + std::to_string(h.samples) + " samples" +
                        (isweighted(s) ? ", " + effectivetext(h) + " effective," : "") + " at " +
                        shortest(s.temperature) + " K, " + shortest(s.step) + "-degree bins, " +
-                       std::to_string(empty) + " of " + std::to_string(h.sum.size()) +
-                       " empty, from";
+                       std::to_string(l.empty) + " of " + std::to_string(h.sum.size()) + " empty";
 
+    if (s.mincount > 1)
+        line += ", " + std::to_string(l.bins) + " bins of fewer than " +
+                std::to_string(s.mincount) + " samples left out (" + std::to_string(l.samples) +
+                " samples)";
+    if (blocks > 0)
+        line += ", " + std::to_string(blocks) + " blocks";
+    line += ", from";
     for (int k = 0; k < count; k++)
         line += " " + nametext(names[k]);
     return line;
+}
+
+/* ---- the blocks ---- */
+
+/* The standard error of each bin's free energy by the block rule, over
+ * the blocks where the bin has weight, of -RT ln of its share of the
+ * block's weight; NaN where fewer than two blocks give one. */
+static std::vector<double> errorsof(const histogram &h, double rt)
+{
+    const size_t n = (size_t)h.blocks;
+    std::vector<double> total(n, 0.0), error(h.sum.size(), NAN), f(n);
+
+    for (size_t b = 0; b < h.sum.size(); b++)
+        for (size_t k = 0; k < n; k++)
+            total[k] += h.blocksum[b * n + k];
+    for (size_t b = 0; b < h.sum.size(); b++) {
+        if (!occupied(h, b))
+            continue;
+        for (size_t k = 0; k < n; k++) {
+            const double w = h.blocksum[b * n + k];
+
+            f[k] = w > 0.0 ? -rt * log(w / total[k]) : NAN;
+        }
+        const blockestimate e = blockerror(f);
+
+        if (e.n >= 2)
+            error[b] = e.se;
+    }
+    return error;
+}
+
+/* The map's rows, repeated edges too, of the bins with a standard error. */
+static std::vector<mappoint> errorrows(const histogram &h, const std::vector<double> &error,
+                                       const settings &s)
+{
+    std::vector<mappoint> rows;
+
+    for (int i = 0; i <= h.n; i++)
+        for (int j = 0; j <= h.n; j++) {
+            const size_t b = gridbin(i, h.n, s) * (size_t)h.n + gridbin(j, h.n, s);
+
+            if (!isnan(error[b]))
+                rows.push_back({gridangle(i, s), gridangle(j, s), error[b]});
+        }
+    return rows;
+}
+
+/* The block table: each occupied bin once, in the map's order, its
+ * angles with the map's decimals, then its weight in each block as the
+ * shortest decimal that reads back to it. */
+static void writeblocks(FILE *fp, const std::string &info, const histogram &h, int decimals,
+                        const settings &s)
+{
+    const size_t n = (size_t)h.blocks;
+
+    fprintf(fp, "%s\n%s\n", info.c_str(), blockcolumns(h.blocks).c_str());
+    for (int i = 0; i < h.n; i++)
+        for (int j = 0; j < h.n; j++) {
+            const size_t b = gridbin(i, h.n, s) * (size_t)h.n + gridbin(j, h.n, s);
+
+            if (!occupied(h, b))
+                continue;
+            fprintf(fp, "%.*f %.*f", decimals, gridangle(i, s) + 0.0, decimals,
+                    gridangle(j, s) + 0.0);
+            for (size_t k = 0; k < n; k++)
+                fprintf(fp, " %s", shortest(h.blocksum[b * n + k]).c_str());
+            fputc('\n', fp);
+        }
 }
 
 /* ---- writing ---- */
@@ -354,53 +476,167 @@ static void writerows(FILE *fp, const std::string &info, const std::vector<profi
     writeprofile(fp, info, rows);
 }
 
-/* The rows checked, then written; a map from a tenth of its samples or
- * fewer, in effect, said to be so once it is written. Returns 0, or 1
- * after a message. */
-template <class Row>
-static int writeresult(const std::string &info, const std::vector<Row> &rows, const histogram &h,
-                       const settings &s)
+/* Writes one output with write(fp). Returns 0, or 1 after a message. */
+template <class Write> static int writeoutput(const char *name, Write write)
 {
-    if (checkfinite(rows, h) != 0)
-        return 1;
     outfile out;
-    FILE *fp = out.open(s.output, true);
+    FILE *fp = out.open(name, true);
 
     if (fp == nullptr)
         return 1;
-    writerows(fp, info, rows, s);
-    if (out.close() != 0)
+    write(fp);
+    return out.close() != 0;
+}
+
+/* The outputs of the blocks, their rows made before anything is written. */
+static int writeblockfiles(const histogram &h, const leftout &l, char **names, int count,
+                           const std::vector<mappoint> &maprows, const settings &s)
+{
+    const std::string info = infoline(h, l, names, count, s);
+    std::vector<double> angles;
+
+    for (const mappoint &p : maprows)
+        angles.push_back(p.phi);
+    for (const mappoint &p : maprows)
+        angles.push_back(p.psi);
+    const int decimals = angledecimals(angles);
+    const std::vector<mappoint> errors =
+        s.errormap != nullptr ? errorrows(h, errorsof(h, thermalenergy(s.temperature)), s)
+                              : std::vector<mappoint>();
+
+    if (s.blocktable != nullptr && writeoutput(s.blocktable, [&](FILE *fp) {
+                                       writeblocks(fp, infoline(h, l, names, count, s, h.blocks), h,
+                                                   decimals, s);
+                                   }) != 0)
         return 1;
+    if (s.errormap != nullptr && writeoutput(s.errormap, [&](FILE *fp) {
+                                     writemap(fp, info, errorcolumns(s.temperature), errors);
+                                 }) != 0)
+        return 1;
+    return 0;
+}
+
+/* The rows checked, then written, with the files of the blocks; a map
+ * from a tenth of its samples or fewer, in effect, said to be so once it
+ * is written. Returns 0, or 1 after a message. */
+template <class Row>
+static int writeresult(const std::vector<Row> &rows, const histogram &h, const leftout &l,
+                       char **names, int count, const settings &s)
+{
+    if (checkfinite(rows, h) != 0)
+        return 1;
+    if (writeoutput(s.output, [&](FILE *fp) {
+            writerows(fp, infoline(h, l, names, count, s), rows, s);
+        }) != 0)
+        return 1;
+    if constexpr (std::is_same_v<Row, mappoint>) {
+        if (h.blocks > 0 && writeblockfiles(h, l, names, count, rows, s) != 0)
+            return 1;
+    }
     if (isweighted(s) && effectivesamples(h) < (double)h.samples / 10.0)
         complain(nullptr, 0, "%s effective samples of %ld: the reweighted map rests on few samples",
                  effectivetext(h).c_str(), h.samples);
     return 0;
 }
 
+/* ---- reading ---- */
+
+/* Whether two names of outputs are one file: by their folders where
+ * neither exists yet. */
+static bool sameoutputs(const char *a, const char *b)
+{
+    if (strcmp(a, b) == 0 || sameoutput(a, true, b) || sameoutput(b, true, a))
+        return true;
+    if (strcmp(a, "-") == 0 || strcmp(b, "-") == 0)
+        return false;
+    const char *sa = strrchr(a, '/'), *sb = strrchr(b, '/');
+    const std::string fa = sa != nullptr ? std::string(a, (size_t)(sa - a) + 1) : "./",
+                      fb = sb != nullptr ? std::string(b, (size_t)(sb - b) + 1) : "./";
+    if (strcmp(sa != nullptr ? sa + 1 : a, sb != nullptr ? sb + 1 : b) != 0)
+        return false;
+    return sameoutput(fa.c_str(), false, fb.c_str());
+}
+
+/* Refuses an output that is an input or another output. Returns 0, or 1
+ * after a message. */
+static int checkoutputs(char **names, int count, const settings &s)
+{
+    const char *outputs[] = {s.output, s.blocktable, s.errormap};
+
+    for (size_t o = 0; o < 3; o++) {
+        if (outputs[o] == nullptr)
+            continue;
+        for (int k = 0; k < count; k++)
+            if (sameoutput(outputs[o], true, names[k])) {
+                complain(outputs[o], 0, "is an input; not replaced");
+                return 1;
+            }
+        for (size_t p = 0; p < o; p++)
+            if (outputs[p] != nullptr && sameoutputs(outputs[o], outputs[p])) {
+                complain(outputs[o], 0, "is written twice: each output needs a file of its own");
+                return 1;
+            }
+    }
+    return 0;
+}
+
+/* Reads the samples into h: with blocks, counted first, so that each
+ * sample's block is known as it is read. Returns 0, or 1 or SAMPLES_USAGE
+ * after a message. */
+static int readsamples(char **names, int count, const settings &s, histogram &h)
+{
+    if (s.blocks == 0)
+        return readall(names, count, s, h);
+    std::vector<FILE *> spooled;
+    long kept;
+    int r = countall(names, count, s, spooled, &kept);
+
+    if (r == 0) {
+        startblocks(h, s.blocks, kept);
+        r = readall(names, count, s, h, spooled);
+    }
+    for (FILE *fp : spooled)
+        if (fp != nullptr)
+            fclose(fp);
+    if (r == 0 && h.samples != kept) {
+        complain(nullptr, 0, "internal error: %ld samples counted, %ld read: did a file change?",
+                 kept, h.samples);
+        return 1;
+    }
+    return r;
+}
+
 int main(int argc, char **argv)
 {
     settings s;
     histogram h;
+    leftout l;
 
     startprogram(prog);
     if (options(argc, argv, s) != 0)
         return 1;
     char **names = argv + optind;
     const int count = argc - optind;
-    for (int k = 0; k < count; k++)
-        if (sameoutput(s.output, true, names[k])) {
-            complain(s.output, 0, "is an input; not replaced");
-            return 1;
-        }
+    if (checkoutputs(names, count, s) != 0)
+        return 1;
     if ((s.bydefault = s.angles.empty()))
         s.angles = {{0, "phi"}, {0, "psi"}};
 
     h.angles = (int)s.angles.size();
     h.n = (int)nearbyint(360.0 / s.step);
     h.sum.assign(h.angles == 2 ? (size_t)h.n * (size_t)h.n : (size_t)h.n, 0.0);
+    if ((double)h.sum.size() * s.blocks > MAXBLOCKSUMS) {
+        complain(
+            nullptr, 0,
+            "%d blocks of %zu bins are more than %.0f sums to hold: fewer blocks or wider bins",
+            s.blocks, h.sum.size(), MAXBLOCKSUMS);
+        return 1;
+    }
+    if (s.mincount > 1)
+        h.count.assign(h.sum.size(), 0);
     if (!isweighted(s))
         h.ref = 0.0; /* counts */
-    if (int r = readall(names, count, s, h)) {
+    if (int r = readsamples(names, count, s, h)) {
         if (r == SAMPLES_USAGE)
             eusage(&USAGE);
         return 1;
@@ -410,14 +646,22 @@ int main(int argc, char **argv)
         complain(nullptr, 0, "no samples to bin");
         return 1;
     }
+    if (h.samples < s.blocks) {
+        complain(nullptr, 0, "%ld samples cannot make %d blocks", h.samples, s.blocks);
+        return 1;
+    }
+    l.empty = emptybins(h);
+    if (s.mincount > 1 && (l.bins = leaveout(h, s.mincount, &l.samples)) > 0 &&
+        emptybins(h) == (long)h.sum.size()) {
+        complain(nullptr, 0, "no bin has %ld samples or more", s.mincount);
+        return 1;
+    }
     const peak p = peakof(h, thermalenergy(s.temperature));
     if (!(p.most > 0.0)) {
         complain(nullptr, 0, "every sample weighs 0");
         return 1;
     }
-    const std::string info = infoline(h, names, count, s);
-
     if (h.angles == 2)
-        return writeresult(info, maprows(h, p, s), h, s);
-    return writeresult(info, profilerows(h, p, s), h, s);
+        return writeresult(maprows(h, p, s), h, l, names, count, s);
+    return writeresult(profilerows(h, p, s), h, l, names, count, s);
 }

@@ -1,8 +1,11 @@
 #include "samples.h"
 
+#include <errno.h>
 #include <math.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -205,8 +208,14 @@ static int addsample(const char *name, long line, const double *values, const se
 
     if (h.angles == 2)
         bin = bin * (size_t)h.n + binof(values[1], s.step, h.n);
+    if (h.blocks > 0)
+        nextsample(h);
+    if (!h.count.empty())
+        h.count[bin]++;
     if (!s.weighted && !s.biased && !s.energetic) {
         h.sum[bin] += 1.0;
+        if (h.blocks > 0)
+            h.blocksum[bin * (size_t)h.blocks + (size_t)h.block] += 1.0;
         return 0;
     }
     double lw;
@@ -272,12 +281,17 @@ static int readsamples(const char *name, FILE *fp, const settings &s, histogram 
     return 0;
 }
 
-int readall(char **names, int count, const settings &s, histogram &h)
+int readall(char **names, int count, const settings &s, histogram &h,
+            const std::vector<FILE *> &spooled)
 {
     progress p;
     int status = 0;
 
     for (int k = 0; k < count && status == 0; k++) {
+        if (!spooled.empty() && spooled[(size_t)k] != nullptr) {
+            status = readsamples(names[k], spooled[(size_t)k], s, h, p);
+            continue;
+        }
         bool dash = strcmp(names[k], "-") == 0;
         FILE *fp = dash ? stdin : argopen(names[k]);
 
@@ -291,4 +305,105 @@ int readall(char **names, int count, const settings &s, histogram &h)
     }
     p.clear();
     return status;
+}
+
+/* Copies the rest of in, which cannot be read twice, to a temporary file
+ * that is gone once closed, and stands it at its start. A file size limit
+ * fails the write rather than ending the program. Returns the copy, or
+ * NULL after a message. */
+static FILE *spool(const char *name, FILE *in)
+{
+    static char buf[1 << 16];
+    struct sigaction ignore = {}, old;
+    FILE *fp = tmpfile();
+    size_t n;
+    int error = 0;
+
+    if (fp == nullptr) {
+        complain(name, 0, "cannot keep a copy to read twice: %s", strerror(errno));
+        return nullptr;
+    }
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    while ((n = fread(buf, 1, sizeof buf, in)) > 0)
+        if (fwrite(buf, 1, n, fp) != n) {
+            error = errno;
+            break;
+        }
+    if (error == 0 && fflush(fp) != 0)
+        error = errno;
+    sigaction(SIGXFSZ, &old, nullptr);
+    if (ferror(in)) {
+        readerror(name, in);
+    } else if (error != 0) {
+        complain(name, 0, "cannot keep a copy to read twice: %s", strerror(error));
+    } else {
+        rewind(fp);
+        return fp;
+    }
+    fclose(fp);
+    return nullptr;
+}
+
+/* The samples of fp that readsamples keeps: its rows of data, as the
+ * column reader tells them from other lines, after skip, every one in
+ * every. Returns the count, or -1 after a message. */
+static long countsamples(const char *name, FILE *fp, const settings &s)
+{
+    columnfile in(fp);
+    long rows = 0;
+    int r;
+
+    in.choose({});
+    while ((r = in.next(nullptr)) != READ_END) {
+        if (r == READ_ERROR) {
+            readerror(name, fp);
+            return -1;
+        }
+        rows += r == 0;
+    }
+    return rows <= s.skip ? 0 : (rows - s.skip + s.every - 1) / s.every;
+}
+
+/* Counts the file's samples; spooled[k] becomes the copy of a file that is
+ * no regular file. Returns 0, or 1 after a message. */
+static int countfile(char **names, int k, const settings &s, std::vector<FILE *> &spooled,
+                     long *kept)
+{
+    const bool dash = strcmp(names[k], "-") == 0;
+    FILE *fp = dash ? stdin : argopen(names[k]);
+    struct stat st;
+
+    if (fp == nullptr)
+        return 1;
+    /* Standard input is copied even where it is a regular file, which may
+     * be read from where another program left it. */
+    if (dash || fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
+        FILE *copy = spool(names[k], fp);
+
+        if ((!dash && fileclose(names[k], fp) != 0) || copy == nullptr) {
+            if (copy != nullptr)
+                fclose(copy);
+            return 1;
+        }
+        spooled[(size_t)k] = fp = copy;
+    }
+    const long n = countsamples(names[k], fp, s);
+
+    if (spooled[(size_t)k] != nullptr)
+        rewind(fp);
+    else if (fileclose(names[k], fp) != 0)
+        return 1;
+    *kept += n;
+    return n < 0;
+}
+
+int countall(char **names, int count, const settings &s, std::vector<FILE *> &spooled, long *kept)
+{
+    spooled.assign((size_t)count, nullptr);
+    *kept = 0;
+    for (int k = 0; k < count; k++)
+        if (countfile(names, k, s, spooled, kept) != 0)
+            return 1;
+    return 0;
 }

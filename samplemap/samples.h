@@ -1,6 +1,8 @@
 #ifndef SAMPLEMAP_SAMPLES_H
 #define SAMPLEMAP_SAMPLES_H
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -26,14 +28,26 @@ struct settings {
     double biasunit = 1.0;  /* kJ/mol per unit of the bias */
     double energyunit = 1.0;
     long skip = 0, every = 1;
+    int blocks = 0; /* 0 where the run is not cut into blocks */
+    const char *blocktable = nullptr, *errormap = nullptr;
+    long mincount = 1;
 };
 
 /* What readall returns besides 0 and 1: a file's header calls for a usage
  * error, its message printed. */
 const int SAMPLES_USAGE = 2;
 
-/* Reads every file, - for standard input, into h. Returns 0, or 1 or
- * SAMPLES_USAGE after a message. */
-int readall(char **names, int count, const settings &s, histogram &h);
+/* Reads every file, - for standard input, into h, a file of spooled that
+ * is not NULL in its place. Returns 0, or 1 or SAMPLES_USAGE after a
+ * message. */
+int readall(char **names, int count, const settings &s, histogram &h,
+            const std::vector<FILE *> &spooled = {});
+
+/* Counts into *kept the samples that readall will keep, reading each file
+ * as it does, cheaply: its rows of data, their numbers unread. A file that
+ * cannot be read twice (standard input, a pipe) is copied to a temporary
+ * file, which spooled then holds in its place, at its start; the others
+ * are NULL there. Returns 0, or 1 after a message. */
+int countall(char **names, int count, const settings &s, std::vector<FILE *> &spooled, long *kept);
 
 #endif
