@@ -16,16 +16,8 @@ rounds=${1:-3}
 samples=${2:-10000000}
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-cmake --preset release >/dev/null
-cmake --build build/release --target samplemap >/dev/null
-bin=$top/build/release
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 . bench/series.sh
-series "$samples" >"$work/big.colvar"
-series 1000000 >"$work/small.colvar"
-printf 'series of %d samples: %d bytes\n' "$samples" "$(stat -c %s "$work/big.colvar")"
+seriesfolder "$samples"
 
 timed() { /usr/bin/time -f '%e %M' -o "$work/t" "$@" >/dev/null; cat "$work/t"; }
 ratios=()
