@@ -19,7 +19,7 @@ const int MAXBINS = 3600;
 
 /* ---- the files ---- */
 
-enum columnkind { TIME, PHI, PSI, WEIGHT, BIAS, EXTRA };
+enum columnkind { TIME, PHI, PSI, WEIGHT, BIAS, ENERGY, EXTRA };
 
 /* How a file's angles are drawn: mostly ordinary, or in one of the ranges
  * that break arithmetic. */
@@ -103,6 +103,17 @@ string biastext(rng &r, int style)
     return valuetext(r, style, sets, -50, 50);
 }
 
+/* A potential energy in kJ/mol: a thousand or so about 0, as a small
+ * molecule's in a force field, or one of a set far apart. */
+string energytext(rng &r, int style)
+{
+    static const vector<vector<string>> sets = {{"0", "-120.5", "3000"},
+                                                {"1e5", "-1e5", "4e6", "0"},
+                                                {"1e308", "-1e308", "1.7e308", "0"},
+                                                {"nan", "inf", "1e-320", "-0", "5"}};
+    return valuetext(r, style, sets, -1000, 1000);
+}
+
 string columnname(columnkind k, rng &r)
 {
     switch (k) {
@@ -116,6 +127,8 @@ string columnname(columnkind k, rng &r)
         return "w";
     case BIAS:
         return r.chance(70) ? "metad.bias" : "opes.bias";
+    case ENERGY:
+        return "energy";
     default:
         return r.pick(vector<string>{"theta", "ene", "d_2_5", "xi"});
     }
@@ -127,7 +140,7 @@ struct layout {
     int kind = COLVAR;
     vector<columnkind> columns;
     vector<string> names;
-    int anglestyle = ORDINARY, weightstyle = 0, biasstyle = 0;
+    int anglestyle = ORDINARY, weightstyle = 0, biasstyle = 0, energystyle = 0;
 };
 
 layout makelayout(rng &r)
@@ -145,6 +158,8 @@ layout makelayout(rng &r)
         l.columns.push_back(WEIGHT);
     if (r.chance(40))
         l.columns.push_back(BIAS);
+    if (r.chance(30))
+        l.columns.push_back(ENERGY);
     if (r.chance(20))
         l.columns.push_back(EXTRA);
     if (r.chance(15))
@@ -157,6 +172,7 @@ layout makelayout(rng &r)
     l.anglestyle = r.pick(styles);
     l.weightstyle = r.chance(60) ? 0 : 1 + (int)r.below(VALUESTYLES - 1);
     l.biasstyle = r.chance(60) ? 0 : 1 + (int)r.below(VALUESTYLES - 1);
+    l.energystyle = r.chance(60) ? 0 : 1 + (int)r.below(VALUESTYLES - 1);
     return l;
 }
 
@@ -182,6 +198,9 @@ string rowtext(rng &r, const layout &l, long k, const std::array<double, 2> &cen
             break;
         case BIAS:
             row += biastext(r, l.biasstyle);
+            break;
+        case ENERGY:
+            row += energytext(r, l.energystyle);
             break;
         default:
             row += numbertext(r, r.uniform(-30, 30));
@@ -373,6 +392,15 @@ vector<option> makeoptions(rng &r, const layout &l, string *output)
         addoption(r, opts, 'B', nullptr, "bias", weightcolumn(r, l, BIAS));
     if (r.chance(10))
         addoption(r, opts, 'U', nullptr, "bias-unit", choice(r, {"kJ", "kcal"}, {"eV", "KJ"}));
+    /* The energies with the temperature sampled at, now and then one alone. */
+    const bool energy = r.chance(has(ENERGY) ? 60 : 3);
+    if (energy)
+        addoption(r, opts, 'G', nullptr, "energy", weightcolumn(r, l, ENERGY));
+    if (r.chance(energy ? 95 : 3))
+        addoption(r, opts, 'A', nullptr, "sampled-at",
+                  choice(r, {"300", "298", "310.5", "250", "600", "1e-300"}, {"0", "-1", "x"}));
+    if (r.chance(energy ? 20 : 2))
+        addoption(r, opts, 'u', nullptr, "energy-unit", choice(r, {"kJ", "kcal"}, {"eV"}));
     if (r.chance(15))
         addoption(
             r, opts, 'S', nullptr, "skip",
@@ -486,8 +514,9 @@ struct settings {
     string output;
     bool hasoutput = false;
     vector<colref> angles;
-    colref weight, bias;
-    bool weighted = false, biased = false, bydefault = false;
+    colref weight, bias, energy;
+    bool weighted = false, biased = false, energetic = false, bydefault = false;
+    double energyunit = 1.0, sampledat = 0.0;
     double step = 10.0, t = 298.0, fill = 0.0;
     bool filled = false, from180 = false;
     int units = 0, n = 36;
@@ -534,8 +563,13 @@ struct reading {
     std::map<size_t, binsum> bins;
     std::map<size_t, long> kept; /* the samples of each bin, whatever they weigh */
     bool plain = true;
-    double biasrt = 0.0;
-    long double logweights = -INFINITY, logsquares = -INFINITY;
+    double biasrt = 0.0; /* RT of the bias at the temperature sampled */
+    double beta = 0.0;   /* 1/RT - 1/RT0 in the energy's unit, as samplemap's */
+    /* The log of each weighed sample's weight, for the effective number of
+     * samples: sums of logs lose the count of equal weights where the logs
+     * are large (a bias near a double's largest), sums from the largest do
+     * not. */
+    vector<double> logs;
 };
 
 /* Takes the value of an option into s; false where samplemap refuses it. */
@@ -588,6 +622,14 @@ bool takevalue(const option &o, settings &s)
         return countarg(o.value, 1, &s.mincount);
     case 'k':
         return countarg(o.value, 2, &s.blocks) && s.blocks <= 1000;
+    case 'G':
+        s.energetic = true;
+        return columnarg(o.value, &s.energy);
+    case 'u':
+        s.energyunit = o.value == "kcal" ? 4.184 : 1.0;
+        return o.value == "kJ" || o.value == "kcal";
+    case 'A':
+        return numberarg(o.value, &s.sampledat) && isfinite(s.sampledat) && s.sampledat > 0.0;
     }
     return true;
 }
@@ -614,6 +656,10 @@ int readoptions(const vector<option> &opts, bool operands, settings &s, expected
     }
     if (!s.hasoutput || !operands) {
         x.why = "no output or no input";
+        return 2;
+    }
+    if (s.energetic != (s.sampledat > 0.0)) {
+        x.why = "--energy without --sampled-at, or that alone";
         return 2;
     }
     if (s.blocks > 0 && s.angles.size() == 1) {
@@ -668,6 +714,8 @@ bool choose(const settings &s, const vector<string> &fields, bool hasfields, vec
         refs.push_back(s.weight);
     if (s.biased)
         refs.push_back(s.bias);
+    if (s.energetic)
+        refs.push_back(s.energy);
     for (const colref &c : refs) {
         if (c.number > 0) {
             cols.push_back(c.number);
@@ -731,9 +779,26 @@ string badrow(const settings &s, const vector<double> &v)
             return "a weight that is negative or not finite";
         k++;
     }
-    if (s.biased && !isfinite(v[k]))
+    if (s.biased && !isfinite(v[k++]))
         return "a bias that is not finite";
+    if (s.energetic && !isfinite(v[k]))
+        return "an energy that is not finite";
     return "";
+}
+
+/* (sum w)^2 / sum w^2 of the weights of the logs, from the largest. */
+double effectivesamples(const vector<double> &logs)
+{
+    if (logs.empty())
+        return 0.0;
+    const long double top = *std::max_element(logs.begin(), logs.end());
+    long double sum = 0.0L, squares = 0.0L;
+    for (double l : logs) {
+        const long double w = expl((long double)l - top);
+        sum += w;
+        squares += w * w;
+    }
+    return (double)(sum * sum / squares);
 }
 
 /* Bins one row, kept or skipped (by --skip and --every). Returns -1, or
@@ -774,11 +839,23 @@ int addsample(reading &rd, const vector<double> &v, double scale, bool skipped)
     double lw = 0.0, weight = s.weighted ? v[k] : 1.0;
     if (s.weighted)
         lw += log(v[k++]);
-    double vrt = s.biased ? v[k] / rd.biasrt : 0.0;
+    double vrt = s.biased ? v[k++] / rd.biasrt : 0.0;
     lw += vrt;
     if (lw == HUGE_VAL) {
         x.why = "a bias whose V/RT overflows";
         return 1;
+    }
+    /* The energy's term, -(1/RT - 1/RT0) U, of a sample that weighs. */
+    if (s.energetic && weight > 0.0 && lw > -HUGE_VAL && v[k] != 0.0) {
+        const double e = rd.beta * v[k];
+        if (!isfinite(e)) {
+            x.why = "an energy whose (1/RT - 1/RT0) U overflows";
+            return 1;
+        }
+        if (isinf(lw -= e)) {
+            x.why = "an energy and a bias that overflow the log of the weight";
+            return 1;
+        }
     }
     /* A weight of 0 with a bias beyond the range of V/RT, or a weight above
      * 0 whose bias makes it -inf: no rule given. */
@@ -791,8 +868,7 @@ int addsample(reading &rd, const vector<double> &v, double scale, bool skipped)
     }
     b.count++;
     b.log = logadd(b.log, lw);
-    rd.logweights = logadd(rd.logweights, lw);
-    rd.logsquares = logadd(rd.logsquares, 2.0L * lw);
+    rd.logs.push_back(lw);
     b.biggest = std::max(b.biggest, fabs(lw));
     return -1;
 }
@@ -916,7 +992,7 @@ void expectrows(const reading &rd, expected &x)
     x.angles = (int)s.angles.size();
     x.t = s.t;
     x.weighted = !rd.plain;
-    x.effective = (double)expl(2.0L * rd.logweights - rd.logsquares);
+    x.effective = effectivesamples(rd.logs);
     x.bins = x.angles == 2 ? (long)s.n * s.n : s.n;
     x.empty = x.bins - (long)log.size() - x.leftbins;
     x.fill = s.fill;
@@ -1150,7 +1226,13 @@ expected model(const job &j, const vector<option> &opts, const vector<string> &o
         x.why = "bins times blocks beyond their bound";
         return x;
     }
-    reading rd{s, x, {}, {}, !s.weighted && !s.biased, sithermalenergy(s.t) / s.biasunit};
+    /* The bias is weighed at the temperature sampled, the energies from it
+     * to -T. */
+    const double t0 = s.energetic ? s.sampledat : s.t;
+    const bool plain = !s.weighted && !s.biased && !s.energetic;
+    reading rd{s, x, {}, {}, plain, sithermalenergy(t0) / s.biasunit, 0.0, {}};
+    if (s.energetic && s.t != t0)
+        rd.beta = s.energyunit / sithermalenergy(s.t) - s.energyunit / sithermalenergy(t0);
     if (!rd.plain && s.biased && !(rd.biasrt > 0.0 && isfinite(rd.biasrt)))
         x.unsure = x.loose = true;
     bool dashread = false;
