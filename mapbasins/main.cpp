@@ -261,10 +261,11 @@ static int readoptions(int argc, char **argv, struct settings *s)
     return 0;
 }
 
-/* Whether the results hold populations, which take a temperature. */
+/* Whether the results take a temperature: populations, and with a block
+ * table every figure, a path's heights too, weighed -RT ln w. */
 static bool weighed(const struct settings *s)
 {
-    return !s->saddles && s->path == nullptr && !cellsonstdout(s);
+    return s->blocks != nullptr || (!s->saddles && s->path == nullptr && !cellsonstdout(s));
 }
 
 /* The temperature of the results and what the map holds, from its column
