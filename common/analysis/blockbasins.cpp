@@ -53,17 +53,21 @@ std::vector<double> blockof(const cellblocks &cb, int k)
     return blocksum(cb, k, k + 1);
 }
 
-/* -RT ln(x / y), NaN unless both hold weight; + 0.0 for 0, not -0. */
-static double logratio(double rt, double x, double y)
+/* -RT ln(x / y), NaN unless both hold weight; + 0.0 for 0, not -0. The
+ * ratio is taken wider, where no ratio of two doubles underflows to 0 or
+ * overflows. */
+static double logratio(double rt, long double x, long double y)
 {
-    return x > 0.0 && y > 0.0 ? -rt * log(x / y) + 0.0 : NAN;
+    return x > 0.0L && y > 0.0L ? (double)(-rt * logl(x / y)) + 0.0 : NAN;
 }
 
 basinfigures figuresof(const basinanalysis &a, const std::vector<double> &w, int most)
 {
     const size_t n = a.basins.size();
-    std::vector<double> weight(n, 0.0), fourthw(n, 0.0), fourthwt(n, 0.0);
-    double total = 0.0;
+    /* Summed wider, where sums of weights near the largest double do not
+     * overflow. */
+    std::vector<long double> weight(n, 0.0L), fourthw(n, 0.0L), fourthwt(n, 0.0L);
+    long double total = 0.0L;
     basinfigures f;
 
     for (size_t c = 0; c < a.cells.size(); c++) {
@@ -72,17 +76,17 @@ basinfigures figuresof(const basinanalysis &a, const std::vector<double> &w, int
         weight[b] += w[c];
         total += w[c];
         if (a.cells[c].hasfourth) {
-            fourthw[b] += w[c] * a.cells[c].fourth;
+            fourthw[b] += (long double)w[c] * a.cells[c].fourth;
             fourthwt[b] += w[c];
         }
     }
     for (size_t b = 0; b < n; b++) {
         const basin &s = a.basins[b];
 
-        f.population.push_back(total > 0.0 ? weight[b] / total : NAN);
+        f.population.push_back(total > 0.0L ? (double)(weight[b] / total) : NAN);
         f.freeenergy.push_back(logratio(a.rt, weight[b], weight[(size_t)most]));
         f.barrier.push_back(s.barrier ? logratio(a.rt, w[s.saddlecell], w[s.minimum]) : NAN);
-        f.fourth.push_back(fourthwt[b] > 0.0 ? fourthw[b] / fourthwt[b] : NAN);
+        f.fourth.push_back(fourthwt[b] > 0.0L ? (double)(fourthw[b] / fourthwt[b]) : NAN);
     }
     return f;
 }

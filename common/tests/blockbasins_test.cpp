@@ -62,6 +62,41 @@ TEST(BlockBasins, FiguresFromTheWeightsOfOneBlock)
     EXPECT_TRUE(isnan(h.freeenergy[0]) && isnan(h.freeenergy[1]));
 }
 
+/* Weights far apart, or near the largest double: the figures are ratios of
+ * weights and stay finite, however small a ratio or large a sum. */
+TEST(BlockBasins, FiguresOfHugeAndTinyWeightsStayFinite)
+{
+    twobasins m;
+    const double rt = thermalenergy(300.0);
+    size_t other = 0; /* a cell of the first basin besides its minimum */
+    while (m.a.cells[other].basin != 0 || other == m.mina)
+        other++;
+
+    std::vector<double> w(m.a.cells.size(), 0.0);
+    w[m.mina] = w[other] = 1.5e308;
+    w[m.minb] = 1e308;
+    const basinfigures f = figuresof(m.a, w, 0);
+    EXPECT_DOUBLE_EQ(f.population[0], 0.75);
+    EXPECT_DOUBLE_EQ(f.population[1], 0.25);
+    EXPECT_DOUBLE_EQ(f.freeenergy[1], rt * log(3.0));
+
+    /* Ratios of 1e-400 and 1e-450: below the smallest double. */
+    std::vector<double> v(m.a.cells.size(), 0.0);
+    v[m.mina] = 1e200;
+    v[m.minb] = 1e-200;
+    v[m.a.basins[0].saddlecell] = 1e-250;
+    const basinfigures g = figuresof(m.a, v, 0);
+    EXPECT_NEAR(g.freeenergy[1], rt * 400.0 * log(10.0), 1e-12 * rt * 400.0 * log(10.0));
+    EXPECT_NEAR(g.barrier[0], rt * 450.0 * log(10.0), 1e-12 * rt * 450.0 * log(10.0));
+    std::vector<size_t> path;
+    ASSERT_TRUE(findpath(m.a, m.mina, m.minb, &path));
+    for (size_t c : path)
+        if (!(v[c] > 0.0))
+            v[c] = 1e-250;
+    const pathfigures p = pathfiguresof(m.a, path, v);
+    EXPECT_TRUE(isfinite(p.forward) && isfinite(p.back));
+}
+
 TEST(BlockBasins, RowsPlacedOnCellsAndSummedOverBlocks)
 {
     twobasins m;
