@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "analysis/angles.h"
+#include "analysis/gridplaces.h"
 #include "analysis/util.h"
 
 /* Whether a cell's grid angles are phi and psi, within ONGRID. */
@@ -16,17 +17,35 @@ static bool isat(const basinanalysis &a, size_t cell, double phi, double psi)
            angledistance(gridangle(a, 1, c.j), psi) <= ONGRID;
 }
 
+/* The grid index of angle k (0 phi, 1 psi) nearest to x, any convention. */
+static long gridindex(const basinanalysis &a, int k, double x)
+{
+    const double from = fmod(x - a.origin[k], 360.0);
+    const long i = lround((from < 0.0 ? from + 360.0 : from) / a.step);
+
+    return i % a.n;
+}
+
 failure placeblocks(const basinanalysis &a, const std::vector<double> &phi,
                     const std::vector<double> &psi, const std::vector<long> &line,
                     const std::vector<double> &weights, int blocks, const char *map, cellblocks *cb)
 {
+    /* The cells by grid place, so that a table of a fine map is placed in
+     * time proportional to its rows, not to rows x cells. */
+    std::vector<uint64_t> place;
+    for (const gridcell &c : a.cells)
+        place.push_back((uint64_t)c.i * (uint64_t)a.n + (uint64_t)c.j);
+    const uint64_t places = (uint64_t)a.n * (uint64_t)a.n;
+    const gridplaces at(place, places, gridplaces::tablefits(places, a.cells.size()));
+
     cb->blocks = blocks;
     cb->w.assign(a.cells.size() * (size_t)blocks, 0.0);
     std::vector<bool> placed(a.cells.size(), false);
     for (size_t r = 0; r < phi.size(); r++) {
-        const size_t c = nearestcell(a, phi[r], psi[r]);
+        const size_t c = at.find((uint64_t)gridindex(a, 0, phi[r]) * (uint64_t)a.n +
+                                 (uint64_t)gridindex(a, 1, psi[r]));
 
-        if (c >= a.cells.size() || !isat(a, c, phi[r], psi[r]))
+        if (c == NOCELL || !isat(a, c, phi[r], psi[r]))
             return {format("%g %g is no cell of %s", phi[r], psi[r], map), line[r]};
         if (placed[c])
             return {format("%g %g is a cell given twice", phi[r], psi[r]), line[r]};

@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "analysis/thermal.h"
+#include "analysis/util.h"
 
 namespace
 {
@@ -119,6 +120,30 @@ TEST(BlockBasins, RowsPlacedOnCellsAndSummedOverBlocks)
         placeblocks(m.a, {0.0, 360.0}, {0.0, 0.0}, {3, 4}, {1, 1, 1, 1}, 2, "m.map", &cb);
     EXPECT_EQ(twice.what, "360 0 is a cell given twice");
     EXPECT_EQ(twice.line, 4);
+}
+
+/* A bin-centred grid (origin 45 on a 90-degree grid): rows at its
+ * centres in any convention are its cells, rows between them none. */
+TEST(BlockBasins, RowsPlacedOnABinCentredGrid)
+{
+    std::vector<maprow> rows;
+    long line = 3;
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+            rows.push_back({-135.0 + 90.0 * i, -135.0 + 90.0 * j, i == 0 && j == 0 ? 0.0 : 1.0, 0.0,
+                            false, line++});
+    basinanalysis a;
+    ASSERT_EQ(findbasins(rows, 0.0, 0.5, 300.0, &a).what, "");
+    const size_t low = a.basins[0].minimum; /* (-135, -135) */
+    cellblocks cb;
+
+    ASSERT_FALSE(
+        placeblocks(a, {225.0, 135.0}, {-495.0, 45.0004}, {3, 4}, {1, 2, 3, 4}, 2, "m.map", &cb));
+    EXPECT_EQ(blocksum(cb, 0, 2)[low], 3.0);
+    EXPECT_EQ(blocksum(cb, 0, 2)[nearestcell(a, 135.0, 45.0)], 7.0);
+    for (double phi : {0.0, 180.0, 134.9, 45.5})
+        EXPECT_EQ(placeblocks(a, {phi}, {45.0}, {3}, {1, 1}, 2, "m.map", &cb).what,
+                  format("%g 45 is no cell of m.map", phi));
 }
 
 TEST(BlockBasins, PathHeightsNeedEveryCellOfThePath)
