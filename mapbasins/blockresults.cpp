@@ -3,6 +3,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "analysis/blockerror.h"
 #include "analysis/util.h"
 #include "files/complain.h"
@@ -73,7 +75,12 @@ static std::vector<std::vector<blockfigure>> figuresover(const basinanalysis &a,
 
 basinerrors basinerrorsof(const basinanalysis &a, const blockrun &r)
 {
-    return {r.table, r.t.blocks, a.fourthwt > 0.0, figuresover(a, r.cb, r.most)};
+    /* From the cells, not from the map's weights of them, which underflow
+     * far above its lowest cell. */
+    const bool fourth =
+        std::any_of(a.cells.begin(), a.cells.end(), [](const gridcell &c) { return c.hasfourth; });
+
+    return {r.table, r.t.blocks, fourth, figuresover(a, r.cb, r.most)};
 }
 
 patherrors patherrorsof(const basinanalysis &a, const blockrun &r, const std::vector<size_t> &path)
