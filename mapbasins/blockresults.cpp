@@ -3,6 +3,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "analysis/blockerror.h"
 #include "analysis/util.h"
 #include "files/complain.h"
@@ -73,7 +75,12 @@ static std::vector<std::vector<blockfigure>> figuresover(const basinanalysis &a,
 
 basinerrors basinerrorsof(const basinanalysis &a, const blockrun &r)
 {
-    return {r.table, r.t.blocks, a.fourthwt > 0.0, figuresover(a, r.cb, r.most)};
+    /* From the cells, not from the map's weights of them, which underflow
+     * far above its lowest cell. */
+    const bool fourth =
+        std::any_of(a.cells.begin(), a.cells.end(), [](const gridcell &c) { return c.hasfourth; });
+
+    return {r.table, r.t.blocks, fourth, figuresover(a, r.cb, r.most)};
 }
 
 patherrors patherrorsof(const basinanalysis &a, const blockrun &r, const std::vector<size_t> &path)
@@ -228,6 +235,22 @@ static void putjsonhead(jsonwriter &w, const char *name, const struct settings *
     w.newline();
 }
 
+/* Basin b's population f with the blocks in groups groups, as a row of
+ * the plain table; "*" after an error from fewer groups sets *marked. */
+static void putplainblockingrow(int groups, size_t b, const blockfigure &f, bool *marked)
+{
+    printf("%6d  %5zu", groups, b + 1);
+    if (isnan(f.value))
+        printf("  %10s", "-");
+    else
+        printf("  %8.2f %%", 100.0 * f.value);
+    if (isnan(f.se))
+        printf("  %8s\n", "-");
+    else
+        printf("  %6.2f %%%s\n", 100.0 * f.se, f.n < groups ? "*" : "");
+    *marked = *marked || (!isnan(f.se) && f.n < groups);
+}
+
 static void putblockingrows(const char *name, const basinanalysis &a, const struct settings *s,
                             const blockrun &r, const std::vector<int> &groups,
                             const std::vector<std::vector<blockfigure>> &p)
@@ -254,14 +277,8 @@ static void putblockingrows(const char *name, const basinanalysis &a, const stru
                 fputs(csvline(line).c_str(), stdout);
             else if (s->form == JSON)
                 w.element(BLOCKINGFIELDS, line);
-            else {
-                printf("%6d  %5zu  %8.2f %%", groups[g], b + 1, 100.0 * p[g][b].value);
-                if (isnan(p[g][b].se))
-                    printf("  %8s\n", "-");
-                else
-                    printf("  %6.2f %%%s\n", 100.0 * p[g][b].se, p[g][b].n < groups[g] ? "*" : "");
-                marked = marked || (!isnan(p[g][b].se) && p[g][b].n < groups[g]);
-            }
+            else
+                putplainblockingrow(groups[g], b, p[g][b], &marked);
         }
     if (s->form == JSON) {
         w.closelist();

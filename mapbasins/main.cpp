@@ -9,7 +9,8 @@
  *   mapbasins --path FROM:TO [-b B] [--step S] [--csv | --json] [-c FILE] MAP
  *   mapbasins --blocks TABLE [--blocking | --convergence] [-b B] [-T T] [--step S]
  *             [--csv | --json] [-c FILE] MAP
- *   mapbasins --blocks TABLE --path FROM:TO [-b B] [--step S] [--json] [-c FILE] MAP
+ *   mapbasins --blocks TABLE --path FROM:TO [-b B] [-T T] [--step S] [--json] [-c FILE]
+ *             MAP
  *
  * With --blocks, the figures come from a block table of the run behind the
  * map, each with its standard error over the blocks.
@@ -39,7 +40,7 @@ static const struct usage USAGE = {
     "--path FROM:TO [-b B] [--step S] [--csv | --json] [-c FILE] MAP\n"
     "--blocks TABLE [--blocking | --convergence] [-b B] [-T T] [--step S] [--csv | --json]"
     " [-c FILE] MAP\n"
-    "--blocks TABLE --path FROM:TO [-b B] [--step S] [--json] [-c FILE] MAP",
+    "--blocks TABLE --path FROM:TO [-b B] [-T T] [--step S] [--json] [-c FILE] MAP",
     "Finds the basins of a phi/psi energy map and the barriers between them.",
     "Finds the basins (conformers) of a phi/psi energy map (a UNIRAS map file of\n"
     "any grid step, angles in any convention): each with its minimum, its cells,\n"
@@ -261,10 +262,11 @@ static int readoptions(int argc, char **argv, struct settings *s)
     return 0;
 }
 
-/* Whether the results hold populations, which take a temperature. */
+/* Whether the results take a temperature: populations, and with a block
+ * table every figure, a path's heights too, weighed -RT ln w. */
 static bool weighed(const struct settings *s)
 {
-    return !s->saddles && s->path == nullptr && !cellsonstdout(s);
+    return s->blocks != nullptr || (!s->saddles && s->path == nullptr && !cellsonstdout(s));
 }
 
 /* The temperature of the results and what the map holds, from its column

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "analysis/angles.h"
+#include "analysis/gridplaces.h"
 #include "analysis/util.h"
 
 /* Whether a cell's grid angles are phi and psi, within ONGRID. */
@@ -16,17 +17,35 @@ static bool isat(const basinanalysis &a, size_t cell, double phi, double psi)
            angledistance(gridangle(a, 1, c.j), psi) <= ONGRID;
 }
 
+/* The grid index of angle k (0 phi, 1 psi) nearest to x, any convention. */
+static long gridindex(const basinanalysis &a, int k, double x)
+{
+    const double from = fmod(x - a.origin[k], 360.0);
+    const long i = lround((from < 0.0 ? from + 360.0 : from) / a.step);
+
+    return i % a.n;
+}
+
 failure placeblocks(const basinanalysis &a, const std::vector<double> &phi,
                     const std::vector<double> &psi, const std::vector<long> &line,
                     const std::vector<double> &weights, int blocks, const char *map, cellblocks *cb)
 {
+    /* The cells by grid place, so that a table of a fine map is placed in
+     * time proportional to its rows, not to rows x cells. */
+    std::vector<uint64_t> place;
+    for (const gridcell &c : a.cells)
+        place.push_back((uint64_t)c.i * (uint64_t)a.n + (uint64_t)c.j);
+    const uint64_t places = (uint64_t)a.n * (uint64_t)a.n;
+    const gridplaces at(place, places, gridplaces::tablefits(places, a.cells.size()));
+
     cb->blocks = blocks;
     cb->w.assign(a.cells.size() * (size_t)blocks, 0.0);
     std::vector<bool> placed(a.cells.size(), false);
     for (size_t r = 0; r < phi.size(); r++) {
-        const size_t c = nearestcell(a, phi[r], psi[r]);
+        const size_t c = at.find((uint64_t)gridindex(a, 0, phi[r]) * (uint64_t)a.n +
+                                 (uint64_t)gridindex(a, 1, psi[r]));
 
-        if (c >= a.cells.size() || !isat(a, c, phi[r], psi[r]))
+        if (c == NOCELL || !isat(a, c, phi[r], psi[r]))
             return {format("%g %g is no cell of %s", phi[r], psi[r], map), line[r]};
         if (placed[c])
             return {format("%g %g is a cell given twice", phi[r], psi[r]), line[r]};
@@ -53,17 +72,21 @@ std::vector<double> blockof(const cellblocks &cb, int k)
     return blocksum(cb, k, k + 1);
 }
 
-/* -RT ln(x / y), NaN unless both hold weight; + 0.0 for 0, not -0. */
-static double logratio(double rt, double x, double y)
+/* -RT ln(x / y), NaN unless both hold weight; + 0.0 for 0, not -0. The
+ * ratio is taken wider, where no ratio of two doubles underflows to 0 or
+ * overflows. */
+static double logratio(double rt, long double x, long double y)
 {
-    return x > 0.0 && y > 0.0 ? -rt * log(x / y) + 0.0 : NAN;
+    return x > 0.0L && y > 0.0L ? (double)(-rt * logl(x / y)) + 0.0 : NAN;
 }
 
 basinfigures figuresof(const basinanalysis &a, const std::vector<double> &w, int most)
 {
     const size_t n = a.basins.size();
-    std::vector<double> weight(n, 0.0), fourthw(n, 0.0), fourthwt(n, 0.0);
-    double total = 0.0;
+    /* Summed wider, where sums of weights near the largest double do not
+     * overflow. */
+    std::vector<long double> weight(n, 0.0L), fourthw(n, 0.0L), fourthwt(n, 0.0L);
+    long double total = 0.0L;
     basinfigures f;
 
     for (size_t c = 0; c < a.cells.size(); c++) {
@@ -72,17 +95,17 @@ basinfigures figuresof(const basinanalysis &a, const std::vector<double> &w, int
         weight[b] += w[c];
         total += w[c];
         if (a.cells[c].hasfourth) {
-            fourthw[b] += w[c] * a.cells[c].fourth;
+            fourthw[b] += (long double)w[c] * a.cells[c].fourth;
             fourthwt[b] += w[c];
         }
     }
     for (size_t b = 0; b < n; b++) {
         const basin &s = a.basins[b];
 
-        f.population.push_back(total > 0.0 ? weight[b] / total : NAN);
+        f.population.push_back(total > 0.0L ? (double)(weight[b] / total) : NAN);
         f.freeenergy.push_back(logratio(a.rt, weight[b], weight[(size_t)most]));
         f.barrier.push_back(s.barrier ? logratio(a.rt, w[s.saddlecell], w[s.minimum]) : NAN);
-        f.fourth.push_back(fourthwt[b] > 0.0 ? fourthw[b] / fourthwt[b] : NAN);
+        f.fourth.push_back(fourthwt[b] > 0.0L ? (double)(fourthw[b] / fourthwt[b]) : NAN);
     }
     return f;
 }

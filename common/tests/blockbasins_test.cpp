@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "analysis/thermal.h"
+#include "analysis/util.h"
 
 namespace
 {
@@ -62,6 +63,41 @@ TEST(BlockBasins, FiguresFromTheWeightsOfOneBlock)
     EXPECT_TRUE(isnan(h.freeenergy[0]) && isnan(h.freeenergy[1]));
 }
 
+/* Weights far apart, or near the largest double: the figures are ratios of
+ * weights and stay finite, however small a ratio or large a sum. */
+TEST(BlockBasins, FiguresOfHugeAndTinyWeightsStayFinite)
+{
+    twobasins m;
+    const double rt = thermalenergy(300.0);
+    size_t other = 0; /* a cell of the first basin besides its minimum */
+    while (m.a.cells[other].basin != 0 || other == m.mina)
+        other++;
+
+    std::vector<double> w(m.a.cells.size(), 0.0);
+    w[m.mina] = w[other] = 1.5e308;
+    w[m.minb] = 1e308;
+    const basinfigures f = figuresof(m.a, w, 0);
+    EXPECT_DOUBLE_EQ(f.population[0], 0.75);
+    EXPECT_DOUBLE_EQ(f.population[1], 0.25);
+    EXPECT_DOUBLE_EQ(f.freeenergy[1], rt * log(3.0));
+
+    /* Ratios of 1e-400 and 1e-450: below the smallest double. */
+    std::vector<double> v(m.a.cells.size(), 0.0);
+    v[m.mina] = 1e200;
+    v[m.minb] = 1e-200;
+    v[m.a.basins[0].saddlecell] = 1e-250;
+    const basinfigures g = figuresof(m.a, v, 0);
+    EXPECT_NEAR(g.freeenergy[1], rt * 400.0 * log(10.0), 1e-12 * rt * 400.0 * log(10.0));
+    EXPECT_NEAR(g.barrier[0], rt * 450.0 * log(10.0), 1e-12 * rt * 450.0 * log(10.0));
+    std::vector<size_t> path;
+    ASSERT_TRUE(findpath(m.a, m.mina, m.minb, &path));
+    for (size_t c : path)
+        if (!(v[c] > 0.0))
+            v[c] = 1e-250;
+    const pathfigures p = pathfiguresof(m.a, path, v);
+    EXPECT_TRUE(isfinite(p.forward) && isfinite(p.back));
+}
+
 TEST(BlockBasins, RowsPlacedOnCellsAndSummedOverBlocks)
 {
     twobasins m;
@@ -84,6 +120,30 @@ TEST(BlockBasins, RowsPlacedOnCellsAndSummedOverBlocks)
         placeblocks(m.a, {0.0, 360.0}, {0.0, 0.0}, {3, 4}, {1, 1, 1, 1}, 2, "m.map", &cb);
     EXPECT_EQ(twice.what, "360 0 is a cell given twice");
     EXPECT_EQ(twice.line, 4);
+}
+
+/* A bin-centred grid (origin 45 on a 90-degree grid): rows at its
+ * centres in any convention are its cells, rows between them none. */
+TEST(BlockBasins, RowsPlacedOnABinCentredGrid)
+{
+    std::vector<maprow> rows;
+    long line = 3;
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+            rows.push_back({-135.0 + 90.0 * i, -135.0 + 90.0 * j, i == 0 && j == 0 ? 0.0 : 1.0, 0.0,
+                            false, line++});
+    basinanalysis a;
+    ASSERT_EQ(findbasins(rows, 0.0, 0.5, 300.0, &a).what, "");
+    const size_t low = a.basins[0].minimum; /* (-135, -135) */
+    cellblocks cb;
+
+    ASSERT_FALSE(
+        placeblocks(a, {225.0, 135.0}, {-495.0, 45.0004}, {3, 4}, {1, 2, 3, 4}, 2, "m.map", &cb));
+    EXPECT_EQ(blocksum(cb, 0, 2)[low], 3.0);
+    EXPECT_EQ(blocksum(cb, 0, 2)[nearestcell(a, 135.0, 45.0)], 7.0);
+    for (double phi : {0.0, 180.0, 134.9, 45.5})
+        EXPECT_EQ(placeblocks(a, {phi}, {45.0}, {3}, {1, 1}, 2, "m.map", &cb).what,
+                  format("%g 45 is no cell of m.map", phi));
 }
 
 TEST(BlockBasins, PathHeightsNeedEveryCellOfThePath)
