@@ -85,14 +85,16 @@ convergencemodel convergenceof(const basinanalysis &a, const cellblocks &cb, dou
     return m;
 }
 
-/* The pixels of a share of the run and of a population. */
+/* The pixels of a share of the run and of a population, the population
+ * within the plot: a band of an error larger than its population, or one
+ * past the top of the axis, ends at its edge. */
 static double xof(double share)
 {
     return LEFT + PLOTW * share;
 }
 static double yof(const convergencemodel &m, double percent)
 {
-    return TOP + PLOTH - PLOTH * fmin(percent, m.top) / m.top;
+    return TOP + PLOTH - PLOTH * fmin(fmax(percent, 0.0), m.top) / m.top;
 }
 
 /* The axes: the share of the run from 0 to 1, a tick every 0.1; the
