@@ -256,7 +256,9 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
         complain(*out, 0, "is the map to draw; not replaced");
         return 1;
     }
-    if (req->table != NULL && sameoutput(*out, true, req->table)) {
+    /* The table of --convergence, or of --blocks. */
+    const char *table = req->table != NULL ? req->table : req->blocks;
+    if (table != NULL && sameoutput(*out, true, table)) {
         complain(*out, 0, "is the block table; not replaced");
         return 1;
     }
