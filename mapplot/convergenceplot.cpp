@@ -85,14 +85,16 @@ convergencemodel convergenceof(const basinanalysis &a, const cellblocks &cb, dou
     return m;
 }
 
-/* The pixels of a share of the run and of a population. */
+/* The pixels of a share of the run and of a population, the population
+ * within the plot: a band of an error larger than its population, or one
+ * past the top of the axis, ends at its edge. */
 static double xof(double share)
 {
     return LEFT + PLOTW * share;
 }
 static double yof(const convergencemodel &m, double percent)
 {
-    return TOP + PLOTH - PLOTH * fmin(percent, m.top) / m.top;
+    return TOP + PLOTH - PLOTH * fmin(fmax(percent, 0.0), m.top) / m.top;
 }
 
 /* The axes: the share of the run from 0 to 1, a tick every 0.1; the
@@ -131,7 +133,7 @@ static void putaxes(FILE *fp, const convergencemodel &m)
 }
 
 /* A curve through the populations at k / N, k = 1 to N, broken where one
- * is NaN. */
+ * is NaN; none where all are. */
 static void putcurve(FILE *fp, const convergencemodel &m, const std::vector<double> &values,
                      const char *colour, bool dashed, const char *title)
 {
@@ -149,6 +151,8 @@ static void putcurve(FILE *fp, const convergencemodel &m, const std::vector<doub
         d += decimals(yof(m, values[k]), 1).text;
         on = true;
     }
+    if (d.empty())
+        return;
     fprintf(fp,
             "<path fill=\"none\" stroke=\"%s\" stroke-width=\"1.5\"%s "
             "d=\"%s\"><title>%s</title></path>\n",
@@ -156,13 +160,16 @@ static void putcurve(FILE *fp, const convergencemodel &m, const std::vector<doub
 }
 
 /* Each basin's band, its population from all blocks plus and minus its
- * error (a line alone without an error), then its two curves. */
+ * error (a line alone without an error, nothing where no block holds
+ * weight), then its two curves. */
 static void putcurves(FILE *fp, const convergencemodel &m)
 {
     for (size_t b = 0; b < m.curves.size(); b++) {
         const convergencecurve &c = m.curves[b];
         const char *colour = COLOURS[b];
 
+        if (isnan(c.all))
+            continue;
         if (!isnan(c.se))
             fprintf(fp,
                     "<rect x=\"%d\" y=\"%s\" width=\"%d\" height=\"%s\" fill=\"%s\" "
@@ -185,6 +192,10 @@ static void putcurves(FILE *fp, const convergencemodel &m)
     }
 }
 
+/* What the legend says of a population where no block holds weight on
+ * the map: the table's blocks are all empty there. */
+static const char NOWEIGHT[] = "no weight";
+
 /* The legend beside the plot: each basin's colour, number, population
  * from all blocks with its error and minimum; the basins not drawn; then
  * what the lines and the bands are. */
@@ -194,8 +205,9 @@ static void putlegend(FILE *fp, const convergencemodel &m)
 
     for (size_t b = 0; b < m.curves.size(); b++, y += LEGENDPITCH) {
         const convergencecurve &c = m.curves[b];
-        const std::string population =
-            isnan(c.se) ? percentof(c.all).text : percentwitherror(c.all, c.se).text;
+        const std::string population = isnan(c.all)  ? NOWEIGHT
+                                       : isnan(c.se) ? percentof(c.all).text
+                                                     : percentwitherror(c.all, c.se).text;
 
         fprintf(fp,
                 "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"%s\" stroke-width=\"3\"/>\n"
@@ -210,7 +222,7 @@ static void putlegend(FILE *fp, const convergencemodel &m)
     if (m.basins > m.curves.size()) {
         fprintf(fp, "<text x=\"%d\" y=\"%d\" font-size=\"12\">and %zu more basins: ", LEGENDX, y,
                 m.basins - m.curves.size());
-        putxmltext(fp, percentof(m.rest).text);
+        putxmltext(fp, isnan(m.rest) ? NOWEIGHT : percentof(m.rest).text);
         fputs("</text>\n", fp);
         y += 18;
     }

@@ -53,8 +53,8 @@ static const struct usage USAGE = {
     "is refused; an unknown T is taken as -T's, with a note.\n"
     "A map whose second line is phi psi dF at T K (samplemap --error-map) holds\n"
     "the standard errors of free energies, drawn as they are, colours from 0 up\n"
-    "to the largest rounded up to a step, at least 0.01 (or MAX, from 0.01),\n"
-    "without contours; it has no basins, path or tree.\n"
+    "to the largest rounded up to a step, from 0.01 to 100 (or MAX), without\n"
+    "contours; it has no basins, path, tree or convergence.\n"
     "OUTPUT.svg - writes the picture to standard output. A PDF or PNG is drawn\n"
     "from the SVG by rsvg-convert (Debian package librsvg2-bin).\n"
     "With --tree, draws the tree of the map's basins (as mapbasins finds them):\n"
@@ -256,7 +256,9 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
         complain(*out, 0, "is the map to draw; not replaced");
         return 1;
     }
-    if (req->table != NULL && sameoutput(*out, true, req->table)) {
+    /* The table of --convergence, or of --blocks. */
+    const char *table = req->table != NULL ? req->table : req->blocks;
+    if (table != NULL && sameoutput(*out, true, table)) {
         complain(*out, 0, "is the block table; not replaced");
         return 1;
     }

@@ -220,8 +220,9 @@ void addpath(const struct basinanalysis &a, const std::vector<size_t> &cells, pl
 }
 
 /* The scale of an error map: from 0 to the largest error rounded up to a
- * step, at least ERRORMAXLOW, or to the maximum given, ticks a step
- * apart. */
+ * step, at least ERRORMAXLOW and at most EMAXLIMIT, the largest maximum
+ * that may be given (a scale to near a double's largest puts its ticks
+ * beyond one), or to the maximum given, ticks a step apart. */
 static void errorscale(const std::vector<maprow> &rows, plotmodel *model)
 {
     double &max = model->mode.max;
@@ -231,7 +232,7 @@ static void errorscale(const std::vector<maprow> &rows, plotmodel *model)
     model->largestv = axisplace(model->largest.psi, model->mode.lo);
     if (!model->mode.maxgiven) {
         const double e = fmax(model->largest.energy, ERRORMAXLOW);
-        max = nicestep(e) * ceil(e / nicestep(e) - 1e-9);
+        max = fmin(nicestep(e) * ceil(e / nicestep(e) - 1e-9), EMAXLIMIT);
     }
     model->scalestep = nicestep(max);
 }

@@ -140,10 +140,11 @@ void addpath(const struct basinanalysis &analysis, const std::vector<size_t> &ce
 
 /* The populations of the labels from the weights of the table's blocks:
  * each basin's from the weights summed over all blocks, with its standard
- * error over the blocks alone; a basin with weight in fewer than two
- * blocks keeps the map's population, without an error. Fails where a row
- * of the table (named table) is no cell of the map (named map), or one
- * given twice. */
+ * error over the blocks alone, in each block with weight on the map (a
+ * basin without weight in it has a population of 0 there); from fewer than
+ * two such blocks, a basin keeps the map's population, without an error.
+ * Fails where a row of the table (named table) is no cell of the map
+ * (named map), or one given twice. */
 failure addblocks(const struct basinanalysis &analysis, const blocktable &t, const char *table,
                   const char *map, plotmodel *model);
 

@@ -462,11 +462,13 @@ static void putcolourbar(FILE *fp, const plotmodel &model)
 }
 
 /* Where the largest error is and what the colours show, below the plot:
- * the error to hundredths, or to the decimals of a finer scale. */
+ * the error to hundredths, or to the decimals of a finer scale, its zeros
+ * at the end kept (0.40, not 0.4, which would claim less). */
 static void puterrorcaption(FILE *fp, const plotmodel &model)
 {
     const double lo = model.mode.lo;
-    const std::string largest = steptext(model.largest.energy, fmin(model.scalestep, 0.01));
+    const int places = (int)ceil(-log10(fmin(model.scalestep, 0.01)) - 1e-9);
+    const numbertext largest = decimals(model.largest.energy, places);
 
     fprintf(fp,
             "<text x=\"%d\" y=\"%d\" font-size=\"13\">Largest error: &#966; = %s&#176;, "
@@ -474,7 +476,7 @@ static void puterrorcaption(FILE *fp, const plotmodel &model)
             "<text x=\"%d\" y=\"%d\" font-size=\"12\">Colour: standard error of the free "
             "energy, 0 to %s kcal/mol. No contours</text>\n",
             LEFT, HEIGHT - 30, decimals(model.largestu + lo, 1).text,
-            decimals(model.largestv + lo, 1).text, largest.c_str(), LEFT, HEIGHT - 12,
+            decimals(model.largestv + lo, 1).text, largest.text, LEFT, HEIGHT - 12,
             steptext(model.mode.max, model.scalestep).c_str());
 }
 

@@ -68,7 +68,9 @@ estimatetext percentwitherror(double p, double se)
     estimatetext t;
     std::string s;
 
-    if (se == 0.0) {
+    if (se == 0.0 && p == 0.0) {
+        s = std::string("0 ") + PLUSMINUS + " 0 %"; /* not "< 0.01": none in every block */
+    } else if (se == 0.0) {
         std::string plain = percentof(p).text;
         s = plain.substr(0, plain.size() - 2) + " " + PLUSMINUS + " 0 %";
     } else {

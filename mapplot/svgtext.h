@@ -34,7 +34,7 @@ percenttext percentof(double p);
  * finer place than hundredths of a percent: an error below 0.05 % is
  * rounded there ("52.35 +- 0.03 %"; below 0.005 %, "0.00"). An error of 0
  * exactly, blocks that all agree, reads "+- 0" after the population as
- * percentof writes it. */
+ * percentof writes it, or after 0 where none of them holds the basin. */
 struct estimatetext {
     char text[64];
 };

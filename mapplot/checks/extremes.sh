@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Energies and rotations of +/-1e308 are finite numbers, and so is every
-# coordinate of a picture drawn from them: no nan or inf anywhere, and no
-# number of an attribute outside the picture's box (the energy above the
-# minimum and the span of a rotation scale overflow a double; so do
-# 300 * E on an energy axis of 1e308 and the step between rotations of
-# either sign that the smooth fill interpolates). A profile or a tree whose
+# Energies and rotations of +/-1e308, and errors of 1e308, are finite
+# numbers, and so is every coordinate of a picture drawn from them: no nan
+# or inf anywhere, and no number of an attribute outside the picture's box
+# (the energy above the minimum and the span of a rotation scale overflow a
+# double; so do 300 * E on an energy axis of 1e308, the step between
+# rotations of either sign that the smooth fill interpolates and the place
+# of a tick on a scale of errors to 1e308). A profile or a tree whose
 # energy axis would reach beyond a double is refused, the old picture
 # kept. Every run is bounded by a file size limit and a time limit, so
 # that a writer without end (ticks up to an axis top of inf) stops.
@@ -90,6 +91,11 @@ cd "$tmp" || exit 1
 for option in --energy -r "--energy --smooth" "-r --smooth" "--energy --basins -b 0"; do
     drawn "map $option" extreme.map $option
 done
+
+# A map of standard errors up to 1e308, whose scale would reach as far:
+# the place of a tick, 540 pixels times its value, beyond a double.
+printf 'extreme errors\nphi psi dF at 300 K\n0 0 0.1\n120 0 1e308\n240 0 1e300\n' >errors.map
+drawn "error map" errors.map
 
 # Profiles: one energy of -1e308 among small ones (the others 1e308 above
 # it, 300 pixels times that beyond a double); the point at -170 1e308 above

@@ -23,7 +23,7 @@ TEST(PercentWithError, DigitsOfTheErrorAndThePlaceOfThePopulation)
         {0.02, 0.3, "0.0 \xc2\xb1 0.3 %"},        {0.4, 0.15, "0.40 \xc2\xb1 0.15 %"},
         {52.347, 0.03, "52.35 \xc2\xb1 0.03 %"},  {52.347, 0.012, "52.35 \xc2\xb1 0.01 %"},
         {52.347, 0.003, "52.35 \xc2\xb1 0.00 %"}, {100.0, 0.0, "100 \xc2\xb1 0 %"},
-        {4.31, 0.0, "4.3 \xc2\xb1 0 %"},
+        {4.31, 0.0, "4.3 \xc2\xb1 0 %"},          {0.0, 0.0, "0 \xc2\xb1 0 %"},
     };
 
     for (const auto &c : cases)
