@@ -158,9 +158,10 @@ peak peakof(const histogram &h, double rt)
 {
     /* The bin of the heaviest sample holds 1 or more, what low holds is
      * below e^LOWEST a sample: the largest sum is the heaviest bin, to a
-     * double's precision. */
+     * double's precision. Where that bin is left out for too few samples,
+     * every bin kept may be held in low alone, all sums 0. */
     const double most = *std::max_element(h.sum.begin(), h.sum.end());
-    double logmost = log(most) + h.ref;
+    double logmost = most > 0.0 ? log(most) + h.ref : -HUGE_VAL;
 
     /* A bin as heavy as the heaviest, to a double's precision, may hold more
      * kept as a log: the largest log is the peak, so that no F is below 0. */
@@ -174,7 +175,7 @@ peak peakof(const histogram &h, double rt)
  * populated bin. */
 double freeenergy(const histogram &h, size_t bin, const peak &p)
 {
-    const double q = h.sum[bin] / p.most;
+    const double q = p.most > 0.0 ? h.sum[bin] / p.most : 0.0;
 
     if (q >= DBL_MIN && h.low.count(bin) == 0)
         return -p.rt * log(q) + 0.0;

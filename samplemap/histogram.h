@@ -86,8 +86,8 @@ double effectivesamples(const histogram &h);
 
 /* The most populated bin, and RT, from which each bin's F is taken. */
 struct peak {
-    double most;    /* its sum */
-    double logmost; /* the log of its weight */
+    double most;    /* its sum, 0 where it is held as a log alone */
+    double logmost; /* the log of its weight; -HUGE_VAL where none has any */
     double rt;
 };
 

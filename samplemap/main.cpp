@@ -657,7 +657,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const peak p = peakof(h, thermalenergy(s.temperature));
-    if (!(p.most > 0.0)) {
+    if (p.logmost == -HUGE_VAL) {
         complain(nullptr, 0, "every sample weighs 0");
         return 1;
     }

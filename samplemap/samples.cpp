@@ -362,7 +362,9 @@ static long countsamples(const char *name, FILE *fp, const settings &s)
         }
         rows += r == 0;
     }
-    return rows <= s.skip ? 0 : (rows - s.skip + s.every - 1) / s.every;
+    /* The first row after skip, and one for each every rows after it:
+     * no sum that the largest --every could overflow. */
+    return rows <= s.skip ? 0 : 1 + (rows - s.skip - 1) / s.every;
 }
 
 /* Counts the file's samples; spooled[k] becomes the copy of a file that is

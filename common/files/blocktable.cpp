@@ -3,6 +3,8 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "analysis/util.h"
 #include "files/fileoper.h"
 #include "text/linereader.h"
@@ -63,6 +65,25 @@ static failure readrow(const char *row, long n, blocktable *t)
     return {};
 }
 
+/* Weights are relative to a reference of the table's choosing: where
+ * their sum, or a weighted average's product of one, could overflow, they
+ * are scaled by a power of two, the largest to below 1, which changes no
+ * ratio of them. A table of samplemap's never sums that far. */
+static void scaledown(blocktable *t)
+{
+    double most = 0.0, total = 0.0;
+
+    for (double w : t->weights) {
+        most = std::max(most, w);
+        total += w;
+    }
+    if (total <= 1e300)
+        return;
+    const int shift = -ilogb(most) - 1;
+    for (double &w : t->weights)
+        w = ldexp(w, shift);
+}
+
 static failure readrows(const char *name, FILE *fp, blocktable *t)
 {
     linereader in(fp);
@@ -86,6 +107,7 @@ static failure readrows(const char *name, FILE *fp, blocktable *t)
         return readfailure(name, fp);
     if (t->phi.empty())
         return {"no data rows"};
+    scaledown(t);
     return {};
 }
 

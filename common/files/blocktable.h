@@ -29,7 +29,8 @@ std::string blockcolumns(int blocks);
 /* Reads the table name into *t. Fails where it cannot be opened or read,
  * at a second line that names no blocks, at a row that is not two finite
  * angles and a weight, 0 or more and finite, for each block, and where it
- * has no rows. */
+ * has no rows. Weights whose sum lies beyond 1e300 are all scaled by one
+ * power of two, exactly, so that no sum of them overflows. */
 failure readblocktable(const char *name, blocktable *t);
 
 #endif

@@ -1,6 +1,7 @@
 #include "files/blocktable.h"
 
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -31,6 +32,27 @@ TEST(BlockTable, ReadsBackWhatItsColumnsName)
     EXPECT_EQ(t.psi, (std::vector<double>{0, -170}));
     EXPECT_EQ(t.line, (std::vector<long>{3, 4}));
     EXPECT_EQ(t.weights, (std::vector<double>{1, 2, 3, 0.5, 0, 4.9406564584124654e-324}));
+}
+
+TEST(BlockTable, WeightsSummingBeyondADoubleAreScaledAlike)
+{
+    /* Weights are relative: a table whose sums would overflow is scaled by
+     * one power of two, exactly, where it gave populations of inf / inf. */
+    tablefixture f("x\n" + blockcolumns(2) + "\n0 0 1e308 1e308\n10 10 1e308 3\n20 20 0 1\n");
+    const std::vector<double> given = {1e308, 1e308, 1e308, 3, 0, 1};
+    blocktable t;
+    double total = 0.0;
+
+    ASSERT_FALSE(readblocktable(f.path.c_str(), &t));
+    ASSERT_EQ(t.weights.size(), given.size());
+    const int scale = ilogb(t.weights[0]) - ilogb(given[0]);
+    for (size_t k = 0; k < given.size(); k++) {
+        EXPECT_EQ(t.weights[k], ldexp(given[k], scale)) << k;
+        total += t.weights[k];
+    }
+    EXPECT_LT(scale, 0);
+    EXPECT_TRUE(isfinite(total));
+    EXPECT_TRUE(isfinite(t.weights[0] * 1e6)); /* a weighted average's products too */
 }
 
 TEST(BlockTable, RefusesWhatIsNoTable)
