@@ -186,7 +186,74 @@ static int parsescale(const char *text, const char *out, enum picturetype type, 
     return 0;
 }
 
-/* The options and the arguments MAP OUTPUT [MAX]; an output that is the map
+/* One option of the command line into req and mode. Returns 0, or 1
+ * after a message. */
+static int takeoption(int opt, struct request *req, struct plotmode *mode)
+{
+    if (opt == 'r')
+        choosepicture(&req->rotation, &req->energy, "-r");
+    else if (opt == 'E')
+        choosepicture(&req->energy, &req->rotation, "--energy");
+    else if (opt == 'S')
+        req->scale = optarg;
+    else if (opt == 'K')
+        req->blocks = optarg;
+    else if (opt == 'C')
+        req->convergence = true;
+    else if (opt == 'B')
+        mode->basins = 1;
+    else if (opt == 'G')
+        req->tree = true;
+    else if (opt == 'F')
+        req->profile = true;
+    else if (opt == 'M')
+        mode->smooth = 1;
+    else if (opt == 'P') {
+        if (pathendsarg(optarg, req->ends) != 0)
+            return 1;
+        mode->path = 1;
+    } else if (opt == 'R' && parserange(optarg, req, mode) != 0)
+        return 1;
+    else if ((opt == 'b' && barrierarg(optarg, &mode->barrier) != 0) ||
+             (opt == 'T' && temperaturearg(optarg, &mode->t) != 0))
+        return 1;
+    else if (opt == 'T')
+        req->tgiven = true;
+    return 0;
+}
+
+/* The operands, --convergence TABLE MAP OUTPUT, else MAP OUTPUT [MAX],
+ * and the checks of the output. Returns 0, or 1 after a message. */
+static int readoperands(int argc, char **argv, struct request *req, struct plotmode *mode,
+                        const char **map, const char **out, struct output *o)
+{
+    if (req->convergence ? argc - optind != 3 : argc - optind < 2 || argc - optind > 3)
+        eusage(&USAGE);
+    if (req->blocks != NULL && !mode->basins) {
+        complain("--blocks", 0, "goes with --basins only");
+        eusage(&USAGE);
+    }
+    if (req->convergence)
+        req->table = argv[optind++];
+    req->max = argc - optind == 3 ? argv[optind + 2] : NULL;
+    *map = argv[optind];
+    *out = argv[optind + 1];
+    if (sameoutput(*out, true, *map)) {
+        complain(*out, 0, "is the map to draw; not replaced");
+        return 1;
+    }
+    /* The table of --convergence, or of --blocks. */
+    const char *table = req->table != NULL ? req->table : req->blocks;
+    if (table != NULL && sameoutput(*out, true, table)) {
+        complain(*out, 0, "is the block table; not replaced");
+        return 1;
+    }
+    if (picturetype(*out, &o->type) != 0 || parsescale(req->scale, *out, o->type, &o->scale) != 0)
+        return 1;
+    return 0;
+}
+
+/* The options and the arguments (see readoperands); an output that is the map
  * itself, or one of a type that is not drawn, is refused before the map is
  * read. Returns 0 or 1 after a message; a wrong number of arguments ends
  * the program. */
@@ -211,60 +278,9 @@ static int readoptions(int argc, char **argv, struct request *req, struct plotmo
 
     optionreader options(argc, argv, "rb:T:", longopts, &USAGE);
     while ((opt = options.enext()) != -1)
-        if (opt == 'r')
-            choosepicture(&req->rotation, &req->energy, "-r");
-        else if (opt == 'E')
-            choosepicture(&req->energy, &req->rotation, "--energy");
-        else if (opt == 'S')
-            req->scale = optarg;
-        else if (opt == 'K')
-            req->blocks = optarg;
-        else if (opt == 'C')
-            req->convergence = true;
-        else if (opt == 'B')
-            mode->basins = 1;
-        else if (opt == 'G')
-            req->tree = true;
-        else if (opt == 'F')
-            req->profile = true;
-        else if (opt == 'M')
-            mode->smooth = 1;
-        else if (opt == 'P') {
-            if (pathendsarg(optarg, req->ends) != 0)
-                return 1;
-            mode->path = 1;
-        } else if (opt == 'R' && parserange(optarg, req, mode) != 0)
+        if (takeoption(opt, req, mode) != 0)
             return 1;
-        else if ((opt == 'b' && barrierarg(optarg, &mode->barrier) != 0) ||
-                 (opt == 'T' && temperaturearg(optarg, &mode->t) != 0))
-            return 1;
-        else if (opt == 'T')
-            req->tgiven = true;
-    if (req->convergence ? argc - optind != 3 : argc - optind < 2 || argc - optind > 3)
-        eusage(&USAGE);
-    if (req->blocks != NULL && !mode->basins) {
-        complain("--blocks", 0, "goes with --basins only");
-        eusage(&USAGE);
-    }
-    /* --convergence TABLE MAP OUTPUT, else MAP OUTPUT [MAX]. */
-    if (req->convergence)
-        req->table = argv[optind++];
-    req->max = argc - optind == 3 ? argv[optind + 2] : NULL;
-    *map = argv[optind];
-    *out = argv[optind + 1];
-    if (sameoutput(*out, true, *map)) {
-        complain(*out, 0, "is the map to draw; not replaced");
-        return 1;
-    }
-    /* The table of --convergence, or of --blocks. */
-    const char *table = req->table != NULL ? req->table : req->blocks;
-    if (table != NULL && sameoutput(*out, true, table)) {
-        complain(*out, 0, "is the block table; not replaced");
-        return 1;
-    }
-    if (picturetype(*out, &o->type) != 0 || parsescale(req->scale, *out, o->type, &o->scale) != 0)
-        return 1;
-    return 0;
+    return readoperands(argc, argv, req, mode, map, out, o);
 }
 
 /* spinfuse's merged optical rotation file is known by its second line, the

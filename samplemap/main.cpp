@@ -139,11 +139,66 @@ static int steparg(const char *text, double *step)
     return 0;
 }
 
-static int optionvalue(int opt, const char *arg, settings &s)
+/* -w, --bias and --energy: the column of each sample's weight, bias or
+ * energy. */
+static int valuecolumnarg(int opt, const char *arg, settings &s)
+{
+    (opt == 'w' ? s.weighted : opt == 'B' ? s.biased : s.energetic) = true;
+    if (columnarg(arg, opt == 'w' ? &s.weight : opt == 'B' ? &s.bias : &s.energy) == 0)
+        return 0;
+    complain(arg, 0, "a column is a name or a number from 1");
+    return 1;
+}
+
+/* --bias-unit (U) and --energy-unit (u): kJ or kcal, as kJ per unit. */
+static int unitarg(int opt, const char *arg, settings &s)
+{
+    if (strcmp(arg, "kJ") == 0 || strcmp(arg, "kcal") == 0) {
+        (opt == 'U' ? s.biasunit : s.energyunit) = strcmp(arg, "kcal") == 0 ? KJPERKCAL : 1.0;
+        return 0;
+    }
+    complain(arg, 0, "the unit of the %s is kJ or kcal", opt == 'U' ? "bias" : "energy");
+    return 1;
+}
+
+static int blocksarg(const char *arg, int *blocks)
+{
+    const char *end = arg + strlen(arg);
+    long n;
+    auto r = std::from_chars(arg, end, n);
+
+    if (r.ptr == end && r.ec == std::errc() && n >= MINBLOCKS && n <= MAXBLOCKS) {
+        *blocks = (int)n;
+        return 0;
+    }
+    complain(arg, 0, "the blocks must be a whole number from %d to %d", MINBLOCKS, MAXBLOCKS);
+    return 1;
+}
+
+static int rangeoption(const char *arg, settings &s)
 {
     double v;
-    long n;
 
+    if (rangearg(arg, &v) == 0) {
+        s.from180 = v == -180.0;
+        return 0;
+    }
+    complain(arg, 0, "the range starts at 0 or -180");
+    return 1;
+}
+
+static int fillarg(const char *arg, settings &s)
+{
+    if (numberarg(arg, &s.fill) == 0 && isfinite(s.fill)) {
+        s.filled = true;
+        return 0;
+    }
+    complain(arg, 0, "the free energy of empty bins must be a finite number");
+    return 1;
+}
+
+static int optionvalue(int opt, const char *arg, settings &s)
+{
     switch (opt) {
     case 'o':
         s.output = arg;
@@ -155,52 +210,20 @@ static int optionvalue(int opt, const char *arg, settings &s)
     case 'T':
         return temperaturearg(arg, &s.temperature);
     case 'w':
-        s.weighted = true;
-        if (columnarg(arg, &s.weight) == 0)
-            return 0;
-        break;
     case 'B':
-        s.biased = true;
-        if (columnarg(arg, &s.bias) == 0)
-            return 0;
-        break;
     case 'N':
-        s.energetic = true;
-        if (columnarg(arg, &s.energy) == 0)
-            return 0;
-        break;
+        return valuecolumnarg(opt, arg, s);
     case 'U':
     case 'u':
-        if (strcmp(arg, "kJ") == 0 || strcmp(arg, "kcal") == 0) {
-            (opt == 'U' ? s.biasunit : s.energyunit) = strcmp(arg, "kcal") == 0 ? KJPERKCAL : 1.0;
-            return 0;
-        }
-        complain(arg, 0, "the unit of the %s is kJ or kcal", opt == 'U' ? "bias" : "energy");
-        return 1;
+        return unitarg(opt, arg, s);
     case 'A':
         return temperaturearg(arg, &s.sampledat);
     case 'S':
         return countarg(arg, "the samples to skip", 0, &s.skip);
     case 'E':
         return countarg(arg, "the samples of which one is kept", 1, &s.every);
-    case 'R':
-        if (rangearg(arg, &v) == 0) {
-            s.from180 = v == -180.0;
-            return 0;
-        }
-        complain(arg, 0, "the range starts at 0 or -180");
-        return 1;
-    case 'b': {
-        const char *end = arg + strlen(arg);
-        auto r = std::from_chars(arg, end, n);
-
-        if (r.ptr == end && r.ec == std::errc() && n >= MINBLOCKS && n <= MAXBLOCKS) {
-            s.blocks = (int)n;
-            return 0;
-        }
-        complain(arg, 0, "the blocks must be a whole number from %d to %d", MINBLOCKS, MAXBLOCKS);
-        return 1;
-    }
+    case 'b':
+        return blocksarg(arg, &s.blocks);
     case 't':
         s.blocktable = arg;
         return 0;
@@ -209,16 +232,10 @@ static int optionvalue(int opt, const char *arg, settings &s)
         return 0;
     case 'm':
         return countarg(arg, "the samples a bin needs", 1, &s.mincount);
-    case 'F':
-        if (numberarg(arg, &s.fill) == 0 && isfinite(s.fill)) {
-            s.filled = true;
-            return 0;
-        }
-        complain(arg, 0, "the free energy of empty bins must be a finite number");
-        return 1;
+    case 'R':
+        return rangeoption(arg, s);
     }
-    complain(arg, 0, "a column is a name or a number from 1");
-    return 1;
+    return fillarg(arg, s); /* F, --fill: the one option left */
 }
 
 /* Reads the command line into s; ends the program on a usage error.
