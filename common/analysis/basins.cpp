@@ -469,6 +469,16 @@ void weighbasins(double t, struct basinanalysis *a)
     weigh(t, a);
 }
 
+gridplaces cellplaces(const struct basinanalysis &a)
+{
+    std::vector<uint64_t> place;
+
+    for (const gridcell &c : a.cells)
+        place.push_back((uint64_t)c.i * (uint64_t)a.n + (uint64_t)c.j);
+    const uint64_t places = (uint64_t)a.n * (uint64_t)a.n;
+    return gridplaces(place, places, gridplaces::tablefits(places, a.cells.size()));
+}
+
 size_t nearestcell(const struct basinanalysis &a, double phi, double psi)
 {
     const double want[2] = {fmod(phi, 360.0), fmod(psi, 360.0)};
@@ -503,12 +513,7 @@ size_t nearestcell(const struct basinanalysis &a, double phi, double psi)
 bool findpath(const struct basinanalysis &a, size_t from, size_t to, std::vector<size_t> *path)
 {
     const std::vector<gridcell> &cells = a.cells;
-    std::vector<uint64_t> place;
-
-    for (const gridcell &c : cells)
-        place.push_back((uint64_t)c.i * (uint64_t)a.n + (uint64_t)c.j);
-    const uint64_t places = (uint64_t)a.n * (uint64_t)a.n;
-    const gridplaces at(place, places, gridplaces::tablefits(places, cells.size()));
+    const gridplaces at = cellplaces(a);
     const size_t joining = joiningcell(cells, a.n, at, from, to);
     if (joining == NOCELL)
         return false;

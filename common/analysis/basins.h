@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "analysis/gridplaces.h"
 #include "analysis/mapgrid.h"
 #include "analysis/maptable.h"
 
@@ -74,6 +75,10 @@ failure findbasins(const std::vector<maprow> &rows, double step, double threshol
 /* The weights of findbasins at the temperature t, anew: the basins depend
  * on the energies and the threshold only. */
 void weighbasins(double t, struct basinanalysis *a);
+
+/* The cells of a by their grid places i x n + j: the index of the cell at
+ * each place that holds one. */
+gridplaces cellplaces(const struct basinanalysis &a);
 
 /* The cell nearest to the angles phi and psi (degrees, any convention),
  * periodic in both; the first in the order of the cells on a tie. */

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "analysis/angles.h"
-#include "analysis/gridplaces.h"
 #include "analysis/util.h"
 
 /* Whether a cell's grid angles are phi and psi, within ONGRID. */
@@ -32,11 +31,7 @@ failure placeblocks(const basinanalysis &a, const std::vector<double> &phi,
 {
     /* The cells by grid place, so that a table of a fine map is placed in
      * time proportional to its rows, not to rows x cells. */
-    std::vector<uint64_t> place;
-    for (const gridcell &c : a.cells)
-        place.push_back((uint64_t)c.i * (uint64_t)a.n + (uint64_t)c.j);
-    const uint64_t places = (uint64_t)a.n * (uint64_t)a.n;
-    const gridplaces at(place, places, gridplaces::tablefits(places, a.cells.size()));
+    const gridplaces at = cellplaces(a);
 
     cb->blocks = blocks;
     cb->w.assign(a.cells.size() * (size_t)blocks, 0.0);
