@@ -1,7 +1,6 @@
 #include "files/blocktable.h"
 
 #include <math.h>
-#include <stdlib.h>
 
 #include <algorithm>
 
@@ -32,15 +31,6 @@ static int blocksnamed(const char *line)
     return blocks;
 }
 
-/* A word that is a number whole, as strtod reads it. */
-static bool numberof(const std::string &word, double *v)
-{
-    char *end;
-
-    *v = strtod(word.c_str(), &end);
-    return end != word.c_str() && *end == '\0';
-}
-
 /* Row of line number n into t. */
 static failure readrow(const char *row, long n, blocktable *t)
 {
@@ -52,7 +42,7 @@ static failure readrow(const char *row, long n, blocktable *t)
                        t->blocks + 2),
                 n};
     for (size_t k = 0; k < w.size(); k++) {
-        if (!numberof(w[k], &v))
+        if (!wordnumber(w[k], &v))
             return {format("column %zu is not a number", k + 1), n};
         if (!isfinite(v) || (k >= 2 && v < 0.0))
             return {format("column %zu is %s", k + 1,

@@ -93,3 +93,11 @@ std::vector<std::string> wordsof(const char *p)
         words.emplace_back(start, p);
     }
 }
+
+bool wordnumber(const std::string &word, double *v)
+{
+    char *end;
+
+    *v = strtod(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0';
+}

@@ -134,4 +134,7 @@ class linereader
 /* The words of a line, split at white space (a NUL byte ends it). */
 std::vector<std::string> wordsof(const char *line);
 
+/* Whether a word is a number whole, as strtod reads it, into *v. */
+bool wordnumber(const std::string &word, double *v);
+
 #endif

@@ -1,7 +1,6 @@
 #include "text/mapquantity.h"
 
 #include <math.h>
-#include <stdlib.h>
 
 #include <vector>
 
@@ -11,10 +10,9 @@
 /* A temperature written in a column line: a number above 0, else 0. */
 static double temperatureof(const std::string &word)
 {
-    char *end;
-    const double t = strtod(word.c_str(), &end);
+    double t;
 
-    return *end == '\0' && isfinite(t) && t > 0.0 ? t : 0.0;
+    return wordnumber(word, &t) && isfinite(t) && t > 0.0 ? t : 0.0;
 }
 
 mapquantity readquantity(const char *columnline)
