@@ -1204,6 +1204,51 @@ string makeoutput(rng &r, job &j, const vector<string> &operands)
     return "out.map";
 }
 
+/* Reads the operands into rd, standard input once, the rest of its
+ * mentions empty. Returns false where the run ends there, its status in
+ * rd.x. */
+bool readoperands(const job &j, const vector<string> &operands, reading &rd)
+{
+    expected &x = rd.x;
+    bool dashread = false;
+    for (const string &name : operands) {
+        string content;
+        if (name == "-") {
+            if (j.streams == STDIN_CLOSED) {
+                x.status = 1;
+                x.why = "standard input closed";
+                return false;
+            }
+            content = dashread ? "" : j.input;
+            dashread = true;
+        } else if (!j.files.count(name)) {
+            x.status = 1;
+            x.why = "an input that cannot be opened";
+            return false;
+        } else {
+            content = j.files.at(name);
+        }
+        if ((x.status = readcolumns(rd, content)) >= 0)
+            return false;
+    }
+    return true;
+}
+
+/* Drops the bins of fewer than --min-count samples, counting them and
+ * theirs in rd.x. */
+void leaveout(reading &rd)
+{
+    expected &x = rd.x;
+    x.mincount = rd.s.mincount;
+    for (auto b = rd.bins.begin(); b != rd.bins.end();)
+        if (rd.kept[b->first] < rd.s.mincount) {
+            x.leftbins++;
+            x.leftsamples += rd.kept[b->first];
+            b = rd.bins.erase(b);
+        } else
+            ++b;
+}
+
 /* What samplemap must do with the run. */
 expected model(const job &j, const vector<option> &opts, const vector<string> &operands,
                const string &output)
@@ -1235,50 +1280,24 @@ expected model(const job &j, const vector<option> &opts, const vector<string> &o
         rd.beta = s.energyunit / sithermalenergy(s.t) - s.energyunit / sithermalenergy(t0);
     if (!rd.plain && s.biased && !(rd.biasrt > 0.0 && isfinite(rd.biasrt)))
         x.unsure = x.loose = true;
-    bool dashread = false;
-    for (const string &name : operands) {
-        string content;
-        if (name == "-") {
-            if (j.streams == STDIN_CLOSED) {
-                x.status = 1;
-                x.why = "standard input closed";
-                return x;
-            }
-            content = dashread ? "" : j.input;
-            dashread = true;
-        } else if (!j.files.count(name)) {
-            x.status = 1;
-            x.why = "an input that cannot be opened";
-            return x;
-        } else {
-            content = j.files.at(name);
-        }
-        if ((x.status = readcolumns(rd, content)) >= 0)
-            return x;
-    }
+    if (!readoperands(j, operands, rd))
+        return x;
     x.status = 1;
     if (x.samples == 0) {
         x.why = "no samples";
         return x;
     }
-    /* Where the weight of a sample is left to a limit of a double, some
-     * may weigh after all. */
     if (x.samples < s.blocks) {
         x.why = "fewer samples than blocks";
         return x;
     }
+    /* Where the weight of a sample is left to a limit of a double, some
+     * may weigh after all. */
     if (rd.bins.empty() && !x.loose) {
         x.why = "every sample weighs 0";
         return x;
     }
-    x.mincount = s.mincount;
-    for (auto b = rd.bins.begin(); b != rd.bins.end();)
-        if (rd.kept[b->first] < s.mincount) {
-            x.leftbins++;
-            x.leftsamples += rd.kept[b->first];
-            b = rd.bins.erase(b);
-        } else
-            ++b;
+    leaveout(rd);
     if (x.leftbins > 0 && rd.bins.empty()) {
         x.why = "no bin of the least count";
         return x;
