@@ -317,13 +317,19 @@ static size_t gridbin(int j, int n, const settings &s)
     return (size_t)((j + (s.from180 ? n / 2 : 0)) % n);
 }
 
+/* The bin of the map's grid point i, j. */
+static size_t mapbin(int i, int j, int n, const settings &s)
+{
+    return gridbin(i, n, s) * (size_t)n + gridbin(j, n, s);
+}
+
 static std::vector<mappoint> maprows(const histogram &h, const peak &p, const settings &s)
 {
     std::vector<mappoint> rows;
 
     for (int i = 0; i <= h.n; i++)
         for (int j = 0; j <= h.n; j++) {
-            const size_t b = gridbin(i, h.n, s) * (size_t)h.n + gridbin(j, h.n, s);
+            const size_t b = mapbin(i, j, h.n, s);
             const bool held = occupied(h, b);
 
             if (held || s.filled)
@@ -366,11 +372,6 @@ template <class Row> static int checkfinite(const std::vector<Row> &rows, const 
             return 1;
         }
     return 0;
-}
-
-static bool isweighted(const settings &s)
-{
-    return s.weighted || s.biased || s.energetic;
 }
 
 /* The effective number of samples as line 1 and the note write it. */
@@ -447,7 +448,7 @@ static std::vector<mappoint> errorrows(const histogram &h, const std::vector<dou
 
     for (int i = 0; i <= h.n; i++)
         for (int j = 0; j <= h.n; j++) {
-            const size_t b = gridbin(i, h.n, s) * (size_t)h.n + gridbin(j, h.n, s);
+            const size_t b = mapbin(i, j, h.n, s);
 
             if (!isnan(error[b]))
                 rows.push_back({gridangle(i, s), gridangle(j, s), error[b]});
@@ -466,7 +467,7 @@ static void writeblocks(FILE *fp, const std::string &info, const histogram &h, i
     fprintf(fp, "%s\n%s\n", info.c_str(), blockcolumns(h.blocks).c_str());
     for (int i = 0; i < h.n; i++)
         for (int j = 0; j < h.n; j++) {
-            const size_t b = gridbin(i, h.n, s) * (size_t)h.n + gridbin(j, h.n, s);
+            const size_t b = mapbin(i, j, h.n, s);
 
             if (!occupied(h, b))
                 continue;
