@@ -105,12 +105,18 @@ static int anglesarg(const char *text, std::vector<columnref> &angles)
     return 0;
 }
 
-static int countarg(const char *text, const char *what, long least, long *v)
+/* Whether the whole text is a whole number, into *v. */
+static bool iswhole(const char *text, long *v)
 {
     const char *end = text + strlen(text);
     auto r = std::from_chars(text, end, *v);
 
-    if (r.ptr == end && r.ec == std::errc() && *text != '\0' && *v >= least)
+    return r.ptr == end && r.ec == std::errc();
+}
+
+static int countarg(const char *text, const char *what, long least, long *v)
+{
+    if (iswhole(text, v) && *v >= least)
         return 0;
     complain(text, 0, "%s must be a whole number, %ld or more", what, least);
     return 1;
@@ -163,11 +169,9 @@ static int unitarg(int opt, const char *arg, settings &s)
 
 static int blocksarg(const char *arg, int *blocks)
 {
-    const char *end = arg + strlen(arg);
     long n;
-    auto r = std::from_chars(arg, end, n);
 
-    if (r.ptr == end && r.ec == std::errc() && n >= MINBLOCKS && n <= MAXBLOCKS) {
+    if (iswhole(arg, &n) && n >= MINBLOCKS && n <= MAXBLOCKS) {
         *blocks = (int)n;
         return 0;
     }
