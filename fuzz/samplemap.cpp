@@ -368,21 +368,10 @@ string choice(rng &r, const vector<string> &usual, const vector<string> &odd)
     return r.chance(94) ? r.pick(usual) : r.pick(odd);
 }
 
-vector<option> makeoptions(rng &r, const layout &l, string *output)
+/* The options that weigh the samples: mostly of the columns the file has,
+ * now and then of one it lacks. */
+void addweighing(rng &r, const layout &l, vector<option> &opts)
 {
-    vector<option> opts;
-    if (r.chance(88) || l.kind != COLVAR)
-        addoption(r, opts, 'c', "-c", "columns", columnsvalue(r, l));
-    if (r.chance(30))
-        addoption(r, opts, 's', "-s", "step",
-                  choice(r,
-                         {"10", "5", "15", "30", "2", "1", "0.5", "360", "0.1", "0.3", "120", "45",
-                          "90", "3", "20", "2.5"},
-                         {"7", "0", "720", "25", "-10", "abc", "1e-300", "nan", "0.09"}));
-    if (r.chance(20))
-        addoption(r, opts, 'T', "-T", "temperature",
-                  choice(r, {"298", "300", "1e-300", "1e308", "77", "1000", "5e-324", "310.5"},
-                         {"0", "-5", "nan", "inf", "abc"}));
     auto has = [&](columnkind k) {
         return std::find(l.columns.begin(), l.columns.end(), k) != l.columns.end();
     };
@@ -401,6 +390,24 @@ vector<option> makeoptions(rng &r, const layout &l, string *output)
                   choice(r, {"300", "298", "310.5", "250", "600", "1e-300"}, {"0", "-1", "x"}));
     if (r.chance(energy ? 20 : 2))
         addoption(r, opts, 'u', nullptr, "energy-unit", choice(r, {"kJ", "kcal"}, {"eV"}));
+}
+
+vector<option> makeoptions(rng &r, const layout &l, string *output)
+{
+    vector<option> opts;
+    if (r.chance(88) || l.kind != COLVAR)
+        addoption(r, opts, 'c', "-c", "columns", columnsvalue(r, l));
+    if (r.chance(30))
+        addoption(r, opts, 's', "-s", "step",
+                  choice(r,
+                         {"10", "5", "15", "30", "2", "1", "0.5", "360", "0.1", "0.3", "120", "45",
+                          "90", "3", "20", "2.5"},
+                         {"7", "0", "720", "25", "-10", "abc", "1e-300", "nan", "0.09"}));
+    if (r.chance(20))
+        addoption(r, opts, 'T', "-T", "temperature",
+                  choice(r, {"298", "300", "1e-300", "1e308", "77", "1000", "5e-324", "310.5"},
+                         {"0", "-5", "nan", "inf", "abc"}));
+    addweighing(r, l, opts);
     if (r.chance(15))
         addoption(
             r, opts, 'S', nullptr, "skip",
