@@ -511,10 +511,10 @@ template <class Write> static int writeoutput(const char *name, Write write)
 }
 
 /* The outputs of the blocks, their rows made before anything is written. */
-static int writeblockfiles(const histogram &h, const leftout &l, char **names, int count,
-                           const std::vector<mappoint> &maprows, const settings &s)
+static int writeblockfiles(const std::string &info, const histogram &h, const leftout &l,
+                           char **names, int count, const std::vector<mappoint> &maprows,
+                           const settings &s)
 {
-    const std::string info = infoline(h, l, names, count, s);
     std::vector<double> angles;
 
     for (const mappoint &p : maprows)
@@ -525,10 +525,10 @@ static int writeblockfiles(const histogram &h, const leftout &l, char **names, i
     const std::vector<mappoint> errors =
         s.errormap != nullptr ? errorrows(h, errorsof(h, thermalenergy(s.temperature)), s)
                               : std::vector<mappoint>();
+    const std::string tableinfo = infoline(h, l, names, count, s, h.blocks);
 
     if (s.blocktable != nullptr && writeoutput(s.blocktable, [&](FILE *fp) {
-                                       writeblocks(fp, infoline(h, l, names, count, s, h.blocks), h,
-                                                   decimals, s);
+                                       writeblocks(fp, tableinfo, h, decimals, s);
                                    }) != 0)
         return 1;
     if (s.errormap != nullptr && writeoutput(s.errormap, [&](FILE *fp) {
@@ -547,12 +547,12 @@ static int writeresult(const std::vector<Row> &rows, const histogram &h, const l
 {
     if (checkfinite(rows, h) != 0)
         return 1;
-    if (writeoutput(s.output, [&](FILE *fp) {
-            writerows(fp, infoline(h, l, names, count, s), rows, s);
-        }) != 0)
+    const std::string info = infoline(h, l, names, count, s);
+
+    if (writeoutput(s.output, [&](FILE *fp) { writerows(fp, info, rows, s); }) != 0)
         return 1;
     if constexpr (std::is_same_v<Row, mappoint>) {
-        if (h.blocks > 0 && writeblockfiles(h, l, names, count, rows, s) != 0)
+        if (h.blocks > 0 && writeblockfiles(info, h, l, names, count, rows, s) != 0)
             return 1;
     }
     if (isweighted(s) && effectivesamples(h) < (double)h.samples / 10.0)
