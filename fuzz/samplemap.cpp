@@ -368,21 +368,10 @@ string choice(rng &r, const vector<string> &usual, const vector<string> &odd)
     return r.chance(94) ? r.pick(usual) : r.pick(odd);
 }
 
-vector<option> makeoptions(rng &r, const layout &l, string *output)
+/* The options that weigh the samples: mostly of the columns the file has,
+ * now and then of one it lacks. */
+void addweighing(rng &r, const layout &l, vector<option> &opts)
 {
-    vector<option> opts;
-    if (r.chance(88) || l.kind != COLVAR)
-        addoption(r, opts, 'c', "-c", "columns", columnsvalue(r, l));
-    if (r.chance(30))
-        addoption(r, opts, 's', "-s", "step",
-                  choice(r,
-                         {"10", "5", "15", "30", "2", "1", "0.5", "360", "0.1", "0.3", "120", "45",
-                          "90", "3", "20", "2.5"},
-                         {"7", "0", "720", "25", "-10", "abc", "1e-300", "nan", "0.09"}));
-    if (r.chance(20))
-        addoption(r, opts, 'T', "-T", "temperature",
-                  choice(r, {"298", "300", "1e-300", "1e308", "77", "1000", "5e-324", "310.5"},
-                         {"0", "-5", "nan", "inf", "abc"}));
     auto has = [&](columnkind k) {
         return std::find(l.columns.begin(), l.columns.end(), k) != l.columns.end();
     };
@@ -401,6 +390,24 @@ vector<option> makeoptions(rng &r, const layout &l, string *output)
                   choice(r, {"300", "298", "310.5", "250", "600", "1e-300"}, {"0", "-1", "x"}));
     if (r.chance(energy ? 20 : 2))
         addoption(r, opts, 'u', nullptr, "energy-unit", choice(r, {"kJ", "kcal"}, {"eV"}));
+}
+
+vector<option> makeoptions(rng &r, const layout &l, string *output)
+{
+    vector<option> opts;
+    if (r.chance(88) || l.kind != COLVAR)
+        addoption(r, opts, 'c', "-c", "columns", columnsvalue(r, l));
+    if (r.chance(30))
+        addoption(r, opts, 's', "-s", "step",
+                  choice(r,
+                         {"10", "5", "15", "30", "2", "1", "0.5", "360", "0.1", "0.3", "120", "45",
+                          "90", "3", "20", "2.5"},
+                         {"7", "0", "720", "25", "-10", "abc", "1e-300", "nan", "0.09"}));
+    if (r.chance(20))
+        addoption(r, opts, 'T', "-T", "temperature",
+                  choice(r, {"298", "300", "1e-300", "1e308", "77", "1000", "5e-324", "310.5"},
+                         {"0", "-5", "nan", "inf", "abc"}));
+    addweighing(r, l, opts);
     if (r.chance(15))
         addoption(
             r, opts, 'S', nullptr, "skip",
@@ -1204,6 +1211,51 @@ string makeoutput(rng &r, job &j, const vector<string> &operands)
     return "out.map";
 }
 
+/* Reads the operands into rd, standard input once, the rest of its
+ * mentions empty. Returns false where the run ends there, its status in
+ * rd.x. */
+bool readoperands(const job &j, const vector<string> &operands, reading &rd)
+{
+    expected &x = rd.x;
+    bool dashread = false;
+    for (const string &name : operands) {
+        string content;
+        if (name == "-") {
+            if (j.streams == STDIN_CLOSED) {
+                x.status = 1;
+                x.why = "standard input closed";
+                return false;
+            }
+            content = dashread ? "" : j.input;
+            dashread = true;
+        } else if (!j.files.count(name)) {
+            x.status = 1;
+            x.why = "an input that cannot be opened";
+            return false;
+        } else {
+            content = j.files.at(name);
+        }
+        if ((x.status = readcolumns(rd, content)) >= 0)
+            return false;
+    }
+    return true;
+}
+
+/* Drops the bins of fewer than --min-count samples, counting them and
+ * theirs in rd.x. */
+void leaveout(reading &rd)
+{
+    expected &x = rd.x;
+    x.mincount = rd.s.mincount;
+    for (auto b = rd.bins.begin(); b != rd.bins.end();)
+        if (rd.kept[b->first] < rd.s.mincount) {
+            x.leftbins++;
+            x.leftsamples += rd.kept[b->first];
+            b = rd.bins.erase(b);
+        } else
+            ++b;
+}
+
 /* What samplemap must do with the run. */
 expected model(const job &j, const vector<option> &opts, const vector<string> &operands,
                const string &output)
@@ -1235,50 +1287,24 @@ expected model(const job &j, const vector<option> &opts, const vector<string> &o
         rd.beta = s.energyunit / sithermalenergy(s.t) - s.energyunit / sithermalenergy(t0);
     if (!rd.plain && s.biased && !(rd.biasrt > 0.0 && isfinite(rd.biasrt)))
         x.unsure = x.loose = true;
-    bool dashread = false;
-    for (const string &name : operands) {
-        string content;
-        if (name == "-") {
-            if (j.streams == STDIN_CLOSED) {
-                x.status = 1;
-                x.why = "standard input closed";
-                return x;
-            }
-            content = dashread ? "" : j.input;
-            dashread = true;
-        } else if (!j.files.count(name)) {
-            x.status = 1;
-            x.why = "an input that cannot be opened";
-            return x;
-        } else {
-            content = j.files.at(name);
-        }
-        if ((x.status = readcolumns(rd, content)) >= 0)
-            return x;
-    }
+    if (!readoperands(j, operands, rd))
+        return x;
     x.status = 1;
     if (x.samples == 0) {
         x.why = "no samples";
         return x;
     }
-    /* Where the weight of a sample is left to a limit of a double, some
-     * may weigh after all. */
     if (x.samples < s.blocks) {
         x.why = "fewer samples than blocks";
         return x;
     }
+    /* Where the weight of a sample is left to a limit of a double, some
+     * may weigh after all. */
     if (rd.bins.empty() && !x.loose) {
         x.why = "every sample weighs 0";
         return x;
     }
-    x.mincount = s.mincount;
-    for (auto b = rd.bins.begin(); b != rd.bins.end();)
-        if (rd.kept[b->first] < s.mincount) {
-            x.leftbins++;
-            x.leftsamples += rd.kept[b->first];
-            b = rd.bins.erase(b);
-        } else
-            ++b;
+    leaveout(rd);
     if (x.leftbins > 0 && rd.bins.empty()) {
         x.why = "no bin of the least count";
         return x;

@@ -67,14 +67,12 @@ void addweighted(histogram &h, size_t bin, double lw)
 
         h.sum[bin] += w;
         h.weights += w;
-        if (h.blocks > 0)
-            h.blocksum[bin * (size_t)h.blocks + (size_t)h.block] += w;
+        addtoblock(h, bin, w);
         h.squares += w * w; /* below e^(2 MARGIN): no overflow */
     } else {
         addlow(h, bin, lw);
         /* A block's sum holds what a double can against ref, perhaps 0. */
-        if (h.blocks > 0)
-            h.blocksum[bin * (size_t)h.blocks + (size_t)h.block] += exp(lw - h.ref);
+        addtoblock(h, bin, exp(lw - h.ref));
     }
 }
 

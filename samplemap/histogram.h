@@ -69,6 +69,14 @@ inline void nextsample(histogram &h)
     h.left--;
 }
 
+/* Adds w to the bin's sum in the block of the sample, where the run is cut
+ * into blocks. */
+inline void addtoblock(histogram &h, size_t bin, double w)
+{
+    if (h.blocks > 0)
+        h.blocksum[bin * (size_t)h.blocks + (size_t)h.block] += w;
+}
+
 /* Adds a sample of log weight lw (-HUGE_VAL for a weight of 0) to bin. */
 void addweighted(histogram &h, size_t bin, double lw);
 

@@ -105,12 +105,18 @@ static int anglesarg(const char *text, std::vector<columnref> &angles)
     return 0;
 }
 
-static int countarg(const char *text, const char *what, long least, long *v)
+/* Whether the whole text is a whole number, into *v. */
+static bool iswhole(const char *text, long *v)
 {
     const char *end = text + strlen(text);
     auto r = std::from_chars(text, end, *v);
 
-    if (r.ptr == end && r.ec == std::errc() && *text != '\0' && *v >= least)
+    return r.ptr == end && r.ec == std::errc();
+}
+
+static int countarg(const char *text, const char *what, long least, long *v)
+{
+    if (iswhole(text, v) && *v >= least)
         return 0;
     complain(text, 0, "%s must be a whole number, %ld or more", what, least);
     return 1;
@@ -163,11 +169,9 @@ static int unitarg(int opt, const char *arg, settings &s)
 
 static int blocksarg(const char *arg, int *blocks)
 {
-    const char *end = arg + strlen(arg);
     long n;
-    auto r = std::from_chars(arg, end, n);
 
-    if (r.ptr == end && r.ec == std::errc() && n >= MINBLOCKS && n <= MAXBLOCKS) {
+    if (iswhole(arg, &n) && n >= MINBLOCKS && n <= MAXBLOCKS) {
         *blocks = (int)n;
         return 0;
     }
@@ -317,13 +321,19 @@ static size_t gridbin(int j, int n, const settings &s)
     return (size_t)((j + (s.from180 ? n / 2 : 0)) % n);
 }
 
+/* The bin of the map's grid point i, j. */
+static size_t mapbin(int i, int j, int n, const settings &s)
+{
+    return gridbin(i, n, s) * (size_t)n + gridbin(j, n, s);
+}
+
 static std::vector<mappoint> maprows(const histogram &h, const peak &p, const settings &s)
 {
     std::vector<mappoint> rows;
 
     for (int i = 0; i <= h.n; i++)
         for (int j = 0; j <= h.n; j++) {
-            const size_t b = gridbin(i, h.n, s) * (size_t)h.n + gridbin(j, h.n, s);
+            const size_t b = mapbin(i, j, h.n, s);
             const bool held = occupied(h, b);
 
             if (held || s.filled)
@@ -366,11 +376,6 @@ template <class Row> static int checkfinite(const std::vector<Row> &rows, const 
             return 1;
         }
     return 0;
-}
-
-static bool isweighted(const settings &s)
-{
-    return s.weighted || s.biased || s.energetic;
 }
 
 /* The effective number of samples as line 1 and the note write it. */
@@ -447,7 +452,7 @@ static std::vector<mappoint> errorrows(const histogram &h, const std::vector<dou
 
     for (int i = 0; i <= h.n; i++)
         for (int j = 0; j <= h.n; j++) {
-            const size_t b = gridbin(i, h.n, s) * (size_t)h.n + gridbin(j, h.n, s);
+            const size_t b = mapbin(i, j, h.n, s);
 
             if (!isnan(error[b]))
                 rows.push_back({gridangle(i, s), gridangle(j, s), error[b]});
@@ -466,7 +471,7 @@ static void writeblocks(FILE *fp, const std::string &info, const histogram &h, i
     fprintf(fp, "%s\n%s\n", info.c_str(), blockcolumns(h.blocks).c_str());
     for (int i = 0; i < h.n; i++)
         for (int j = 0; j < h.n; j++) {
-            const size_t b = gridbin(i, h.n, s) * (size_t)h.n + gridbin(j, h.n, s);
+            const size_t b = mapbin(i, j, h.n, s);
 
             if (!occupied(h, b))
                 continue;
@@ -506,10 +511,10 @@ template <class Write> static int writeoutput(const char *name, Write write)
 }
 
 /* The outputs of the blocks, their rows made before anything is written. */
-static int writeblockfiles(const histogram &h, const leftout &l, char **names, int count,
-                           const std::vector<mappoint> &maprows, const settings &s)
+static int writeblockfiles(const std::string &info, const histogram &h, const leftout &l,
+                           char **names, int count, const std::vector<mappoint> &maprows,
+                           const settings &s)
 {
-    const std::string info = infoline(h, l, names, count, s);
     std::vector<double> angles;
 
     for (const mappoint &p : maprows)
@@ -520,10 +525,10 @@ static int writeblockfiles(const histogram &h, const leftout &l, char **names, i
     const std::vector<mappoint> errors =
         s.errormap != nullptr ? errorrows(h, errorsof(h, thermalenergy(s.temperature)), s)
                               : std::vector<mappoint>();
+    const std::string tableinfo = infoline(h, l, names, count, s, h.blocks);
 
     if (s.blocktable != nullptr && writeoutput(s.blocktable, [&](FILE *fp) {
-                                       writeblocks(fp, infoline(h, l, names, count, s, h.blocks), h,
-                                                   decimals, s);
+                                       writeblocks(fp, tableinfo, h, decimals, s);
                                    }) != 0)
         return 1;
     if (s.errormap != nullptr && writeoutput(s.errormap, [&](FILE *fp) {
@@ -542,12 +547,12 @@ static int writeresult(const std::vector<Row> &rows, const histogram &h, const l
 {
     if (checkfinite(rows, h) != 0)
         return 1;
-    if (writeoutput(s.output, [&](FILE *fp) {
-            writerows(fp, infoline(h, l, names, count, s), rows, s);
-        }) != 0)
+    const std::string info = infoline(h, l, names, count, s);
+
+    if (writeoutput(s.output, [&](FILE *fp) { writerows(fp, info, rows, s); }) != 0)
         return 1;
     if constexpr (std::is_same_v<Row, mappoint>) {
-        if (h.blocks > 0 && writeblockfiles(h, l, names, count, rows, s) != 0)
+        if (h.blocks > 0 && writeblockfiles(info, h, l, names, count, rows, s) != 0)
             return 1;
     }
     if (isweighted(s) && effectivesamples(h) < (double)h.samples / 10.0)

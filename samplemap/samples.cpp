@@ -212,10 +212,9 @@ static int addsample(const char *name, long line, const double *values, const se
         nextsample(h);
     if (!h.count.empty())
         h.count[bin]++;
-    if (!s.weighted && !s.biased && !s.energetic) {
+    if (!isweighted(s)) {
         h.sum[bin] += 1.0;
-        if (h.blocks > 0)
-            h.blocksum[bin * (size_t)h.blocks + (size_t)h.block] += 1.0;
+        addtoblock(h, bin, 1.0);
         return 0;
     }
     double lw;

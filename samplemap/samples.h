@@ -33,6 +33,12 @@ struct settings {
     long mincount = 1;
 };
 
+/* Whether the samples weigh other than 1 each. */
+inline bool isweighted(const settings &s)
+{
+    return s.weighted || s.biased || s.energetic;
+}
+
 /* What readall returns besides 0 and 1: a file's header calls for a usage
  * error, its message printed. */
 const int SAMPLES_USAGE = 2;
