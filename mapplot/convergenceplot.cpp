@@ -6,7 +6,6 @@
 #include <string>
 
 #include "analysis/angles.h"
-#include "analysis/blockerror.h"
 #include "fonttext.h"
 #include "plotmodel.h"
 #include "svgtext.h"
@@ -38,7 +37,6 @@ convergencemodel convergenceof(const basinanalysis &a, const cellblocks &cb, dou
     const size_t drawn = std::min(a.basins.size(), CURVEMAX);
     convergencemodel m = {n,   t,  std::vector<convergencecurve>(drawn), a.basins.size(), 0.0,
                           0.0, 0.0};
-    std::vector<std::vector<double>> byblock(drawn);
 
     /* The weights of the first k and the last k blocks, a block added to
      * each at a time: summing each anew took 0.71 s against 0.16 s for
@@ -51,25 +49,23 @@ convergencemodel convergenceof(const basinanalysis &a, const cellblocks &cb, dou
             lastw[c] += back[c];
         }
         const basinfigures first = figuresof(a, firstw, 0), last = figuresof(a, lastw, 0);
-        const basinfigures alone = figuresof(a, one, 0);
 
         for (size_t b = 0; b < drawn; b++) {
             m.curves[b].forward.push_back(100.0 * first.population[b]);
             m.curves[b].backward.push_back(100.0 * last.population[b]);
-            byblock[b].push_back(alone.population[b]);
         }
     }
-    const basinfigures all = figuresof(a, blocksum(cb, 0, n), 0);
+    const std::vector<blockpopulation> all = blockpopulations(a, cb);
     double top = 0.0;
     for (size_t b = 0; b < a.basins.size(); b++) {
         if (b >= drawn) {
-            m.rest += 100.0 * all.population[b];
+            m.rest += 100.0 * all[b].all;
             continue;
         }
         convergencecurve &c = m.curves[b];
         const gridcell &min = a.cells[a.basins[b].minimum];
-        c.all = 100.0 * all.population[b];
-        c.se = 100.0 * blockerror(byblock[b]).se;
+        c.all = 100.0 * all[b].all;
+        c.se = 100.0 * all[b].se;
         c.phi = fromminus180(gridangle(a, 0, min.i));
         c.psi = fromminus180(gridangle(a, 1, min.j));
         /* fmax passes over NaN: a population without weight is not drawn. */

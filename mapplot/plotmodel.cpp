@@ -270,6 +270,23 @@ failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmod
     return {};
 }
 
+std::vector<blockpopulation> blockpopulations(const struct basinanalysis &a, const cellblocks &cb)
+{
+    /* Populations need no basin to measure from: the first serves. */
+    const basinfigures all = figuresof(a, blocksum(cb, 0, cb.blocks), 0);
+    std::vector<std::vector<double>> byblock(a.basins.size());
+    std::vector<blockpopulation> p;
+
+    for (int k = 0; k < cb.blocks; k++) {
+        const basinfigures one = figuresof(a, blockof(cb, k), 0);
+        for (size_t b = 0; b < a.basins.size(); b++)
+            byblock[b].push_back(one.population[b]);
+    }
+    for (size_t b = 0; b < a.basins.size(); b++)
+        p.push_back({all.population[b], blockerror(byblock[b]).se});
+    return p;
+}
+
 failure addblocks(const struct basinanalysis &a, const blocktable &t, const char *table,
                   const char *map, plotmodel *model)
 {
@@ -279,21 +296,11 @@ failure addblocks(const struct basinanalysis &a, const blocktable &t, const char
         f.file = table;
         return f;
     }
-    /* Populations need no basin to measure from: the first serves. */
-    const basinfigures all = figuresof(a, blocksum(cb, 0, t.blocks), 0);
-    std::vector<std::vector<double>> byblock(a.basins.size());
-    for (int k = 0; k < t.blocks; k++) {
-        const basinfigures one = figuresof(a, blockof(cb, k), 0);
-        for (size_t b = 0; b < a.basins.size(); b++)
-            byblock[b].push_back(one.population[b]);
-    }
-    for (size_t b = 0; b < a.basins.size(); b++) {
-        const blockestimate e = blockerror(byblock[b]);
-
-        if (e.n >= 2 && !isnan(all.population[b]))
-            model->labels[b] = {model->labels[b].u, model->labels[b].v, 100.0 * all.population[b],
-                                100.0 * e.se};
-    }
+    const std::vector<blockpopulation> p = blockpopulations(a, cb);
+    for (size_t b = 0; b < a.basins.size(); b++)
+        if (!isnan(p[b].se) && !isnan(p[b].all))
+            model->labels[b] = {model->labels[b].u, model->labels[b].v, 100.0 * p[b].all,
+                                100.0 * p[b].se};
     model->errors = true;
     return {};
 }

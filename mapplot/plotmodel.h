@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/basins.h"
+#include "analysis/blockbasins.h"
 #include "analysis/maptable.h"
 #include "analysis/thermal.h"
 #include "files/blocktable.h"
@@ -137,6 +138,15 @@ failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmod
 /* Adds the path of the cells of the analysis to the model. */
 void addpath(const struct basinanalysis &analysis, const std::vector<size_t> &cells,
              plotmodel *model);
+
+/* A basin's population from the weights summed over all blocks, and its
+ * standard error over the blocks alone (see blockerror), as fractions. */
+struct blockpopulation {
+    double all, se;
+};
+
+/* Each basin's, in the order of a.basins. */
+std::vector<blockpopulation> blockpopulations(const struct basinanalysis &a, const cellblocks &cb);
 
 /* The populations of the labels from the weights of the table's blocks:
  * each basin's from the weights summed over all blocks, with its standard
