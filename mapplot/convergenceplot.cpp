@@ -201,9 +201,7 @@ static void putlegend(FILE *fp, const convergencemodel &m)
 
     for (size_t b = 0; b < m.curves.size(); b++, y += LEGENDPITCH) {
         const convergencecurve &c = m.curves[b];
-        const std::string population = isnan(c.all)  ? NOWEIGHT
-                                       : isnan(c.se) ? percentof(c.all).text
-                                                     : percentwitherror(c.all, c.se).text;
+        const std::string population = isnan(c.all) ? NOWEIGHT : populationtext(c.all, c.se);
 
         fprintf(fp,
                 "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"%s\" stroke-width=\"3\"/>\n"

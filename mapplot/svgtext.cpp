@@ -81,6 +81,11 @@ estimatetext percentwitherror(double p, double se)
     return t;
 }
 
+std::string populationtext(double p, double se)
+{
+    return isnan(se) ? percentof(p).text : percentwitherror(p, se).text;
+}
+
 const char *filepart(const char *path)
 {
     const char *slash = strrchr(path, '/');

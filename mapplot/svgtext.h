@@ -40,6 +40,10 @@ struct estimatetext {
 };
 estimatetext percentwitherror(double p, double se);
 
+/* A population in percent as a label writes it: with its standard error
+ * se where it has one (percentwitherror), else as percentof writes it. */
+std::string populationtext(double p, double se);
+
 /* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps
  * over range, for the axes of every picture: range is finite and at least
  * 1. */
