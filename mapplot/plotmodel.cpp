@@ -287,20 +287,12 @@ std::vector<blockpopulation> blockpopulations(const struct basinanalysis &a, con
     return p;
 }
 
-failure addblocks(const struct basinanalysis &a, const blocktable &t, const char *table,
-                  const char *map, plotmodel *model)
+void addblocks(const struct basinanalysis &a, const cellblocks &cb, plotmodel *model)
 {
-    cellblocks cb;
-
-    if (failure f = placeblocks(a, t.phi, t.psi, t.line, t.weights, t.blocks, map, &cb)) {
-        f.file = table;
-        return f;
-    }
     const std::vector<blockpopulation> p = blockpopulations(a, cb);
     for (size_t b = 0; b < a.basins.size(); b++)
         if (!isnan(p[b].se) && !isnan(p[b].all))
             model->labels[b] = {model->labels[b].u, model->labels[b].v, 100.0 * p[b].all,
                                 100.0 * p[b].se};
     model->errors = true;
-    return {};
 }

@@ -15,7 +15,6 @@
 #include "analysis/blockbasins.h"
 #include "analysis/maptable.h"
 #include "analysis/thermal.h"
-#include "files/blocktable.h"
 
 /* The finest grid drawn: 0.5 degrees, 721 x 721 squares. */
 static const long FINESTGRID = 720;
@@ -148,14 +147,11 @@ struct blockpopulation {
 /* Each basin's, in the order of a.basins. */
 std::vector<blockpopulation> blockpopulations(const struct basinanalysis &a, const cellblocks &cb);
 
-/* The populations of the labels from the weights of the table's blocks:
+/* The populations of the labels from the weights of the blocks on the cells:
  * each basin's from the weights summed over all blocks, with its standard
  * error over the blocks alone, in each block with weight on the map (a
  * basin without weight in it has a population of 0 there); from fewer than
- * two such blocks, a basin keeps the map's population, without an error.
- * Fails where a row of the table (named table) is no cell of the map
- * (named map), or one given twice. */
-failure addblocks(const struct basinanalysis &analysis, const blocktable &t, const char *table,
-                  const char *map, plotmodel *model);
+ * two such blocks, a basin keeps the map's population, without an error. */
+void addblocks(const struct basinanalysis &analysis, const cellblocks &cb, plotmodel *model);
 
 #endif
