@@ -50,26 +50,16 @@ double nicestep(double range)
     return 10.0 * unit;
 }
 
-/* The first row of the largest error. */
-static mapminimum findlargest(const std::vector<maprow> &rows)
+/* The first row with the lowest energy, sign 1, is the minimum; with the
+ * largest, sign -1, an error map's largest error. */
+static mapminimum findextreme(const std::vector<maprow> &rows, double sign)
 {
-    mapminimum top = {rows[0].energy, rows[0].phi, rows[0].psi, rows[0].fourth};
+    mapminimum x = {rows[0].energy, rows[0].phi, rows[0].psi, rows[0].fourth};
 
     for (const maprow &r : rows)
-        if (r.energy > top.energy)
-            top = {r.energy, r.phi, r.psi, r.fourth};
-    return top;
-}
-
-/* The first row with the lowest energy is the minimum. */
-static mapminimum findminimum(const std::vector<maprow> &rows)
-{
-    mapminimum min = {rows[0].energy, rows[0].phi, rows[0].psi, rows[0].fourth};
-
-    for (const maprow &r : rows)
-        if (r.energy < min.energy)
-            min = {r.energy, r.phi, r.psi, r.fourth};
-    return min;
+        if (sign * r.energy < sign * x.energy)
+            x = {r.energy, r.phi, r.psi, r.fourth};
+    return x;
 }
 
 /* Where an angle stands on an axis from lo to lo + 360, in degrees from lo. */
@@ -227,7 +217,7 @@ static void errorscale(const std::vector<maprow> &rows, plotmodel *model)
 {
     double &max = model->mode.max;
 
-    model->largest = findlargest(rows);
+    model->largest = findextreme(rows, -1.0);
     model->largestu = axisplace(model->largest.phi, model->mode.lo);
     model->largestv = axisplace(model->largest.psi, model->mode.lo);
     if (!model->mode.maxgiven) {
@@ -248,7 +238,7 @@ failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmod
     if (f)
         return f;
     model->mode = mode;
-    model->min = findminimum(rows);
+    model->min = findextreme(rows, 1.0);
     model->minu = axisplace(model->min.phi, mode.lo);
     model->minv = axisplace(model->min.psi, mode.lo);
     /* An error map is drawn as its errors are, from 0, without contours. */
