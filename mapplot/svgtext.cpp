@@ -131,9 +131,14 @@ double tickstep(double range)
     }
 }
 
+int stepplaces(double step)
+{
+    return step >= 1.0 ? 0 : (int)ceil(-log10(step) - 1e-9);
+}
+
 std::string steptext(double v, double step)
 {
-    const int places = step >= 1.0 ? 0 : (int)ceil(-log10(step) - 1e-9);
+    const int places = stepplaces(step);
     std::string t = decimals(v, places).text;
 
     if (places > 0) {

@@ -49,6 +49,10 @@ std::string populationtext(double p, double se);
  * 1. */
 double tickstep(double range);
 
+/* The decimals of a step of 1, 2 or 5 times a power of ten: 0 from 1 up,
+ * 2 for 0.01 to 0.05. */
+int stepplaces(double step);
+
 /* A value on an axis of ticks a step apart (1, 2 or 5 times a power of
  * ten) to the decimals of the step, the zeros at their end left out: "0.4"
  * on an axis of 0.05 steps, "0.15", "2". */
