@@ -77,7 +77,7 @@ convergencemodel convergenceof(const basinanalysis &a, const cellblocks &cb, dou
      * most 100 % (the band may end above it). */
     top = fmin(fmax(top, 1.0), 100.0);
     m.step = nicestep(top);
-    m.top = fmin(m.step * ceil(top / m.step - 1e-9), 100.0);
+    m.top = fmin(uptostep(top, m.step), 100.0);
     return m;
 }
 

@@ -50,6 +50,11 @@ double nicestep(double range)
     return 10.0 * unit;
 }
 
+double uptostep(double v, double step)
+{
+    return step * ceil(v / step - 1e-9);
+}
+
 /* The first row with the lowest energy, sign 1, is the minimum; with the
  * largest, sign -1, an error map's largest error. */
 static mapminimum findextreme(const std::vector<maprow> &rows, double sign)
@@ -222,7 +227,7 @@ static void errorscale(const std::vector<maprow> &rows, plotmodel *model)
     model->largestv = axisplace(model->largest.psi, model->mode.lo);
     if (!model->mode.maxgiven) {
         const double e = fmax(model->largest.energy, ERRORMAXLOW);
-        max = fmin(nicestep(e) * ceil(e / nicestep(e) - 1e-9), EMAXLIMIT);
+        max = fmin(uptostep(e, nicestep(e)), EMAXLIMIT);
     }
     model->scalestep = nicestep(max);
 }

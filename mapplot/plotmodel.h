@@ -59,6 +59,10 @@ struct colourscale {
  * steps over range > 0 (a tenth of range, rounded up to such a step). */
 double nicestep(double range);
 
+/* v rounded up to a multiple of step, v itself where it is one but for
+ * rounding. */
+double uptostep(double v, double step);
+
 /* The colour of value on the scale; values beyond it take the colour of its
  * end. */
 colourstop colourof(const colourscale &scale, double value);
