@@ -366,6 +366,17 @@ static int checkerrormap(const char *name, const struct request &req, const stru
     return 0;
 }
 
+/* The option, which takes the blocks of the run behind a map's free
+ * energies, goes with such a map only. Returns 0, or 1 after a message. */
+static int checkfree(const char *name, const struct plotmode &mode, const char *option)
+{
+    if (!mode.free) {
+        complain(name, 0, "not a map of free energies, which %s takes the run of", option);
+        return 1;
+    }
+    return 0;
+}
+
 /* The weights of the block table on the cells of the map name's basins:
  * a row of the table that is no cell of the map is the table's fault.
  * Returns 0, or 1 after a message. */
@@ -391,11 +402,7 @@ static int modelblocks(const char *name, const char *table, const struct plotmod
 {
     cellblocks cb;
 
-    if (!mode.free) {
-        complain(name, 0, "not a map of free energies, which --blocks takes the run of");
-        return 1;
-    }
-    if (readcellblocks(table, analysis, name, &cb) != 0)
+    if (checkfree(name, mode, "--blocks") != 0 || readcellblocks(table, analysis, name, &cb) != 0)
         return 1;
     addblocks(analysis, cb, model);
     return 0;
@@ -468,10 +475,8 @@ static int convergencepicture(const char *name, const char *header, const std::v
     basinanalysis a;
     cellblocks cb;
 
-    if (!mode.free) {
-        complain(name, 0, "not a map of free energies, which --convergence takes the run of");
+    if (checkfree(name, mode, "--convergence") != 0)
         return 1;
-    }
     if (failure f = findbasins(rows, 0.0, mode.barrier, mode.t, &a)) {
         f.file = name;
         complain(f);
