@@ -106,17 +106,7 @@ static void putaxes(FILE *fp, const convergencemodel &m)
                 x.text, TOP + PLOTH, x.text, TOP + PLOTH + 6, x.text, TOP + PLOTH + 20,
                 steptext(k / 10.0, 0.1).c_str());
     }
-    const long last = (long)floor(m.top / m.step + 1e-9);
-    for (long k = 0; k <= last; k++) {
-        const double v = k * m.step;
-        const numbertext y = decimals(yof(m, v), 1);
-
-        fprintf(fp,
-                "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"
-                "<text x=\"%d\" y=\"%s\" font-size=\"12\" text-anchor=\"end\">%s</text>\n",
-                LEFT - 6, y.text, LEFT, y.text, LEFT - 9, decimals(yof(m, v) + 4, 1).text,
-                steptext(v, m.step).c_str());
-    }
+    putenergyticks(fp, LEFT, TOP + PLOTH, PLOTH, m.top, m.step);
     fprintf(fp,
             "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"#000000\" "
             "stroke-width=\"1\"/>\n"

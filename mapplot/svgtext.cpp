@@ -172,7 +172,7 @@ void putenergyticks(FILE *fp, int left, int bottom, int height, double top, doub
                 "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"
                 "<text x=\"%d\" y=\"%s\" font-size=\"12\" text-anchor=\"end\">%s</text>\n",
                 left - 6, decimals(y, 1).text, left, decimals(y, 1).text, left - 9,
-                decimals(y + 4, 1).text, decimals(e, 0).text);
+                decimals(y + 4, 1).text, steptext(e, step).c_str());
     }
 }
 

@@ -67,10 +67,11 @@ double scaledby(double a, double b, double c);
  * whole number of ticks above 0 kcal/mol, would lie beyond a double. */
 extern const char AXISBEYOND[];
 
-/* The ticks of an upright energy axis standing at x = left, 0 kcal/mol at
- * pixel y = bottom and top kcal/mol height pixels above it, one every step
- * (a whole number, as tickstep gives), each labelled to its left; top is a
- * finite multiple of step, at most ten steps or so. */
+/* The ticks of an upright axis of energies or populations standing at x =
+ * left, 0 at pixel y = bottom and top height pixels above it, one every
+ * step (1, 2 or 5 times a power of ten), each labelled to its left as
+ * steptext writes it; top is a finite multiple of step, at most ten steps
+ * or so. */
 void putenergyticks(FILE *fp, int left, int bottom, int height, double top, double step);
 
 /* What a map's values show above its minimum, a free energy or an energy,
