@@ -1,6 +1,5 @@
 #include "basinmarks.h"
 
-#include <math.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -43,13 +42,6 @@ static double ypixel(double v)
     return TOP + SIDE - SIDE * v / 360.0;
 }
 
-/* A basin's population as its label and the key write it: with its
- * standard error where it has one. */
-static std::string populationtext(const basinlabel &b)
-{
-    return isnan(b.se) ? percentof(b.percent).text : percentwitherror(b.percent, b.se).text;
-}
-
 /* Each basin's marker and the texts of its label, "K: P %" (or "K: P +- S
  * %") and "K", K its number in mapbasins' table. */
 static std::vector<labelmark> marksof(const plotmodel &model)
@@ -63,7 +55,8 @@ static std::vector<labelmark> marksof(const plotmodel &model)
 
         snprintf(number, sizeof number, "%zu", k + 1);
         marks.push_back({xpixel(b.u), ypixel(b.v), (int)k == global ? GLOBALBOX : MINIMUMBOX,
-                         b.percent, std::string(number) + ": " + populationtext(b), number});
+                         b.percent, std::string(number) + ": " + populationtext(b.percent, b.se),
+                         number});
     }
     return marks;
 }
@@ -133,7 +126,7 @@ void putlabels(FILE *fp, const plotmodel &model, const labellayout &layout)
         fprintf(fp, "%zu", k + 1);
         if (!layout.numbers) {
             fputs(": ", fp);
-            putlabeltext(fp, populationtext(model.labels[k]).c_str());
+            putlabeltext(fp, populationtext(model.labels[k].percent, model.labels[k].se).c_str());
         }
         fputs("</text></g>\n", fp);
     }
@@ -175,7 +168,7 @@ void putbasinkey(FILE *fp, const plotmodel &model)
         }
         snprintf(number, sizeof number, "%zu", k + 1);
         putkeytext(fp, x + 30, y, "", number);
-        putkeytext(fp, x + 100 + wide, y, "", populationtext(b).c_str());
+        putkeytext(fp, x + 100 + wide, y, "", populationtext(b.percent, b.se).c_str());
         putkeytext(fp, x + 150 + wide, y, "", decimals(b.u + model.mode.lo, 1).text);
         putkeytext(fp, x + 200 + wide, y, "", decimals(b.v + model.mode.lo, 1).text);
     }

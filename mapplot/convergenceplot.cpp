@@ -6,7 +6,6 @@
 #include <string>
 
 #include "analysis/angles.h"
-#include "analysis/blockerror.h"
 #include "fonttext.h"
 #include "plotmodel.h"
 #include "svgtext.h"
@@ -38,7 +37,6 @@ convergencemodel convergenceof(const basinanalysis &a, const cellblocks &cb, dou
     const size_t drawn = std::min(a.basins.size(), CURVEMAX);
     convergencemodel m = {n,   t,  std::vector<convergencecurve>(drawn), a.basins.size(), 0.0,
                           0.0, 0.0};
-    std::vector<std::vector<double>> byblock(drawn);
 
     /* The weights of the first k and the last k blocks, a block added to
      * each at a time: summing each anew took 0.71 s against 0.16 s for
@@ -51,25 +49,23 @@ convergencemodel convergenceof(const basinanalysis &a, const cellblocks &cb, dou
             lastw[c] += back[c];
         }
         const basinfigures first = figuresof(a, firstw, 0), last = figuresof(a, lastw, 0);
-        const basinfigures alone = figuresof(a, one, 0);
 
         for (size_t b = 0; b < drawn; b++) {
             m.curves[b].forward.push_back(100.0 * first.population[b]);
             m.curves[b].backward.push_back(100.0 * last.population[b]);
-            byblock[b].push_back(alone.population[b]);
         }
     }
-    const basinfigures all = figuresof(a, blocksum(cb, 0, n), 0);
+    const std::vector<blockpopulation> all = blockpopulations(a, cb);
     double top = 0.0;
     for (size_t b = 0; b < a.basins.size(); b++) {
         if (b >= drawn) {
-            m.rest += 100.0 * all.population[b];
+            m.rest += 100.0 * all[b].all;
             continue;
         }
         convergencecurve &c = m.curves[b];
         const gridcell &min = a.cells[a.basins[b].minimum];
-        c.all = 100.0 * all.population[b];
-        c.se = 100.0 * blockerror(byblock[b]).se;
+        c.all = 100.0 * all[b].all;
+        c.se = 100.0 * all[b].se;
         c.phi = fromminus180(gridangle(a, 0, min.i));
         c.psi = fromminus180(gridangle(a, 1, min.j));
         /* fmax passes over NaN: a population without weight is not drawn. */
@@ -81,7 +77,7 @@ convergencemodel convergenceof(const basinanalysis &a, const cellblocks &cb, dou
      * most 100 % (the band may end above it). */
     top = fmin(fmax(top, 1.0), 100.0);
     m.step = nicestep(top);
-    m.top = fmin(m.step * ceil(top / m.step - 1e-9), 100.0);
+    m.top = fmin(uptostep(top, m.step), 100.0);
     return m;
 }
 
@@ -110,17 +106,7 @@ static void putaxes(FILE *fp, const convergencemodel &m)
                 x.text, TOP + PLOTH, x.text, TOP + PLOTH + 6, x.text, TOP + PLOTH + 20,
                 steptext(k / 10.0, 0.1).c_str());
     }
-    const long last = (long)floor(m.top / m.step + 1e-9);
-    for (long k = 0; k <= last; k++) {
-        const double v = k * m.step;
-        const numbertext y = decimals(yof(m, v), 1);
-
-        fprintf(fp,
-                "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"
-                "<text x=\"%d\" y=\"%s\" font-size=\"12\" text-anchor=\"end\">%s</text>\n",
-                LEFT - 6, y.text, LEFT, y.text, LEFT - 9, decimals(yof(m, v) + 4, 1).text,
-                steptext(v, m.step).c_str());
-    }
+    putenergyticks(fp, LEFT, TOP + PLOTH, PLOTH, m.top, m.step);
     fprintf(fp,
             "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"#000000\" "
             "stroke-width=\"1\"/>\n"
@@ -205,9 +191,7 @@ static void putlegend(FILE *fp, const convergencemodel &m)
 
     for (size_t b = 0; b < m.curves.size(); b++, y += LEGENDPITCH) {
         const convergencecurve &c = m.curves[b];
-        const std::string population = isnan(c.all)  ? NOWEIGHT
-                                       : isnan(c.se) ? percentof(c.all).text
-                                                     : percentwitherror(c.all, c.se).text;
+        const std::string population = isnan(c.all) ? NOWEIGHT : populationtext(c.all, c.se);
 
         fprintf(fp,
                 "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"%s\" stroke-width=\"3\"/>\n"

@@ -366,24 +366,45 @@ static int checkerrormap(const char *name, const struct request &req, const stru
     return 0;
 }
 
+/* The option, which takes the blocks of the run behind a map's free
+ * energies, goes with such a map only. Returns 0, or 1 after a message. */
+static int checkfree(const char *name, const struct plotmode &mode, const char *option)
+{
+    if (!mode.free) {
+        complain(name, 0, "not a map of free energies, which %s takes the run of", option);
+        return 1;
+    }
+    return 0;
+}
+
+/* The weights of the block table on the cells of the map name's basins:
+ * a row of the table that is no cell of the map is the table's fault.
+ * Returns 0, or 1 after a message. */
+static int readcellblocks(const char *table, const basinanalysis &a, const char *name,
+                          cellblocks *cb)
+{
+    blocktable t;
+    failure f = readblocktable(table, &t);
+
+    if (!f && (f = placeblocks(a, t.phi, t.psi, t.line, t.weights, t.blocks, name, cb)))
+        f.file = table;
+    if (f) {
+        complain(f);
+        return 1;
+    }
+    return 0;
+}
+
 /* The populations of the labels from the blocks of the table, of a run
  * behind the map's free energies. */
 static int modelblocks(const char *name, const char *table, const struct plotmode &mode,
                        const basinanalysis &analysis, plotmodel *model)
 {
-    blocktable t;
+    cellblocks cb;
 
-    if (!mode.free) {
-        complain(name, 0, "not a map of free energies, which --blocks takes the run of");
+    if (checkfree(name, mode, "--blocks") != 0 || readcellblocks(table, analysis, name, &cb) != 0)
         return 1;
-    }
-    failure f = readblocktable(table, &t);
-    if (!f)
-        f = addblocks(analysis, t, table, name, model);
-    if (f) {
-        complain(f);
-        return 1;
-    }
+    addblocks(analysis, cb, model);
     return 0;
 }
 
@@ -452,23 +473,17 @@ static int convergencepicture(const char *name, const char *header, const std::v
                               const struct output &o, const failure &note)
 {
     basinanalysis a;
-    blocktable t;
     cellblocks cb;
 
-    if (!mode.free) {
-        complain(name, 0, "not a map of free energies, which --convergence takes the run of");
+    if (checkfree(name, mode, "--convergence") != 0)
         return 1;
-    }
-    failure f = findbasins(rows, 0.0, mode.barrier, mode.t, &a);
-    if (f)
+    if (failure f = findbasins(rows, 0.0, mode.barrier, mode.t, &a)) {
         f.file = name;
-    else if (!(f = readblocktable(table, &t)) &&
-             (f = placeblocks(a, t.phi, t.psi, t.line, t.weights, t.blocks, name, &cb)))
-        f.file = table;
-    if (f) {
         complain(f);
         return 1;
     }
+    if (readcellblocks(table, a, name, &cb) != 0)
+        return 1;
     if (note)
         complain(note);
     const convergencemodel m = convergenceof(a, cb, mode.t);

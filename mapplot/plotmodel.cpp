@@ -50,26 +50,21 @@ double nicestep(double range)
     return 10.0 * unit;
 }
 
-/* The first row of the largest error. */
-static mapminimum findlargest(const std::vector<maprow> &rows)
+double uptostep(double v, double step)
 {
-    mapminimum top = {rows[0].energy, rows[0].phi, rows[0].psi, rows[0].fourth};
-
-    for (const maprow &r : rows)
-        if (r.energy > top.energy)
-            top = {r.energy, r.phi, r.psi, r.fourth};
-    return top;
+    return step * ceil(v / step - 1e-9);
 }
 
-/* The first row with the lowest energy is the minimum. */
-static mapminimum findminimum(const std::vector<maprow> &rows)
+/* The first row with the lowest energy, sign 1, is the minimum; with the
+ * largest, sign -1, an error map's largest error. */
+static mapminimum findextreme(const std::vector<maprow> &rows, double sign)
 {
-    mapminimum min = {rows[0].energy, rows[0].phi, rows[0].psi, rows[0].fourth};
+    mapminimum x = {rows[0].energy, rows[0].phi, rows[0].psi, rows[0].fourth};
 
     for (const maprow &r : rows)
-        if (r.energy < min.energy)
-            min = {r.energy, r.phi, r.psi, r.fourth};
-    return min;
+        if (sign * r.energy < sign * x.energy)
+            x = {r.energy, r.phi, r.psi, r.fourth};
+    return x;
 }
 
 /* Where an angle stands on an axis from lo to lo + 360, in degrees from lo. */
@@ -227,12 +222,12 @@ static void errorscale(const std::vector<maprow> &rows, plotmodel *model)
 {
     double &max = model->mode.max;
 
-    model->largest = findlargest(rows);
+    model->largest = findextreme(rows, -1.0);
     model->largestu = axisplace(model->largest.phi, model->mode.lo);
     model->largestv = axisplace(model->largest.psi, model->mode.lo);
     if (!model->mode.maxgiven) {
         const double e = fmax(model->largest.energy, ERRORMAXLOW);
-        max = fmin(nicestep(e) * ceil(e / nicestep(e) - 1e-9), EMAXLIMIT);
+        max = fmin(uptostep(e, nicestep(e)), EMAXLIMIT);
     }
     model->scalestep = nicestep(max);
 }
@@ -248,7 +243,7 @@ failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmod
     if (f)
         return f;
     model->mode = mode;
-    model->min = findminimum(rows);
+    model->min = findextreme(rows, 1.0);
     model->minu = axisplace(model->min.phi, mode.lo);
     model->minv = axisplace(model->min.psi, mode.lo);
     /* An error map is drawn as its errors are, from 0, without contours. */
@@ -270,30 +265,29 @@ failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmod
     return {};
 }
 
-failure addblocks(const struct basinanalysis &a, const blocktable &t, const char *table,
-                  const char *map, plotmodel *model)
+std::vector<blockpopulation> blockpopulations(const struct basinanalysis &a, const cellblocks &cb)
 {
-    cellblocks cb;
-
-    if (failure f = placeblocks(a, t.phi, t.psi, t.line, t.weights, t.blocks, map, &cb)) {
-        f.file = table;
-        return f;
-    }
     /* Populations need no basin to measure from: the first serves. */
-    const basinfigures all = figuresof(a, blocksum(cb, 0, t.blocks), 0);
+    const basinfigures all = figuresof(a, blocksum(cb, 0, cb.blocks), 0);
     std::vector<std::vector<double>> byblock(a.basins.size());
-    for (int k = 0; k < t.blocks; k++) {
+    std::vector<blockpopulation> p;
+
+    for (int k = 0; k < cb.blocks; k++) {
         const basinfigures one = figuresof(a, blockof(cb, k), 0);
         for (size_t b = 0; b < a.basins.size(); b++)
             byblock[b].push_back(one.population[b]);
     }
-    for (size_t b = 0; b < a.basins.size(); b++) {
-        const blockestimate e = blockerror(byblock[b]);
+    for (size_t b = 0; b < a.basins.size(); b++)
+        p.push_back({all.population[b], blockerror(byblock[b]).se});
+    return p;
+}
 
-        if (e.n >= 2 && !isnan(all.population[b]))
-            model->labels[b] = {model->labels[b].u, model->labels[b].v, 100.0 * all.population[b],
-                                100.0 * e.se};
-    }
+void addblocks(const struct basinanalysis &a, const cellblocks &cb, plotmodel *model)
+{
+    const std::vector<blockpopulation> p = blockpopulations(a, cb);
+    for (size_t b = 0; b < a.basins.size(); b++)
+        if (!isnan(p[b].se) && !isnan(p[b].all))
+            model->labels[b] = {model->labels[b].u, model->labels[b].v, 100.0 * p[b].all,
+                                100.0 * p[b].se};
     model->errors = true;
-    return {};
 }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "analysis/basins.h"
+#include "analysis/blockbasins.h"
 #include "analysis/maptable.h"
 #include "analysis/thermal.h"
-#include "files/blocktable.h"
 
 /* The finest grid drawn: 0.5 degrees, 721 x 721 squares. */
 static const long FINESTGRID = 720;
@@ -58,6 +58,10 @@ struct colourscale {
 /* A step of 1, 2 or 5 times a power of ten, above 0, giving at most ten
  * steps over range > 0 (a tenth of range, rounded up to such a step). */
 double nicestep(double range);
+
+/* v rounded up to a multiple of step, v itself where it is one but for
+ * rounding. */
+double uptostep(double v, double step);
 
 /* The colour of value on the scale; values beyond it take the colour of its
  * end. */
@@ -138,14 +142,20 @@ failure makemodel(const std::vector<maprow> &rows, const plotmode &mode, plotmod
 void addpath(const struct basinanalysis &analysis, const std::vector<size_t> &cells,
              plotmodel *model);
 
-/* The populations of the labels from the weights of the table's blocks:
+/* A basin's population from the weights summed over all blocks, and its
+ * standard error over the blocks alone (see blockerror), as fractions. */
+struct blockpopulation {
+    double all, se;
+};
+
+/* Each basin's, in the order of a.basins. */
+std::vector<blockpopulation> blockpopulations(const struct basinanalysis &a, const cellblocks &cb);
+
+/* The populations of the labels from the weights of the blocks on the cells:
  * each basin's from the weights summed over all blocks, with its standard
  * error over the blocks alone, in each block with weight on the map (a
  * basin without weight in it has a population of 0 there); from fewer than
- * two such blocks, a basin keeps the map's population, without an error.
- * Fails where a row of the table (named table) is no cell of the map
- * (named map), or one given twice. */
-failure addblocks(const struct basinanalysis &analysis, const blocktable &t, const char *table,
-                  const char *map, plotmodel *model);
+ * two such blocks, a basin keeps the map's population, without an error. */
+void addblocks(const struct basinanalysis &analysis, const cellblocks &cb, plotmodel *model);
 
 #endif

@@ -467,7 +467,7 @@ static void putcolourbar(FILE *fp, const plotmodel &model)
 static void puterrorcaption(FILE *fp, const plotmodel &model)
 {
     const double lo = model.mode.lo;
-    const int places = (int)ceil(-log10(fmin(model.scalestep, 0.01)) - 1e-9);
+    const int places = std::max(stepplaces(model.scalestep), 2);
     const numbertext largest = decimals(model.largest.energy, places);
 
     fprintf(fp,

@@ -81,6 +81,11 @@ estimatetext percentwitherror(double p, double se)
     return t;
 }
 
+std::string populationtext(double p, double se)
+{
+    return isnan(se) ? percentof(p).text : percentwitherror(p, se).text;
+}
+
 const char *filepart(const char *path)
 {
     const char *slash = strrchr(path, '/');
@@ -126,9 +131,14 @@ double tickstep(double range)
     }
 }
 
+int stepplaces(double step)
+{
+    return step >= 1.0 ? 0 : (int)ceil(-log10(step) - 1e-9);
+}
+
 std::string steptext(double v, double step)
 {
-    const int places = step >= 1.0 ? 0 : (int)ceil(-log10(step) - 1e-9);
+    const int places = stepplaces(step);
     std::string t = decimals(v, places).text;
 
     if (places > 0) {
@@ -162,7 +172,7 @@ void putenergyticks(FILE *fp, int left, int bottom, int height, double top, doub
                 "<line x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\" stroke=\"#000000\"/>\n"
                 "<text x=\"%d\" y=\"%s\" font-size=\"12\" text-anchor=\"end\">%s</text>\n",
                 left - 6, decimals(y, 1).text, left, decimals(y, 1).text, left - 9,
-                decimals(y + 4, 1).text, decimals(e, 0).text);
+                decimals(y + 4, 1).text, steptext(e, step).c_str());
     }
 }
 

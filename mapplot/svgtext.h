@@ -40,10 +40,18 @@ struct estimatetext {
 };
 estimatetext percentwitherror(double p, double se);
 
+/* A population in percent as a label writes it: with its standard error
+ * se where it has one (percentwitherror), else as percentof writes it. */
+std::string populationtext(double p, double se);
+
 /* A tick step of 1, 2 or 5 times a power of ten giving at most ten steps
  * over range, for the axes of every picture: range is finite and at least
  * 1. */
 double tickstep(double range);
+
+/* The decimals of a step of 1, 2 or 5 times a power of ten: 0 from 1 up,
+ * 2 for 0.01 to 0.05. */
+int stepplaces(double step);
 
 /* A value on an axis of ticks a step apart (1, 2 or 5 times a power of
  * ten) to the decimals of the step, the zeros at their end left out: "0.4"
@@ -59,10 +67,11 @@ double scaledby(double a, double b, double c);
  * whole number of ticks above 0 kcal/mol, would lie beyond a double. */
 extern const char AXISBEYOND[];
 
-/* The ticks of an upright energy axis standing at x = left, 0 kcal/mol at
- * pixel y = bottom and top kcal/mol height pixels above it, one every step
- * (a whole number, as tickstep gives), each labelled to its left; top is a
- * finite multiple of step, at most ten steps or so. */
+/* The ticks of an upright axis of energies or populations standing at x =
+ * left, 0 at pixel y = bottom and top height pixels above it, one every
+ * step (1, 2 or 5 times a power of ten), each labelled to its left as
+ * steptext writes it; top is a finite multiple of step, at most ten steps
+ * or so. */
 void putenergyticks(FILE *fp, int left, int bottom, int height, double top, double step);
 
 /* What a map's values show above its minimum, a free energy or an energy,
