@@ -151,6 +151,9 @@ def analyse(rows, threshold=0.5, t=298.0):
     nb = len(number)
     weight, fw, fwt, count, minimum = [0.0] * nb, [0.0] * nb, [0.0] * nb, [0] * nb, [None] * nb
     fourthfrom = [None] * nb  # a basin's fourth numbers are weighed from its first one
+    # A basin's weights and energies from its own minimum: its mean energy
+    # over its thermal weights, for its enthalpy and entropy.
+    ownw, owne = [0.0] * nb, [0.0] * nb
     boltzmann = lambda e, ref: 1.0 if e - ref == 0 else math.exp(-(e - ref) / rt)
     for r in range(len(order)):
         b = basin[r]
@@ -158,6 +161,10 @@ def analyse(rows, threshold=0.5, t=298.0):
         count[b] += 1
         if minimum[b] is None:
             minimum[b] = r
+        own = energy[minimum[b]]
+        w = boltzmann(energy[r], own)
+        ownw[b] += w
+        owne[b] += (energy[r] - own) * w
         f = cells[order[r]][1]
         if f is not None:
             if fourthfrom[b] is None:
@@ -189,16 +196,8 @@ def analyse(rows, threshold=0.5, t=298.0):
                 out_cell[me], out_to[me] = cell, other
     most = max(weight)
     first = weight.index(most)
-    # A basin's mean energy over its thermal weights, each weight taken from
-    # its own minimum; its enthalpy and entropy above the most populated one.
-    mean = [0.0] * nb
-    for b in range(nb):
-        own = energy[minimum[b]]
-        terms = [boltzmann(energy[r], own) for r in range(len(order)) if basin[r] == b]
-        mean[b] = own + sum((energy[r] - own) * w for r, w in
-                            zip([r for r in range(len(order)) if basin[r] == b], terms)) / sum(terms)
+    mean = [energy[minimum[b]] + owne[b] / ownw[b] for b in range(nb)]
     result = []
-    rama = lambda a: a - 360.0 if a > 180.0 else a
     for b in range(nb):
         i, j = order[minimum[b]]
         result.append([b + 1, rama(i * step), rama(j * step), energy[minimum[b]] - emin, count[b],
