@@ -235,15 +235,21 @@ static void putjsonhead(jsonwriter &w, const char *name, const struct settings *
     w.newline();
 }
 
+/* A population in a plain table, as a percentage; "-" where it is NaN. */
+static void putplainpopulation(double p)
+{
+    if (isnan(p))
+        printf("  %10s", "-");
+    else
+        printf("  %8.2f %%", 100.0 * p);
+}
+
 /* Basin b's population f with the blocks in groups groups, as a row of
  * the plain table; "*" after an error from fewer groups sets *marked. */
 static void putplainblockingrow(int groups, size_t b, const blockfigure &f, bool *marked)
 {
     printf("%6d  %5zu", groups, b + 1);
-    if (isnan(f.value))
-        printf("  %10s", "-");
-    else
-        printf("  %8.2f %%", 100.0 * f.value);
+    putplainpopulation(f.value);
     if (isnan(f.se))
         printf("  %8s\n", "-");
     else
@@ -310,6 +316,18 @@ void putblocking(const char *name, const basinanalysis &a, const struct settings
 static const fieldnames CONVERGENCEFIELDS = {"direction", "blocks", "basin", "population",
                                              "free_energy"};
 
+/* Basin b's population p and free energy g from k blocks in direction, as
+ * a row of the plain table. */
+static void putplainconvergencerow(const char *direction, int k, size_t b, double p, double g)
+{
+    printf("%-9s  %6d  %5zu", direction, k, b + 1);
+    putplainpopulation(p);
+    if (isnan(g))
+        printf("  %6s\n", "-");
+    else
+        printf("  %6.2f\n", g);
+}
+
 /* The rows of the figures f from k blocks in direction, in form s->form. */
 static void putconvergencerows(jsonwriter &w, const struct settings *s, const char *direction,
                                int k, const basinfigures &f)
@@ -322,17 +340,8 @@ static void putconvergencerows(jsonwriter &w, const struct settings *s, const ch
             fputs(csvline(line).c_str(), stdout);
         else if (s->form == JSON)
             w.element(CONVERGENCEFIELDS, line);
-        else {
-            printf("%-9s  %6d  %5zu", direction, k, b + 1);
-            if (isnan(f.population[b]))
-                printf("  %10s", "-");
-            else
-                printf("  %8.2f %%", 100.0 * f.population[b]);
-            if (isnan(f.freeenergy[b]))
-                printf("  %6s\n", "-");
-            else
-                printf("  %6.2f\n", f.freeenergy[b]);
-        }
+        else
+            putplainconvergencerow(direction, k, b, f.population[b], f.freeenergy[b]);
     }
 }
 
