@@ -97,7 +97,8 @@ patherrors patherrorsof(const basinanalysis &a, const blockrun &r, const std::ve
     return {r.table, r.t.blocks, figureof(all.forward, forward), figureof(all.back, back)};
 }
 
-/* The names of the errors of the figures that have them. */
+/* The names of the errors of the figures that have them: those of a basin
+ * first, in the order of its figures, then those of a path. */
 static const struct {
     const char *name, *se, *blocks;
 } ERRORNAMES[] = {
@@ -108,6 +109,14 @@ static const struct {
     {"barrier_forward", "barrier_forward_se", "barrier_forward_blocks"},
     {"barrier_back", "barrier_back_se", "barrier_back_blocks"},
 };
+
+int basinfigure(const char *field)
+{
+    for (int f = 0; f < FIGURES; f++)
+        if (strcmp(field, ERRORNAMES[f].name) == 0)
+            return f;
+    return -1;
+}
 
 void adderrorfields(fieldnames *names, record *values, const char *name, const blockfigure &f,
                     int blocks, bool json)

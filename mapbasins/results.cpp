@@ -3,7 +3,6 @@
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
-#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -232,12 +231,9 @@ static record basinrecord(const struct basinanalysis *a, size_t k, const struct 
 /* The figure of a field that has an error from the blocks of e, or -1. */
 static int errorfigure(const char *field, const basinerrors *e)
 {
-    static const char *const figures[FIGURES] = {"population", "free_energy", "barrier", "fourth"};
+    const int f = basinfigure(field);
 
-    for (int f = 0; f < FIGURES; f++)
-        if (strcmp(field, figures[f]) == 0 && (f != FOURTH || e->fourth))
-            return f;
-    return -1;
+    return f != FOURTH || e->fourth ? f : -1;
 }
 
 /* Basin k at t kelvin as names and values; with e, the figures that have
