@@ -97,7 +97,8 @@ patherrors patherrorsof(const basinanalysis &a, const blockrun &r, const std::ve
     return {r.table, r.t.blocks, figureof(all.forward, forward), figureof(all.back, back)};
 }
 
-/* The names of the errors of the figures that have them. */
+/* The names of the errors of the figures that have them: those of a basin
+ * first, in the order of its figures, then those of a path. */
 static const struct {
     const char *name, *se, *blocks;
 } ERRORNAMES[] = {
@@ -108,6 +109,14 @@ static const struct {
     {"barrier_forward", "barrier_forward_se", "barrier_forward_blocks"},
     {"barrier_back", "barrier_back_se", "barrier_back_blocks"},
 };
+
+int basinfigure(const char *field)
+{
+    for (int f = 0; f < FIGURES; f++)
+        if (strcmp(field, ERRORNAMES[f].name) == 0)
+            return f;
+    return -1;
+}
 
 void adderrorfields(fieldnames *names, record *values, const char *name, const blockfigure &f,
                     int blocks, bool json)
@@ -235,15 +244,21 @@ static void putjsonhead(jsonwriter &w, const char *name, const struct settings *
     w.newline();
 }
 
+/* A population in a plain table, as a percentage; "-" where it is NaN. */
+static void putplainpopulation(double p)
+{
+    if (isnan(p))
+        printf("  %10s", "-");
+    else
+        printf("  %8.2f %%", 100.0 * p);
+}
+
 /* Basin b's population f with the blocks in groups groups, as a row of
  * the plain table; "*" after an error from fewer groups sets *marked. */
 static void putplainblockingrow(int groups, size_t b, const blockfigure &f, bool *marked)
 {
     printf("%6d  %5zu", groups, b + 1);
-    if (isnan(f.value))
-        printf("  %10s", "-");
-    else
-        printf("  %8.2f %%", 100.0 * f.value);
+    putplainpopulation(f.value);
     if (isnan(f.se))
         printf("  %8s\n", "-");
     else
@@ -310,6 +325,18 @@ void putblocking(const char *name, const basinanalysis &a, const struct settings
 static const fieldnames CONVERGENCEFIELDS = {"direction", "blocks", "basin", "population",
                                              "free_energy"};
 
+/* Basin b's population p and free energy g from k blocks in direction, as
+ * a row of the plain table. */
+static void putplainconvergencerow(const char *direction, int k, size_t b, double p, double g)
+{
+    printf("%-9s  %6d  %5zu", direction, k, b + 1);
+    putplainpopulation(p);
+    if (isnan(g))
+        printf("  %6s\n", "-");
+    else
+        printf("  %6.2f\n", g);
+}
+
 /* The rows of the figures f from k blocks in direction, in form s->form. */
 static void putconvergencerows(jsonwriter &w, const struct settings *s, const char *direction,
                                int k, const basinfigures &f)
@@ -322,17 +349,8 @@ static void putconvergencerows(jsonwriter &w, const struct settings *s, const ch
             fputs(csvline(line).c_str(), stdout);
         else if (s->form == JSON)
             w.element(CONVERGENCEFIELDS, line);
-        else {
-            printf("%-9s  %6d  %5zu", direction, k, b + 1);
-            if (isnan(f.population[b]))
-                printf("  %10s", "-");
-            else
-                printf("  %8.2f %%", 100.0 * f.population[b]);
-            if (isnan(f.freeenergy[b]))
-                printf("  %6s\n", "-");
-            else
-                printf("  %6.2f\n", f.freeenergy[b]);
-        }
+        else
+            putplainconvergencerow(direction, k, b, f.population[b], f.freeenergy[b]);
     }
 }
 

@@ -49,6 +49,10 @@ struct basinerrors {
     std::vector<std::vector<blockfigure>> basins; /* [basin][figure] */
 };
 
+/* The figure (POPULATION to FOURTH) of a basin that the field of its
+ * records named field holds, or -1 for none. */
+int basinfigure(const char *field);
+
 basinerrors basinerrorsof(const basinanalysis &a, const blockrun &r);
 
 /* The heights of a path forward and back. */

@@ -81,6 +81,12 @@ static bool cellsonstdout(const struct settings *s)
     return s->cells != nullptr && strcmp(s->cells, "-") == 0;
 }
 
+/* Reads a whole argument as a finite number above 0 into *value. */
+static bool positivearg(const char *text, double *value)
+{
+    return numberarg(text, value) == 0 && *value > 0.0 && isfinite(*value);
+}
+
 /* -T T1:T2:STEP: T1 + k x STEP for k = 0, 1, ... up to T2, which ends the
  * range where it lies within REACHED steps of one of them. Returns 0, or 1
  * after a message. */
@@ -95,7 +101,7 @@ static int temperaturerange(const char *text, struct settings *s)
     double t1, t2, step;
     if (temperaturearg(first.c_str(), &t1) != 0 || temperaturearg(last.c_str(), &t2) != 0)
         return 1;
-    if (numberarg(colon2 + 1, &step) != 0 || !(step > 0.0) || !isfinite(step)) {
+    if (!positivearg(colon2 + 1, &step)) {
         complain(colon2 + 1, 0, "the temperature step must be a number above 0");
         return 1;
     }
@@ -133,8 +139,7 @@ static int readvalues(const char *barrier, const char *temperature, const char *
             return 1;
         s->temperaturegiven = true;
     }
-    if (step != nullptr &&
-        (numberarg(step, &s->step) != 0 || !(s->step > 0.0) || !isfinite(s->step))) {
+    if (step != nullptr && !positivearg(step, &s->step)) {
         complain(step, 0, "the grid step must be a number above 0");
         return 1;
     }

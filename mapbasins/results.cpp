@@ -3,7 +3,6 @@
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
-#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -232,12 +231,9 @@ static record basinrecord(const struct basinanalysis *a, size_t k, const struct 
 /* The figure of a field that has an error from the blocks of e, or -1. */
 static int errorfigure(const char *field, const basinerrors *e)
 {
-    static const char *const figures[FIGURES] = {"population", "free_energy", "barrier", "fourth"};
+    const int f = basinfigure(field);
 
-    for (int f = 0; f < FIGURES; f++)
-        if (strcmp(field, figures[f]) == 0 && (f != FOURTH || e->fourth))
-            return f;
-    return -1;
+    return f != FOURTH || e->fourth ? f : -1;
 }
 
 /* Basin k at t kelvin as names and values; with e, the figures that have
@@ -429,10 +425,8 @@ struct pathheights {
 
 static pathheights heightsof(const struct basinanalysis *a, const std::vector<size_t> &path)
 {
-    size_t top = path[0];
-
-    for (size_t c : path)
-        top = std::max(top, c);
+    /* The cells are in the order of their energies: the last is the highest. */
+    const size_t top = *std::max_element(path.begin(), path.end());
     const double e = a->cells[top].energy;
     return {erelof(a, top), difference(e, a->cells[path.front()].energy),
             difference(e, a->cells[path.back()].energy)};
@@ -482,14 +476,13 @@ static void putjsonpath(const char *name, const struct basinanalysis *a, const s
  * from the block table with their errors. */
 static void putplainheights(const pathheights &h, const patherrors *e)
 {
+    printf("\nhighest Erel      %7.2Lf kcal/mol\n", h.highest);
     if (e == nullptr) {
-        printf("\nhighest Erel      %7.2Lf kcal/mol\nbarrier forward   %7.2Lf kcal/mol\n"
-               "barrier back      %7.2Lf kcal/mol\n",
-               h.highest, h.forward, h.back);
+        printf("barrier forward   %7.2Lf kcal/mol\nbarrier back      %7.2Lf kcal/mol\n", h.forward,
+               h.back);
         return;
     }
     bool marked = false;
-    printf("\nhighest Erel      %7.2Lf kcal/mol\n", h.highest);
     putplainheight("barrier forward", e->forward, e->blocks, &marked);
     putplainheight("barrier back", e->back, e->blocks, &marked);
     putplainmark(e->blocks, marked);

@@ -80,7 +80,8 @@ def poisson(rng, mean):
 
 
 def estimate(values):
-    """n, the mean and the standard error over the values that are not None."""
+    """n and the standard error over the n values that are not None (None
+    for n < 2)."""
     xs = [x for x in values if x is not None]
     n = len(xs)
     if n < 2:
@@ -156,9 +157,8 @@ def readmodel(program, tmp, cells, out):
     """The basins as the program found them, with the rest of the model
     computed here: RT, the basin of each cell and the most populated
     basin of the map, from its free energies."""
-    run = subprocess.run([program, "-c", os.path.join(tmp, "c.map"), "m.map"], cwd=tmp,
-                         capture_output=True, text=True, check=True)
-    del run
+    subprocess.run([program, "-c", os.path.join(tmp, "c.map"), "m.map"], cwd=tmp,
+                   capture_output=True, text=True, check=True)
     basin = {}
     with open(os.path.join(tmp, "c.map")) as fp:
         for line in fp.read().splitlines()[2:]:
@@ -219,7 +219,7 @@ def checkblocking(c, model, out, note, table, blocks):
         allp = figures(model, blocksums(merged, 0, m))
         each = [figures(model, blocksums(merged, g, g + 1)) for g in range(m)]
         for b in range(len(model["basins"])):
-            n, s = estimate([e[b]["population"] for e in each])
+            _, s = estimate([e[b]["population"] for e in each])
             se[(m, b)] = s
             rows.append({"blocks": m, "basin": b + 1, "population": allp[b]["population"],
                          "population_se": s})

@@ -89,9 +89,10 @@ def descent(order, energy, around):
     return raw
 
 
-def analyse(rows, threshold=0.5, t=298.0):
-    """rows: (phi, psi, energy, fourth or None). Returns the basins as CSV
-    fields (numbers or None), in output order."""
+def placecells(rows):
+    """The grid of rows (phi, psi, energy, fourth or None): its step, the
+    cells by place (the lower energy of a place given twice), the places
+    in the order of the cells, and each cell's neighbours."""
     values = sorted(v for r in rows for v in (reduce(r[0]), reduce(r[1])))
     gaps = [b - a for a, b in zip(values, values[1:]) if b - a > 0.001]
     n = round(360.0 / min(gaps))
@@ -103,7 +104,6 @@ def analyse(rows, threshold=0.5, t=298.0):
             cells[key] = (e, f)
     order = sorted(cells, key=lambda k: (cells[k][0], k[0], k[1]))
     rank = {k: r for r, k in enumerate(order)}
-    energy = [cells[k][0] for k in order]
 
     def around(r):
         i, j = order[r]
@@ -115,22 +115,52 @@ def analyse(rows, threshold=0.5, t=298.0):
                     out.add(rank[k])
         return out
 
-    raw = descent(order, energy, around)
+    return step, cells, order, around
+
+
+def pairsaddles(count, around, label):
+    """The saddle between each two touching groups of cells, the cells
+    labelled by group: the first of the higher cells of the neighbouring
+    pairs across them, by pair (lower label first)."""
     saddle = {}
-    for p in range(len(order)):
+    for p in range(count):
         for q in around(p):
-            if raw[p] != raw[q]:
-                pair = (min(raw[p], raw[q]), max(raw[p], raw[q]))
-                saddle[pair] = min(saddle.get(pair, len(order)), max(p, q))
+            if label[p] != label[q]:
+                pair = (min(label[p], label[q]), max(label[p], label[q]))
+                saddle[pair] = min(saddle.get(pair, count), max(p, q))
+    return saddle
+
+
+def waysout(saddles, basin, nb):
+    """Each basin's first way out over the saddles (cell, later, earlier)
+    of the raw basins: its saddle cell and the basin across, None for none."""
+    out_to = [None] * nb
+    out_cell = [None] * nb
+    for cell, later, earlier in saddles:
+        x, y = basin[later], basin[earlier]
+        if x == y:
+            continue
+        for me, other in ((x, y), (y, x)):
+            if out_cell[me] is None or (out_cell[me] == cell and other < out_to[me]):
+                out_cell[me], out_to[me] = cell, other
+    return out_cell, out_to
+
+
+def find(d, x):
+    while d[x] != x:
+        x = d[x]
+    return x
+
+
+def mergebasins(order, energy, around, threshold):
+    """Each cell's basin, numbered in the order of their minima, once those
+    whose barrier lies below threshold are merged; and the saddles between
+    the raw basins, (cell, later, earlier) by cell."""
+    raw = descent(order, energy, around)
+    saddle = pairsaddles(len(order), around, raw)
     saddles = sorted((cell, later, earlier) for (earlier, later), cell in saddle.items())
     comp = {m: m for m in set(raw)}
     final = dict(comp)
-
-    def find(d, x):
-        while d[x] != x:
-            x = d[x]
-        return x
-
     for cell, later, earlier in saddles:
         a, b = find(comp, earlier), find(comp, later)
         if a == b:
@@ -146,11 +176,23 @@ def analyse(rows, threshold=0.5, t=298.0):
         root = find(final, raw[r])
         number.setdefault(root, len(number))
         basin.append(number[root])
+    return basin, saddles
+
+
+def analyse(rows, threshold=0.5, t=298.0):
+    """rows: (phi, psi, energy, fourth or None). Returns the basins as CSV
+    fields (numbers or None), in output order."""
+    step, cells, order, around = placecells(rows)
+    energy = [cells[k][0] for k in order]
+    basin, saddles = mergebasins(order, energy, around, threshold)
     rt = ((KB * t) * NA) / JPERKCAL
     emin = energy[0]
-    nb = len(number)
+    nb = max(basin) + 1
     weight, fw, fwt, count, minimum = [0.0] * nb, [0.0] * nb, [0.0] * nb, [0] * nb, [None] * nb
     fourthfrom = [None] * nb  # a basin's fourth numbers are weighed from its first one
+    # A basin's weights and energies from its own minimum: its mean energy
+    # over its thermal weights, for its enthalpy and entropy.
+    ownw, owne = [0.0] * nb, [0.0] * nb
     boltzmann = lambda e, ref: 1.0 if e - ref == 0 else math.exp(-(e - ref) / rt)
     for r in range(len(order)):
         b = basin[r]
@@ -158,6 +200,10 @@ def analyse(rows, threshold=0.5, t=298.0):
         count[b] += 1
         if minimum[b] is None:
             minimum[b] = r
+        own = energy[minimum[b]]
+        w = boltzmann(energy[r], own)
+        ownw[b] += w
+        owne[b] += (energy[r] - own) * w
         f = cells[order[r]][1]
         if f is not None:
             if fourthfrom[b] is None:
@@ -168,8 +214,6 @@ def analyse(rows, threshold=0.5, t=298.0):
     total = 0.0
     for r in range(len(order)):
         total += 1.0 if energy[r] - emin == 0 else math.exp(-(energy[r] - emin) / rt)
-    out_to = [None] * nb
-    out_cell = [None] * nb
     rama = lambda a: a - 360.0 if a > 180.0 else a
 
     def angles(r):
@@ -180,25 +224,11 @@ def analyse(rows, threshold=0.5, t=298.0):
             return [None, None, None]
         return angles(cell) + [energy[cell] - emin]
 
-    for cell, later, earlier in saddles:
-        x, y = basin[later], basin[earlier]
-        if x == y:
-            continue
-        for me, other in ((x, y), (y, x)):
-            if out_cell[me] is None or (out_cell[me] == cell and other < out_to[me]):
-                out_cell[me], out_to[me] = cell, other
+    out_cell, out_to = waysout(saddles, basin, nb)
     most = max(weight)
     first = weight.index(most)
-    # A basin's mean energy over its thermal weights, each weight taken from
-    # its own minimum; its enthalpy and entropy above the most populated one.
-    mean = [0.0] * nb
-    for b in range(nb):
-        own = energy[minimum[b]]
-        terms = [boltzmann(energy[r], own) for r in range(len(order)) if basin[r] == b]
-        mean[b] = own + sum((energy[r] - own) * w for r, w in
-                            zip([r for r in range(len(order)) if basin[r] == b], terms)) / sum(terms)
+    mean = [energy[minimum[b]] + owne[b] / ownw[b] for b in range(nb)]
     result = []
-    rama = lambda a: a - 360.0 if a > 180.0 else a
     for b in range(nb):
         i, j = order[minimum[b]]
         result.append([b + 1, rama(i * step), rama(j * step), energy[minimum[b]] - emin, count[b],
@@ -209,12 +239,7 @@ def analyse(rows, threshold=0.5, t=298.0):
                       + saddlefields(out_cell[b]))
         dg = result[-1][6]
         result[-1] += [mean[b] - mean[first], (mean[b] - mean[first] - dg) / t * 1000.0]
-    touching = {}
-    for p in range(len(order)):
-        for q in around(p):
-            if basin[p] != basin[q]:
-                pair = (min(basin[p], basin[q]), max(basin[p], basin[q]))
-                touching[pair] = min(touching.get(pair, len(order)), max(p, q))
+    touching = pairsaddles(len(order), around, basin)
     model = {"order": order, "energy": energy, "around": around, "basin": basin,
              "minimum": minimum, "step": step, "angles": angles,
              "saddles": [[a + 1, b + 1] + saddlefields(c) for (a, b), c in sorted(touching.items())]}
