@@ -14,13 +14,7 @@
 int readblockrun(const char *table, const char *map, const basinanalysis &a, blockrun *r)
 {
     r->table = table;
-    if (failure f = readblocktable(table, &r->t)) {
-        complain(f);
-        return 1;
-    }
-    if (failure f =
-            placeblocks(a, r->t.phi, r->t.psi, r->t.line, r->t.weights, r->t.blocks, map, &r->cb)) {
-        f.file = table;
+    if (failure f = readcellblocks(table, map, a, &r->t, &r->cb)) {
         complain(f);
         return 1;
     }
@@ -187,12 +181,10 @@ void putplainmark(int blocks, bool marked)
  * merged into groups groups. */
 static std::vector<blockfigure> populationsin(const basinanalysis &a, const blockrun &r, int groups)
 {
-    const std::vector<double> merged = mergeblocks(r.t.weights, r.t.blocks, groups);
-    cellblocks cb;
+    /* The placed weights are rows of a cell's blocks, as the table's are. */
+    const cellblocks cb = {groups, mergeblocks(r.cb.w, r.t.blocks, groups)};
     std::vector<blockfigure> p;
 
-    /* The rows were placed once already: they are placed again alike. */
-    (void)placeblocks(a, r.t.phi, r.t.psi, r.t.line, merged, groups, r.table, &cb);
     for (const std::vector<blockfigure> &b : figuresover(a, cb, r.most))
         p.push_back(b[POPULATION]);
     return p;

@@ -380,15 +380,11 @@ static int checkfree(const char *name, const struct plotmode &mode, const char *
 /* The weights of the block table on the cells of the map name's basins:
  * a row of the table that is no cell of the map is the table's fault.
  * Returns 0, or 1 after a message. */
-static int readcellblocks(const char *table, const basinanalysis &a, const char *name,
-                          cellblocks *cb)
+static int readtable(const char *table, const basinanalysis &a, const char *name, cellblocks *cb)
 {
     blocktable t;
-    failure f = readblocktable(table, &t);
 
-    if (!f && (f = placeblocks(a, t.phi, t.psi, t.line, t.weights, t.blocks, name, cb)))
-        f.file = table;
-    if (f) {
+    if (failure f = readcellblocks(table, name, a, &t, cb)) {
         complain(f);
         return 1;
     }
@@ -402,7 +398,7 @@ static int modelblocks(const char *name, const char *table, const struct plotmod
 {
     cellblocks cb;
 
-    if (checkfree(name, mode, "--blocks") != 0 || readcellblocks(table, analysis, name, &cb) != 0)
+    if (checkfree(name, mode, "--blocks") != 0 || readtable(table, analysis, name, &cb) != 0)
         return 1;
     addblocks(analysis, cb, model);
     return 0;
@@ -482,7 +478,7 @@ static int convergencepicture(const char *name, const char *header, const std::v
         complain(f);
         return 1;
     }
-    if (readcellblocks(table, a, name, &cb) != 0)
+    if (readtable(table, a, name, &cb) != 0)
         return 1;
     if (note)
         complain(note);

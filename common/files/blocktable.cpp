@@ -114,3 +114,13 @@ failure readblocktable(const char *name, blocktable *t)
         f.file = name;
     return f;
 }
+
+failure readcellblocks(const char *name, const char *map, const basinanalysis &a, blocktable *t,
+                       cellblocks *cb)
+{
+    failure f = readblocktable(name, t);
+
+    if (!f && (f = placeblocks(a, t->phi, t->psi, t->line, t->weights, t->blocks, map, cb)))
+        f.file = name;
+    return f;
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/blockbasins.h"
 #include "analysis/failure.h"
 
 /*
@@ -32,5 +33,11 @@ std::string blockcolumns(int blocks);
  * has no rows. Weights whose sum lies beyond 1e300 are all scaled by one
  * power of two, exactly, so that no sum of them overflows. */
 failure readblocktable(const char *name, blocktable *t);
+
+/* Reads the table name into *t and places its rows on the cells of a, the
+ * analysis of the map named map, into *cb (see placeblocks); fails as those
+ * two do, a row on no cell said of the table. */
+failure readcellblocks(const char *name, const char *map, const basinanalysis &a, blocktable *t,
+                       cellblocks *cb);
 
 #endif
